@@ -1,0 +1,57 @@
+// rigidbody.h — a simulated body for the colliders of its object.
+//
+// Mass, a kinematic switch (moved by its transform, pushes others, is not pushed), gravity,
+// linear and angular velocity, forces and impulses, rotation moves and a collision switch.
+// Dynamic bodies write their pose back to the transform after every physics step. Depends on
+// scene/component and physics/collider.
+#pragma once
+
+#include "engine/core/mathf.h"
+#include "engine/scene/component.h"
+
+namespace eng {
+
+enum class ForceMode : uint8_t { Force, Acceleration, Impulse, VelocityChange };
+
+class Rigidbody : public Component {
+public:
+    float mass() const { return mass_; }
+    void SetMass(float m);
+    bool isKinematic() const { return kinematic_; }
+    void SetKinematic(bool on);
+    bool useGravity() const { return useGravity_; }
+    void SetUseGravity(bool on);
+    bool detectCollisions() const { return detectCollisions_; }
+    void SetDetectCollisions(bool on);
+    void SetDamping(float linear, float angular);
+
+    Vec3 velocity() const;
+    void SetVelocity(const Vec3& v);
+    Vec3 angularVelocity() const;  // radians per second, world axes
+    void SetAngularVelocity(const Vec3& w);
+
+    void AddForce(const Vec3& f, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(const Vec3& f, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
+    void AddTorque(const Vec3& t, ForceMode mode = ForceMode::Force);
+    void MovePosition(const Vec3& p);  // kinematic: moves during the next step
+    void MoveRotation(const Quat& q);
+    bool IsSleeping() const;
+    void WakeUp();
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class Physics;
+    friend class Collider;
+    float mass_ = 1;               // kilograms
+    bool kinematic_ = false;       // driven by its transform
+    bool useGravity_ = true;
+    bool detectCollisions_ = true; // off: passes through everything
+    float linearDamping_ = 0;
+    float angularDamping_ = 0.05f;
+};
+
+}  // namespace eng

@@ -1,0 +1,37 @@
+// platform.h — what the player loop needs from a backend.
+//
+// A backend feeds input events, says how long the last frame took in real time and what the
+// real clock reads, knows the screen size and presents the frame. Desktop, web and headless
+// each implement it under platform/. Depends on core/mathf.
+#pragma once
+
+#include "engine/core/mathf.h"
+
+namespace eng {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual void PollEvents() = 0;        // between Input::BeginFrame and Input::EndEvents
+    virtual float FrameTime() = 0;        // real seconds of the frame about to run
+    virtual double RealClock() = 0;       // real seconds since start
+    virtual bool QuitRequested() const = 0;
+    virtual void Present() {}
+};
+
+// The drawing surface in pixels, set by the backend.
+class Screen {
+public:
+    static int width() { return width_; }
+    static int height() { return height_; }
+    static void SetSize(int w, int h) {
+        width_ = w;
+        height_ = h;
+    }
+
+private:
+    static inline int width_ = 1080;
+    static inline int height_ = 1920;
+};
+
+}  // namespace eng

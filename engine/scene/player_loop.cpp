@@ -1,0 +1,49 @@
+#include "engine/scene/player_loop.h"
+
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/scene/world.h"
+
+namespace eng {
+
+void PlayerLoop::SetSystem(LoopPhase phase, System fn) { systems_[static_cast<int>(phase)] = fn; }
+
+static void RunSystem(PlayerLoop::System fn, float dt) {
+    if (fn) fn(dt);
+}
+
+void PlayerLoop::RunFrame(Platform& platform) {
+    Input::BeginFrame();
+    platform.PollEvents();
+    Input::EndEvents();
+    Time::BeginFrame(platform.FrameTime(), platform.RealClock());
+
+    World::RunStarts();
+    fixedAccumulator_ += Time::DeltaTime();
+    const float step = Time::FixedDeltaTime();
+    for (int n = 0; fixedAccumulator_ >= step && n < MAX_FIXED_STEPS; ++n) {
+        Time::EnterFixedStep(true);
+        World::RunFixedUpdate();
+        RunSystem(systems_[static_cast<int>(LoopPhase::PhysicsStep)], step);
+        Time::EnterFixedStep(false);
+        fixedAccumulator_ -= step;
+    }
+    if (fixedAccumulator_ >= step) fixedAccumulator_ = 0;  // drop what a slow frame could not run
+
+    World::RunStarts();
+    World::RunUpdate();
+    World::RunRoutines();
+    RunSystem(systems_[static_cast<int>(LoopPhase::Animation)], Time::DeltaTime());
+    World::RunLateUpdate();
+    RunSystem(systems_[static_cast<int>(LoopPhase::Render)], Time::DeltaTime());
+    platform.Present();
+    World::EndOfFrame();
+}
+
+void PlayerLoop::Reset() {
+    fixedAccumulator_ = 0;
+    Time::Reset();
+    Input::Reset();
+}
+
+}  // namespace eng

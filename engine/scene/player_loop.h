@@ -1,0 +1,30 @@
+// player_loop.h — one frame of the engine, in order.
+//
+// Platform events into input; time advance; as many fixed steps (FixedUpdate, then the physics
+// step) as the accumulated scaled time asks; Update; routines; animators; LateUpdate; rendering;
+// deferred destruction and scene loads. Engine modules that run inside the frame (physics,
+// animation, rendering) register a system for their phase, so the loop does not depend on them.
+// Depends on scene/world, core/time, input/input, platform/platform.
+#pragma once
+
+#include "engine/platform/platform.h"
+
+namespace eng {
+
+enum class LoopPhase : uint8_t { PhysicsStep, Animation, Render, Count };
+
+class PlayerLoop {
+public:
+    using System = void (*)(float dt);
+    static constexpr int MAX_FIXED_STEPS = 8;  // a slow frame never runs more steps than this
+
+    static void SetSystem(LoopPhase phase, System fn);
+    static void RunFrame(Platform& platform);
+    static void Reset();  // clocks, accumulator, input (tests)
+
+private:
+    static inline System systems_[static_cast<int>(LoopPhase::Count)] = {};
+    static inline float fixedAccumulator_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,320 @@
+#include "engine/scene/scene.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/log.h"
+#include "engine/scene/world.h"
+
+namespace eng {
+
+namespace {
+struct SceneState {
+    std::map<std::string, SceneManager::Builder, std::less<>> builders;  // by name
+    std::unique_ptr<Scene> active;                                        // current level
+    std::unique_ptr<Scene> persistent;                                    // survives loads
+    std::string pendingLoad;                                              // queued LoadScene
+    bool hasPendingLoad = false;
+};
+
+SceneState& S() {
+    static SceneState s;
+    return s;
+}
+
+void CollectSubtree(GameObject* obj, std::vector<GameObject*>& out) {
+    out.push_back(obj);
+    for (Transform* child : obj->transform().children()) CollectSubtree(child->gameObject(), out);
+}
+}  // namespace
+
+// ---- Scene ---------------------------------------------------------------------------------
+
+void Scene::GetRootObjects(std::vector<GameObject*>& out) const {
+    for (const auto& o : objects_)
+        if (!o->transform().parent()) out.push_back(o.get());
+}
+
+// ---- SceneManager --------------------------------------------------------------------------
+
+void SceneManager::Register(std::string name, Builder builder) {
+    S().builders[std::move(name)] = std::move(builder);
+}
+
+bool SceneManager::HasScene(std::string_view name) {
+    return S().builders.find(name) != S().builders.end();
+}
+
+bool SceneManager::LoadScene(std::string_view name) {
+    if (!HasScene(name)) {
+        Log::Error("SceneManager: no scene named '{}'", name);
+        return false;
+    }
+    S().pendingLoad = std::string(name);
+    S().hasPendingLoad = true;
+    return true;
+}
+
+bool SceneManager::LoadSceneNow(std::string_view name) {
+    auto it = S().builders.find(name);
+    if (it == S().builders.end()) {
+        Log::Error("SceneManager: no scene named '{}'", name);
+        return false;
+    }
+    if (S().active) {
+        std::vector<GameObject*> roots;
+        S().active->GetRootObjects(roots);
+        for (GameObject* r : roots) Destroy(r);
+        World::ProcessDestroyQueue();
+    }
+    S().active = std::make_unique<Scene>(std::string(name), false);
+    AwakeBatch batch;
+    it->second();
+    return true;
+}
+
+Scene* SceneManager::ActiveScene() { return World::EnsureActive(); }
+
+Scene* SceneManager::PersistentScene() {
+    if (!S().persistent) S().persistent = std::make_unique<Scene>("DontDestroyOnLoad", true);
+    return S().persistent.get();
+}
+
+void SceneManager::DontDestroyOnLoad(GameObject* obj) {
+    if (!obj) return;
+    World::MoveToScene(obj->transform().root()->gameObject(), PersistentScene());
+}
+
+void SceneManager::ClearRegistry() { S().builders.clear(); }
+
+// ---- AwakeBatch ----------------------------------------------------------------------------
+
+AwakeBatch::AwakeBatch() { ++World::batchDepth_; }
+
+AwakeBatch::~AwakeBatch() {
+    if (--World::batchDepth_ > 0) return;
+    // Awake may add components (and so pending entries): take the list by index.
+    for (size_t i = 0; i < World::pendingAwake_.size(); ++i) {
+        Component* c = World::pendingAwake_[i];
+        if (c->gameObject()->activeInHierarchy()) World::Awaken(c);
+    }
+    World::pendingAwake_.clear();
+}
+
+// ---- World ---------------------------------------------------------------------------------
+
+Scene* World::EnsureActive() {
+    if (!S().active) S().active = std::make_unique<Scene>("untitled", false);
+    return S().active.get();
+}
+
+GameObject* World::AddObject(Scene* scene, std::string_view name) {
+    scene->objects_.push_back(std::make_unique<GameObject>(std::string(name), scene));
+    return scene->objects_.back().get();
+}
+
+void World::MoveToScene(GameObject* root, Scene* to) {
+    if (root->scene_ == to) return;
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    for (GameObject* o : subtree) {
+        auto& from = o->scene_->objects_;
+        auto it = std::find_if(from.begin(), from.end(), [o](auto& p) { return p.get() == o; });
+        if (it == from.end()) continue;
+        to->objects_.push_back(std::move(*it));
+        from.erase(it);
+        o->scene_ = to;
+    }
+}
+
+void World::Awaken(Component* c) {
+    if (c->awoken_ || c->destroyPending_) return;
+    c->awoken_ = true;
+    c->Awake();
+    if (!c->destroyPending_ && c->enabled_ && !c->live_ && c->gameObject()->activeInHierarchy()) {
+        c->live_ = true;
+        c->OnEnable();
+    }
+}
+
+void World::RunStarts() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && !c->started_ && !c->destroyPending_) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void World::RunFixedUpdate() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && c->started_ && !c->destroyPending_) c->FixedUpdate();
+    }
+}
+
+void World::RunUpdate() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && c->started_ && !c->destroyPending_) c->Update();
+    }
+}
+
+void World::RunRoutines() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && !c->destroyPending_ && !c->routines_.empty()) c->TickRoutines();
+    }
+}
+
+void World::RunLateUpdate() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && c->started_ && !c->destroyPending_) c->LateUpdate();
+    }
+}
+
+void World::DestroyComponentNow(Component* c) {
+    if (c->live_) {
+        c->live_ = false;
+        c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+    std::replace(pendingAwake_.begin(), pendingAwake_.end(), c, static_cast<Component*>(nullptr));
+}
+
+void World::DestroyNow(GameObject* root) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    for (GameObject* o : subtree) {
+        o->destroyPending_ = true;
+        for (auto& c : o->components_) c->destroyPending_ = true;
+    }
+    for (GameObject* o : subtree)
+        for (auto& c : o->components_) DestroyComponentNow(c.get());
+    // Detach from a surviving parent, then free the subtree (children own no memory).
+    if (Transform* p = root->transform().parent()) {
+        auto& sib = p->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &root->transform()), sib.end());
+        root->transform().parent_ = nullptr;
+    }
+    for (GameObject* o : subtree) {
+        auto& objs = o->scene_->objects_;
+        auto it = std::find_if(objs.begin(), objs.end(), [o](auto& p) { return p.get() == o; });
+        if (it != objs.end()) objs.erase(it);
+    }
+}
+
+void World::ProcessDestroyQueue() {
+    // OnDestroy may destroy more: loop until both queues stay empty.
+    while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(destroyComponents_);
+        for (Component* c : comps) {
+            if (!c || c->gameObject()->destroyPending_) continue;  // goes with its object
+            DestroyComponentNow(c);
+            auto& list = c->gameObject()->components_;
+            list.erase(std::find_if(list.begin(), list.end(),
+                                    [c](auto& p) { return p.get() == c; }));
+        }
+        std::vector<GameObject*> objs;
+        objs.swap(destroyObjects_);
+        for (GameObject* o : objs) {
+            // Skip objects already freed as part of an earlier subtree in this batch.
+            bool alive = false;
+            for (Scene* s : {S().active.get(), S().persistent.get()}) {
+                if (!s) continue;
+                for (auto& p : s->objects_) alive |= p.get() == o;
+            }
+            if (alive) DestroyNow(o);
+        }
+    }
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
+                      components_.end());
+    pendingAwake_.erase(std::remove(pendingAwake_.begin(), pendingAwake_.end(), nullptr),
+                        pendingAwake_.end());
+}
+
+void World::EndOfFrame() {
+    if (!destroyObjects_.empty() || !destroyComponents_.empty()) ProcessDestroyQueue();
+    if (S().hasPendingLoad) {
+        S().hasPendingLoad = false;
+        const std::string name = std::move(S().pendingLoad);
+        SceneManager::LoadSceneNow(name);
+    }
+}
+
+void World::Reset() {
+    for (Scene* s : {S().active.get(), S().persistent.get()}) {
+        if (!s) continue;
+        std::vector<GameObject*> roots;
+        s->GetRootObjects(roots);
+        for (GameObject* r : roots) Destroy(r);
+    }
+    ProcessDestroyQueue();
+    S().active.reset();
+    S().persistent.reset();
+    S().hasPendingLoad = false;
+    pendingAwake_.clear();
+    batchDepth_ = 0;
+}
+
+// ---- Creation, destruction, finds ----------------------------------------------------------
+
+GameObject* CreateGameObject(std::string_view name, Transform* parent) {
+    Scene* scene = parent ? parent->gameObject()->scene() : World::EnsureActive();
+    GameObject* o = World::AddObject(scene, name);
+    if (parent) o->transform().SetParent(parent, false);
+    return o;
+}
+
+void Destroy(GameObject* obj) { World::QueueDestroy(obj); }
+void Destroy(Component* c) { World::QueueDestroy(c); }
+
+void World::QueueDestroy(GameObject* obj) {
+    if (!obj || obj->destroyPending_) return;
+    std::vector<GameObject*> subtree;
+    CollectSubtree(obj, subtree);
+    for (GameObject* o : subtree) {
+        o->destroyPending_ = true;
+        for (auto& c : o->components_) c->destroyPending_ = true;
+    }
+    destroyObjects_.push_back(obj);
+}
+
+void World::QueueDestroy(Component* c) {
+    if (!c || c->destroyPending_) return;
+    c->destroyPending_ = true;
+    destroyComponents_.push_back(c);
+}
+
+namespace {
+template <typename Fn>
+GameObject* FirstActiveObject(Fn&& match) {
+    for (Scene* s : {S().active.get(), S().persistent.get()}) {
+        if (!s) continue;
+        for (const auto& o : s->objects())
+            if (!o->isDestroyPending() && o->activeInHierarchy() && match(*o)) return o.get();
+    }
+    return nullptr;
+}
+}  // namespace
+
+GameObject* FindWithTag(std::string_view tag) {
+    return FirstActiveObject([tag](const GameObject& o) { return o.tag == tag; });
+}
+
+GameObject* FindObjectByName(std::string_view name) {
+    return FirstActiveObject([name](const GameObject& o) { return o.name == name; });
+}
+
+void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) {
+    FirstActiveObject([&](const GameObject& o) {
+        if (o.tag == tag) out.push_back(const_cast<GameObject*>(&o));
+        return false;
+    });
+}
+
+}  // namespace eng
