@@ -1,0 +1,95 @@
+#include "app/headless_run.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "engine/platform/open_url.h"
+#include "engine/scene/player_loop.h"
+#include "engine/scene/scene.h"
+#include "game/crowd/entity_manager.h"
+
+namespace app {
+
+using game::EntityState;
+
+namespace {
+
+constexpr float FRAME_TIME = 1.0f / 60.0f;
+constexpr int FRAMES_PER_SECOND = 60;
+
+void Mix(uint32_t& h, uint32_t v) {
+    for (int b = 0; b < 4; ++b) {
+        h ^= (v >> (8 * b)) & 0xFFu;
+        h *= 16777619u;
+    }
+}
+
+uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+void PrintLine(std::FILE* out, int second, const game::EntityManager* em) {
+    const CrowdReport r = ReportCrowd();
+    std::fprintf(out, "t=%4ds play %8.3f ", second, em ? em->playTime : 0.0f);
+    for (int s = 1; s < 8; ++s)
+        std::fprintf(out, " %s %2d", game::EntityStateName(static_cast<EntityState>(s)),
+                     r.perState[s]);
+    std::fprintf(out, "  checksum %08x\n", r.checksum);
+}
+
+}  // namespace
+
+CrowdReport ReportCrowd() {
+    CrowdReport r;
+    r.checksum = 2166136261u;
+    game::EntityManager* em = game::EntityManager::Instance();
+    if (!em) return r;
+    const game::HotData* pool = em->GetPool();
+    for (int32_t i = 0; i < game::MAX_ENTITIES; ++i) {
+        const game::HotData& h = pool[i];
+        if (h.state == EntityState::Inactive) continue;
+        const auto s = static_cast<size_t>(h.state);
+        if (s < std::size(r.perState)) ++r.perState[s];
+        ++r.live;
+        Mix(r.checksum, static_cast<uint32_t>(i));
+        Mix(r.checksum, Bits(h.position.x));
+        Mix(r.checksum, Bits(h.position.y));
+        Mix(r.checksum, Bits(h.position.z));
+    }
+    return r;
+}
+
+int RunHeadless(const RunOptions& options, std::FILE* out) {
+    eng::Random::InitState(options.seed);
+    eng::SetUrlHandler(eng::RecordUrl);  // a headless run never opens a browser
+    eng::Physics::EnsureWorld();
+    eng::HeadlessPlatform platform(1080, 1920, FRAME_TIME);
+    if (!eng::SceneManager::LoadSceneNow(options.scene)) return 2;
+
+    const long frames = std::lround(static_cast<double>(options.seconds) * FRAMES_PER_SECOND);
+    for (long f = 1; f <= frames; ++f) {
+        eng::PlayerLoop::RunFrame(platform);
+        if (f % FRAMES_PER_SECOND == 0)
+            PrintLine(out, static_cast<int>(f / FRAMES_PER_SECOND), game::EntityManager::Instance());
+    }
+
+    const game::EntityManager* em = game::EntityManager::Instance();
+    const CrowdReport r = ReportCrowd();
+    std::fprintf(out,
+                 "summary: scene %s, seed %llu, %ld frames, game time %.3f s, play time %.3f s, "
+                 "%llu decision ticks, %d live slots, checksum %08x\n",
+                 options.scene.c_str(), static_cast<unsigned long long>(options.seed), frames,
+                 static_cast<double>(eng::Time::Now()), em ? static_cast<double>(em->playTime) : 0.0,
+                 em ? static_cast<unsigned long long>(em->decisionTickCount()) : 0ull, r.live,
+                 r.checksum);
+    std::fflush(out);
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+// command_line.h — what `moonforge` is asked to do.
+//
+// Parses the flags into RunOptions; unknown flags and bad values are refused with a message
+// (the caller prints the usage and exits 2). Depends on nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct RunOptions {
+    bool headless = false;        // no window: run the scene at the fixed frame time
+    std::string scene = "crowdtest";
+    float seconds = 10.0f;        // game time to run headless
+    uint64_t seed = 1;            // the global random generator's seed
+    std::string assetDir;         // empty: the build's asset folder
+    bool help = false;
+};
+
+// Parses argv[1..]; on failure returns false with `error` naming the bad argument.
+bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& out, std::string& error);
+const char* UsageText();
+
+}  // namespace app

@@ -1,0 +1,117 @@
+#include "content/levels/crowd_test_level.h"
+
+#include "content/game_assets.h"
+#include "content/levels/crowd_test_behaviours.h"
+#include "engine/animation/animator.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "game/bridge/scene_initializer.h"
+#include "game/bridge/telegram_bridge.h"
+#include "game/crowd/entity_manager.h"
+#include "game/crowd/local_player.h"
+#include "game/game_layers.h"
+#include "game/interaction/door.h"
+#include "game/navigation/waypoint_manager.h"
+
+namespace content {
+
+using eng::Vec3;
+
+namespace {
+
+eng::GameObject* Box(const char* name, Vec3 center, Vec3 size, int layer) {
+    eng::GameObject* o = eng::CreateGameObject(name);
+    o->layer = layer;
+    o->transform().SetPosition(center);
+    o->AddComponent<eng::BoxCollider>(size);
+    return o;
+}
+
+void BuildArenaShell(const game::GameLayers& layers) {
+    Box("Floor", Vec3(0, -0.5f, 0), Vec3(60, 1, 60), 0);
+    const float h = 3.0f;
+    Box("Wall North", Vec3(0, h / 2, 20.5f), Vec3(42, h, 1), layers.wall);
+    Box("Wall South", Vec3(0, h / 2, -20.5f), Vec3(42, h, 1), layers.wall);
+    Box("Wall East", Vec3(20.5f, h / 2, 0), Vec3(1, h, 40), layers.wall);
+    Box("Wall West", Vec3(-20.5f, h / 2, 0), Vec3(1, h, 40), layers.wall);
+    // Splits the middle rows of waypoints, so some close pairs are not linked.
+    Box("Inner Wall", Vec3(0, h / 2, 3), Vec3(8, h, 0.5f), layers.wall);
+    for (int i = 0; i < 4; ++i) {
+        eng::GameObject* desk = eng::CreateGameObject("Desk");
+        desk->tag = "desk";
+        desk->transform().SetPosition(Vec3(-15.0f + 10.0f * i, 0, 15));
+    }
+}
+
+void BuildWaypoints(const game::GameLayers& layers) {
+    eng::GameObject* graphObj = eng::CreateGameObject("Waypoints");
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            const Vec3 at(-9.0f + 6.0f * col, 0, -6.0f + 6.0f * row);
+            eng::GameObject* wp = eng::CreateGameObject("Waypoint", &graphObj->transform());
+            wp->transform().SetPosition(at);
+            for (int k = 0; k < 3; ++k) {
+                eng::GameObject* poi = eng::CreateGameObject("POI", &wp->transform());
+                poi->tag = "POI";
+                const float a = 2.0944f * k;  // three points around the marker
+                poi->transform().SetPosition(at + Vec3(1.5f * std::sin(a), 0, 1.5f * std::cos(a)));
+                poi->transform().SetRotation(eng::EulerDeg(0, 120.0f * k + 180.0f, 0));
+            }
+            eng::CreateGameObject("Sign", &wp->transform());  // untagged: not a point
+        }
+    }
+    eng::GameObject* door = Box("Door", Vec3(9, 1, 6), Vec3(1.2f, 2, 0.2f), layers.door);
+    door->AddComponent<game::Door>();
+
+    auto* graph = graphObj->AddComponent<game::WaypointManager>();
+    graph->wallLayer = eng::Layers::MaskOf(layers.wall);
+}
+
+eng::GameObject* BuildPlayer(const game::GameLayers& layers) {
+    eng::GameObject* player = eng::CreateGameObject("Player");
+    player->layer = layers.player;
+    player->transform().SetPosition(Vec3(0, 0.05f, -12));
+    auto* cc = player->AddComponent<eng::CharacterController>(0.35f, 1.8f);
+    cc->center = Vec3(0, 0.9f, 0);
+    player->AddComponent<eng::Animator>();
+    player->AddComponent<game::LocalPlayer>();
+    player->AddComponent<FixedMoveSpeed>();
+    auto* patrol = player->AddComponent<PlayerPatrol>();
+    // The third point lies behind the inner wall: the controller slides along it.
+    patrol->points = {Vec3(14, 0, -14), Vec3(14, 0, 14), Vec3(0, 0, 8), Vec3(-14, 0, 14),
+                      Vec3(-14, 0, -14)};
+    return player;
+}
+
+void BuildCrowdTest() {
+    const game::GameLayers& layers = game::DefineGameLayers();
+    eng::CreateGameObject("TelegramBridge")->AddComponent<game::TelegramBridge>();
+
+    eng::GameObject* cam = eng::CreateGameObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().SetPosition(Vec3(0, 14, -24));
+
+    BuildArenaShell(layers);
+    BuildWaypoints(layers);
+    eng::GameObject* player = BuildPlayer(layers);
+
+    auto* em = eng::CreateGameObject("EntityManager")->AddComponent<game::EntityManager>();
+    em->entityConfigs = Assets().entityTypes;
+    em->_cc = player->GetComponent<eng::CharacterController>();
+    em->_pt = &player->transform();
+    em->_animator = player->GetComponent<eng::Animator>();
+    em->actorCustomization = player->GetComponent<FixedMoveSpeed>();
+    em->_entrancePoint = Vec3(0, 0, -18);
+
+    eng::GameObject* setup = eng::CreateGameObject("Test Setup");
+    setup->AddComponent<game::SceneInitializer>()->countToSpawn = 30;
+    setup->AddComponent<CrowdTestWalker>();
+}
+
+}  // namespace
+
+void RegisterCrowdTestLevel() { eng::SceneManager::Register(CROWD_TEST_SCENE, BuildCrowdTest); }
+
+}  // namespace content

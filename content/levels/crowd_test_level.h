@@ -1,0 +1,17 @@
+// crowd_test_level.h — the "crowdtest" scene.
+//
+// A walled floor with an inner wall, twelve waypoints with three points of interest each and a
+// door on one of them, the player with its character controller walking a patrol, the crowd
+// owner with the entity types from the assets, and the test spawner with 30 entities that walk
+// between points of interest. The headless demo runs it. Depends on content/game_assets and the
+// game's crowd, navigation and bridge components.
+#pragma once
+
+namespace content {
+
+constexpr const char* CROWD_TEST_SCENE = "crowdtest";
+
+// Registers the scene builder with the scene manager.
+void RegisterCrowdTestLevel();
+
+}  // namespace content

@@ -1,0 +1,65 @@
+#include "game/bridge/telegram_bridge.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+
+namespace game {
+
+void TelegramBridge::Awake() {
+    if (instance_ && instance_ != this) {
+        eng::Destroy(gameObject());
+        return;
+    }
+    instance_ = this;
+    eng::SceneManager::DontDestroyOnLoad(gameObject());
+}
+
+void TelegramBridge::OnDestroy() {
+    if (instance_ == this) instance_ = nullptr;
+}
+
+void TelegramBridge::StartDungeon() {
+    if (_matchStarted) return;
+    StartMatchFromJS();
+    _matchStarted = true;
+}
+
+void TelegramBridge::CollectGold(int32_t amount) { AddGoldInJS(amount); }
+
+void TelegramBridge::FinishDungeon() {
+    if (!_matchStarted) return;
+    EndMatchFromJS();
+    _matchStarted = false;
+}
+
+void TelegramBridge::OnMatchStarted(std::string_view jsonResponse) {
+    eng::Log::Info("[TelegramBridge] Матч успешно стартовал: {}", jsonResponse);
+}
+
+void TelegramBridge::OnMatchSynced(std::string_view newBalanceStr) {
+    eng::Log::Info("[TelegramBridge] Баланс обновлен сервером: {}", newBalanceStr);
+}
+
+void TelegramBridge::OnMatchEnded(std::string_view finalBalanceStr) {
+    eng::Log::Info("[TelegramBridge] Матч завершен. Итоговое золото: {}", finalBalanceStr);
+}
+
+bool TelegramBridge::ReceiveHostMessage(std::string_view method, std::string_view argument) {
+    if (method == "OnMatchStarted")
+        OnMatchStarted(argument);
+    else if (method == "OnMatchSynced")
+        OnMatchSynced(argument);
+    else if (method == "OnMatchEnded")
+        OnMatchEnded(argument);
+    else
+        return false;
+    return true;
+}
+
+// Without a host page the match calls only leave a trace in the log.
+void TelegramBridge::StartMatchFromJS() { eng::Log::Info("[Mock] StartMatch"); }
+void TelegramBridge::AddGoldInJS(int32_t) {}
+void TelegramBridge::EndMatchFromJS() { eng::Log::Info("[Mock] EndMatch"); }
+
+}  // namespace game

@@ -1,0 +1,48 @@
+// entity_config.h — the per-type configuration of crowd entities.
+//
+// An EntityConfigSO holds a type's two levels of detail (mesh, material) and, per state, the
+// window of the baked animation atlas it plays. The types come from a JSON data file; the loader
+// refuses a bad file with one message naming the file, the JSON path and the problem.
+// Depends on crowd/entity_records.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/crowd/entity_records.h"
+
+namespace game {
+
+struct LODLevel {
+    std::string mesh;      // mesh asset name
+    std::string material;  // material asset name (the instanced crowd shader)
+    float maxDistance = 0; // carried with the asset; the manager's distances decide
+};
+
+struct StateAnimationData {
+    EntityState state = EntityState::Idle;
+    float atlasOffset = 0;   // start of the clip in the atlas
+    float atlasScale = 0;    // extent of the clip in the atlas
+    float animLength = 1;    // seconds
+    std::string sourceClip;  // clip the atlas entry was baked from
+};
+
+struct EntityConfigSO {
+    int typeId = 0;                                 // index into the type table
+    std::string name;                               // for logs and tools
+    LODLevel lods[MAX_LOD_LEVELS];                  // [0] near, [1] far
+    std::vector<StateAnimationData> stateAnimations;// at least one entry
+
+    // The first entry for `state`, else entry 0. Requires a non-empty stateAnimations.
+    const StateAnimationData& GetAnimationForState(EntityState state) const;
+};
+
+// Parses the entity types of a JSON text. On failure returns false and sets `error` to
+// "<sourceName>: <json path>: <problem>"; `out` is then left empty.
+bool ParseEntityConfigs(const std::string& text, const std::string& sourceName,
+                        std::vector<EntityConfigSO>& out, std::string& error);
+// Reads and parses a file; a missing or unreadable file is an error of the same form.
+bool LoadEntityConfigs(const std::string& path, std::vector<EntityConfigSO>& out,
+                       std::string& error);
+
+}  // namespace game

@@ -1,0 +1,110 @@
+// entity_manager.h — the owner of the crowd.
+//
+// Holds the three entity pools (slot 0 the player, slot 1 the boss or dummy, 2..99 enemies)
+// and runs the whole crowd from one per-frame callback: play time, the player's move through
+// its character controller, direct integration of every other live entity, and the decision
+// tick every COLD_TICK_RATE seconds of scaled time. Other subsystems read and write the pools
+// through Instance(). The implementation is split by concern: creation and spawning
+// (entity_manager_spawn.cpp), the frame and movement (entity_manager_move.cpp).
+// Depends on scene, physics, animation, crowd records and config, navigation, bridge.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/mathf.h"
+#include "engine/scene/component.h"
+#include "game/crowd/crowd_links.h"
+#include "game/crowd/entity_config.h"
+#include "game/crowd/entity_records.h"
+
+namespace eng {
+class Animator;
+class CharacterController;
+class Transform;
+}  // namespace eng
+
+namespace game {
+
+class EntityManager : public eng::Component {
+public:
+    static EntityManager* Instance() { return instance_; }
+    static const int32_t IsDeadHash;  // animator boolean "Dead"
+
+    // Set in the scene.
+    std::vector<EntityConfigSO> entityConfigs;   // indexed by typeId; 0 is the player's type
+    MoveSpeedLink* actorCustomization = nullptr; // the player's speed
+    eng::CharacterController* _cc = nullptr;     // moves the player
+    eng::Transform* _pt = nullptr;               // the player character's transform
+    eng::Animator* _animator = nullptr;          // the player character's animator
+    Vec3 _hideRoomPosition{0.0f};                // where hidden bodies go
+    eng::Transform* _hideRoomTransform = nullptr;
+    Vec3 _entrancePoint{0.0f};                   // where students leave
+    float lod0Distance = 10.0f;                  // metres; nearer than this draws level 0
+
+    // Runtime state other subsystems read or write.
+    float playTime = 0;              // seconds of play
+    int32_t rivalId = 0;             // the rival's slot, 1..99
+    bool _autoBattle = false;        // auto-battle on
+    bool _isManualInputActive = false;// the player touches the stick
+    int32_t bestTarget = 0;          // nearest live enemy, 0 = none
+    bool draggingABody = false;      // a body is being dragged
+    std::vector<Vec3> _deskPositions;// where the level's desks stood
+
+    HotData* GetPool() { return _hotPool; }
+    EntityData* GetDataPool() { return _entityDataPool; }
+    ColdData* GetColdPool() { return _coldPool; }
+
+    void SpawnEntity(int32_t index, uint8_t typeId, uint8_t level, Vec3 spawnPos,
+                     EntityState initialState);
+    void SetState(int32_t index, EntityState newState);
+    void DeactivateAllStudents();
+    void SyncPlayerTransform(Vec3 pos, float rotationY);
+    void StartStreamingSpawn(int32_t count);
+
+    uint64_t decisionTickCount() const { return _decisionTicks; }
+
+    // Tint of an ordinary enemy of `level` before the elite roll.
+    static Tint LevelTint(int level);
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    friend class EntityManagerTestAccess;
+
+    void InitPools();
+    void CollectDesks();
+    void ApplyEliteRoll(int32_t index, int32_t roll);  // roll in 0..200
+    void AssignPointOfInterest(int32_t index, Vec3 spawnPos);
+    int32_t GetNearestWaypoint(Vec3 position) const;
+
+    void HotUpdate(float dt);
+    void MovePlayer(float dt);
+    void MoveEntity(HotData& h, float dt);
+    void MoveTo(int32_t entityIndex, Vec3 targetPos, EntityState moveState);
+    void RunColdTickIfDue();
+    void DecisionTick();
+
+    static inline EntityManager* instance_ = nullptr;
+
+    HotData _hotPool[MAX_ENTITIES];
+    ColdData _coldPool[MAX_ENTITIES];
+    EntityData _entityDataPool[MAX_ENTITIES];
+
+    float _gravity = -9.81f;          // m/s², the player's fall
+    float _verticalVelocity = 0;      // the player's vertical speed
+    float _lod0DistanceSq = 0;        // lod0Distance squared, set on wake
+    float _cullingDistanceSq = 900;   // beyond 30 m nothing is drawn
+    float _nextColdTick = 0;          // scaled clock of the next decision tick
+    float _spawnTimer = 0;            // streamed spawning, recorded only
+    int32_t _entitiesToSpawn = 0;
+    bool _isSpawningWave = false;
+    int32_t _nextHitRingIndex = 0;
+    eng::Transform* _mainCamTransform = nullptr;
+    uint64_t _decisionTicks = 0;      // decision ticks run so far
+};
+
+}  // namespace game

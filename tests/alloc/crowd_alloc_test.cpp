@@ -1,0 +1,39 @@
+// Steady-state frames of the crowd test level allocate nothing on the heap.
+#include <gtest/gtest.h>
+
+#include "alloc_counter.h"
+#include "content/game_assets.h"
+#include "content/levels.h"
+#include "content/levels/crowd_test_level.h"
+#include "engine/core/random.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "engine/scene/player_loop.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/world.h"
+#include "game/crowd/entity_manager.h"
+
+namespace {
+
+TEST(CrowdAllocationTest, SteadyStateFramesDoNotAllocate) {
+    std::string error;
+    ASSERT_TRUE(content::LoadGameAssets(content::DefaultAssetDir(), error)) << error;
+    content::RegisterLevels();
+    eng::Random::InitState(1);
+    eng::Physics::EnsureWorld();
+    eng::HeadlessPlatform platform;
+    ASSERT_TRUE(eng::SceneManager::LoadSceneNow(content::CROWD_TEST_SCENE));
+    for (int i = 0; i < 120; ++i) eng::PlayerLoop::RunFrame(platform);  // start-up, first logs
+
+    alloc_counter::Start();
+    for (int i = 0; i < 1200; ++i) eng::PlayerLoop::RunFrame(platform);
+    const uint64_t allocations = alloc_counter::Stop();
+    EXPECT_EQ(allocations, 0u);
+
+    const game::EntityManager* em = game::EntityManager::Instance();
+    ASSERT_NE(em, nullptr);
+    EXPECT_GT(em->decisionTickCount(), 100u);
+    eng::World::Reset();
+}
+
+}  // namespace

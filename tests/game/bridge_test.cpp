@@ -1,0 +1,149 @@
+// The match bridge, the store link and the test spawner.
+#include <gtest/gtest.h>
+
+#include "game/bridge/link_opener.h"
+#include "game/bridge/scene_initializer.h"
+#include "game/bridge/telegram_bridge.h"
+#include "game_fixture.h"
+
+namespace game {
+namespace {
+
+using eng::Vec3;
+
+class BridgeTest : public GameTest {
+protected:
+    TelegramBridge* Bridge() {
+        return eng::CreateGameObject("TelegramBridge")->AddComponent<TelegramBridge>();
+    }
+};
+
+TEST_F(BridgeTest, AMatchStartsOnceAndFinishesOnce) {
+    TelegramBridge* bridge = Bridge();
+    eng::test::LogCapture log;
+    bridge->FinishDungeon();  // nothing started yet
+    EXPECT_TRUE(log.lines().empty());
+
+    bridge->StartDungeon();
+    bridge->StartDungeon();
+    EXPECT_EQ(log.Count(eng::LogLevel::Info, "[Mock] StartMatch"), 1);
+    EXPECT_TRUE(bridge->matchStarted());
+
+    bridge->CollectGold(25);
+    bridge->FinishDungeon();
+    bridge->FinishDungeon();
+    EXPECT_EQ(log.Count(eng::LogLevel::Info, "[Mock] EndMatch"), 1);
+    EXPECT_FALSE(bridge->matchStarted());
+    EXPECT_EQ(log.lines().size(), 2u);  // gold reports leave no trace without a host
+
+    bridge->StartDungeon();  // the next match may start
+    EXPECT_EQ(log.Count(eng::LogLevel::Info, "[Mock] StartMatch"), 2);
+}
+
+TEST_F(BridgeTest, TheFirstBridgeSurvivesSceneLoadsAndLaterOnesRemoveThemselves) {
+    eng::SceneManager::Register("one", [] { eng::CreateGameObject("TelegramBridge")->AddComponent<TelegramBridge>(); });
+    eng::SceneManager::Register("two", [] { eng::CreateGameObject("TelegramBridge")->AddComponent<TelegramBridge>(); });
+    eng::SceneManager::LoadSceneNow("one");
+    TelegramBridge* first = TelegramBridge::Instance();
+    ASSERT_NE(first, nullptr);
+    first->StartDungeon();
+
+    eng::SceneManager::LoadScene("two");
+    RunFrames(2);
+    EXPECT_EQ(TelegramBridge::Instance(), first);
+    EXPECT_TRUE(first->matchStarted());
+    std::vector<TelegramBridge*> bridges;
+    eng::FindObjectsOfType(bridges);
+    EXPECT_EQ(bridges.size(), 1u);
+
+    eng::test::LogCapture log;
+    first->StartDungeon();  // still the same match
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(BridgeTest, HostRepliesAreLoggedAsTheyCome) {
+    TelegramBridge* bridge = Bridge();
+    eng::test::LogCapture log;
+    EXPECT_TRUE(bridge->ReceiveHostMessage("OnMatchStarted", R"({"ok":true})"));
+    EXPECT_TRUE(bridge->ReceiveHostMessage("OnMatchSynced", "1250"));
+    EXPECT_TRUE(bridge->ReceiveHostMessage("OnMatchEnded", "not a number {0}"));
+    EXPECT_FALSE(bridge->ReceiveHostMessage("DropTables", "x"));
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_EQ(log.lines()[0].text, R"([TelegramBridge] Матч успешно стартовал: {"ok":true})");
+    EXPECT_EQ(log.lines()[1].text, "[TelegramBridge] Баланс обновлен сервером: 1250");
+    EXPECT_EQ(log.lines()[2].text, "[TelegramBridge] Матч завершен. Итоговое золото: not a number {0}");
+    EXPECT_FALSE(bridge->matchStarted());
+}
+
+TEST_F(BridgeTest, TheStoreLinkOpensOnlyWebAddresses) {
+    auto* link = eng::CreateGameObject("Store Button")->AddComponent<LinkOpener>();
+    EXPECT_TRUE(link->OpenStorePage());
+    EXPECT_EQ(eng::LastRecordedUrl(), LinkOpener::DEFAULT_STORE_URL);
+
+    eng::test::LogCapture log;
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://example.org/game?id=1&x=2", true},
+        {"http://example.org", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"--help", false},
+        {"https://example.org/a b", false},
+        {"https://example.org/\n; rm -rf ~", false},
+        {"https://", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        link->storeUrl = c.url;
+        EXPECT_EQ(link->OpenStorePage(), c.opens) << c.url;
+        if (c.opens) EXPECT_EQ(eng::LastRecordedUrl(), c.url);
+    }
+    EXPECT_EQ(log.Count(eng::LogLevel::Error, "refusing"), 7);
+}
+
+TEST_F(BridgeTest, TheSpawnerFillsSlotsOneToCountAroundTheOrigin) {
+    EntityManager* em = MakeEntityManager();
+    auto* spawner = eng::CreateGameObject("Test Setup")->AddComponent<SceneInitializer>();
+    eng::test::LogCapture log;
+    RunFrames(1);
+    EXPECT_TRUE(log.Contains("<color=green>[Test Setup]</color> Successfully spawned 30 NPCs!"));
+    int types[3] = {};
+    for (int i = 1; i <= 30; ++i) {
+        const HotData& h = em->GetPool()[i];
+        ASSERT_TRUE(IsAlive(h.state)) << i;
+        ASSERT_TRUE(h.typeId == 1 || h.typeId == 2);
+        ++types[h.typeId];
+        EXPECT_LE(glm::length(h.position), spawner->spawnRadius + 1e-3f);
+        EXPECT_EQ(h.position.y, 0.0f);
+        EXPECT_EQ(em->GetDataPool()[i].level, 1);
+    }
+    EXPECT_GT(types[1], 0);
+    EXPECT_GT(types[2], 0);
+    EXPECT_EQ(em->GetPool()[31].state, EntityState::Inactive);
+    EXPECT_EQ(em->GetDataPool()[1].enemyType, 10);  // slot 1 is spawned with boss statistics
+    RunFrames(5);  // only at its first frame
+    EXPECT_EQ(log.Count(eng::LogLevel::Info, "Successfully spawned"), 1);
+}
+
+TEST_F(BridgeTest, TheSpawnerWithZeroSpawnsNothing) {
+    EntityManager* em = MakeEntityManager();
+    eng::CreateGameObject("Test Setup")->AddComponent<SceneInitializer>()->countToSpawn = 0;
+    eng::test::LogCapture log;
+    RunFrames(1);
+    EXPECT_TRUE(log.Contains("Successfully spawned 0 NPCs!"));
+    for (int i = 1; i < MAX_ENTITIES; ++i) ASSERT_EQ(em->GetPool()[i].state, EntityState::Inactive);
+}
+
+TEST_F(BridgeTest, TheSpawnerWithoutACrowdReportsIt) {
+    eng::CreateGameObject("Test Setup")->AddComponent<SceneInitializer>();
+    eng::test::LogCapture log;
+    RunFrames(1);
+    EXPECT_EQ(log.Count(eng::LogLevel::Error, "EntityManager not found!"), 1);
+    EXPECT_FALSE(log.Contains("Successfully spawned"));
+}
+
+}  // namespace
+}  // namespace game

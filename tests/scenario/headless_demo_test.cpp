@@ -1,0 +1,97 @@
+// The moonforge executable run headless, as the demo and CI run it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    std::string out;  // stdout
+    std::string err;  // stderr
+};
+
+Run Moonforge(const std::string& args) {
+    const std::string errPath = ::testing::TempDir() + "moonforge_stderr.txt";
+    const std::string cmd = std::string(MOONFORGE_BINARY) + " " + args + " 2>" + errPath;
+    Run r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errPath);
+    r.err.assign(std::istreambuf_iterator<char>(err), {});
+    return r;
+}
+
+int CountLines(const std::string& s, const std::string& prefix) {
+    int n = 0;
+    for (size_t at = 0; at < s.size();) {
+        const size_t end = s.find('\n', at);
+        if (s.compare(at, prefix.size(), prefix) == 0) ++n;
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return n;
+}
+
+TEST(HeadlessDemoTest, RunsTheCrowdLevelAndRepeatsItselfByteForByte) {
+    const Run a = Moonforge("--headless --scene crowdtest --seconds 4 --seed 7");
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    EXPECT_EQ(CountLines(a.out, "t="), 4);
+    EXPECT_EQ(CountLines(a.out, "summary: scene crowdtest, seed 7, 240 frames"), 1);
+    EXPECT_NE(a.out.find("Walk"), std::string::npos);
+    EXPECT_NE(a.err.find("[Mock] StartMatch"), std::string::npos);
+    EXPECT_NE(a.err.find("Successfully spawned 30 NPCs!"), std::string::npos);
+
+    const Run b = Moonforge("--headless --scene crowdtest --seconds 4 --seed 7");
+    EXPECT_EQ(a.out, b.out);
+    const Run c = Moonforge("--headless --scene crowdtest --seconds 4 --seed 8");
+    EXPECT_NE(a.out, c.out);
+}
+
+TEST(HeadlessDemoTest, TheCrowdMovesAndThePlayerWalks) {
+    const Run r = Moonforge("--headless --seconds 3 --seed 1");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // Each second's checksum differs from the last: positions change.
+    std::vector<std::string> sums;
+    for (size_t at = r.out.find("checksum "); at != std::string::npos; at = r.out.find("checksum ", at + 1))
+        sums.push_back(r.out.substr(at + 9, 8));
+    ASSERT_EQ(sums.size(), 4u);  // three seconds and the summary
+    EXPECT_NE(sums[0], sums[1]);
+    EXPECT_NE(sums[1], sums[2]);
+    EXPECT_EQ(sums[2], sums[3]);  // the summary reports the final frame again
+}
+
+TEST(HeadlessDemoTest, BadArgumentsPrintTheUsageAndExitTwo) {
+    for (const char* args : {"--bogus", "--seconds", "--seconds -1", "--seconds abc", "--seconds 0",
+                             "--seed x", "--seed -3", "--scene", "--scene nowhere"}) {
+        const Run r = Moonforge(args);
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_NE(r.err.find("usage: moonforge"), std::string::npos) << args;
+        EXPECT_TRUE(r.out.empty()) << args;
+    }
+}
+
+TEST(HeadlessDemoTest, ABadDataFileStopsBeforeTheFirstFrame) {
+    const std::string dir = ::testing::TempDir() + "moonforge_bad_assets";
+    std::system(("mkdir -p " + dir).c_str());
+    std::ofstream(dir + "/entity_types.json") << R"({"types": [{"id": 0, "name": "p", "lods": []}]})";
+    const Run r = Moonforge("--headless --seconds 1 --assets " + dir);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("entity_types.json: $.types[0].lods: must hold 2 entries"), std::string::npos)
+        << r.err;
+    EXPECT_TRUE(r.out.empty());
+
+    const Run missing = Moonforge("--headless --seconds 1 --assets " + dir + "/nothing");
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("cannot read the file"), std::string::npos);
+}
+
+}  // namespace
