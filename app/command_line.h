@@ -11,11 +11,11 @@
 namespace app {
 
 struct RunOptions {
-    bool headless = false;        // no window: run the scene at the fixed frame time
+    bool headless = false;  // no window: run the scene at the fixed frame time
     std::string scene = "crowdtest";
-    float seconds = 10.0f;        // game time to run headless
-    uint64_t seed = 1;            // the global random generator's seed
-    std::string assetDir;         // empty: the build's asset folder
+    float seconds = 10.0f;  // game time to run headless
+    uint64_t seed = 1;      // the global random generator's seed
+    std::string assetDir;   // empty: the build's asset folder
     bool help = false;
 };
 

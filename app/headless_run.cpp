@@ -76,18 +76,19 @@ int RunHeadless(const RunOptions& options, std::FILE* out) {
     for (long f = 1; f <= frames; ++f) {
         eng::PlayerLoop::RunFrame(platform);
         if (f % FRAMES_PER_SECOND == 0)
-            PrintLine(out, static_cast<int>(f / FRAMES_PER_SECOND), game::EntityManager::Instance());
+            PrintLine(out, static_cast<int>(f / FRAMES_PER_SECOND),
+                      game::EntityManager::Instance());
     }
 
     const game::EntityManager* em = game::EntityManager::Instance();
     const CrowdReport r = ReportCrowd();
-    std::fprintf(out,
-                 "summary: scene %s, seed %llu, %ld frames, game time %.3f s, play time %.3f s, "
-                 "%llu decision ticks, %d live slots, checksum %08x\n",
-                 options.scene.c_str(), static_cast<unsigned long long>(options.seed), frames,
-                 static_cast<double>(eng::Time::Now()), em ? static_cast<double>(em->playTime) : 0.0,
-                 em ? static_cast<unsigned long long>(em->decisionTickCount()) : 0ull, r.live,
-                 r.checksum);
+    std::fprintf(
+        out,
+        "summary: scene %s, seed %llu, %ld frames, game time %.3f s, play time %.3f s, "
+        "%llu decision ticks, %d live slots, checksum %08x\n",
+        options.scene.c_str(), static_cast<unsigned long long>(options.seed), frames,
+        static_cast<double>(eng::Time::Now()), em ? static_cast<double>(em->playTime) : 0.0,
+        em ? static_cast<unsigned long long>(em->decisionTickCount()) : 0ull, r.live, r.checksum);
     std::fflush(out);
     return 0;
 }

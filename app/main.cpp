@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const std::string assetDir = options.assetDir.empty() ? content::DefaultAssetDir() : options.assetDir;
+    const std::string assetDir =
+        options.assetDir.empty() ? content::DefaultAssetDir() : options.assetDir;
     if (!content::LoadGameAssets(assetDir, error)) {
         std::fprintf(stderr, "moonforge: %s\n", error.c_str());
         return 2;

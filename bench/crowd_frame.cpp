@@ -32,7 +32,7 @@ struct BenchSpeed : game::MoveSpeedLink {
 
 // Turns every entity's direction by 90° every two seconds, staggered over the crowd.
 class CourseChanger : public eng::Component {
-protected:
+  protected:
     void Update() override {
         EntityManager* em = EntityManager::Instance();
         clock_ += eng::Time::DeltaTime();
@@ -42,7 +42,7 @@ protected:
         em->GetPool()[0].moveDirection = Vec3(std::sin(clock_), 0, std::cos(clock_));
     }
 
-private:
+  private:
     float clock_ = 0;
     uint64_t frame_ = 0;
 };

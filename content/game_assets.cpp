@@ -6,7 +6,9 @@ namespace {
 GameAssets g_assets;
 }
 
-const char* DefaultAssetDir() { return MOONFORGE_ASSET_DIR; }
+const char* DefaultAssetDir() {
+    return MOONFORGE_ASSET_DIR;
+}
 
 bool LoadGameAssets(const std::string& dir, std::string& error) {
     GameAssets loaded;
@@ -16,6 +18,8 @@ bool LoadGameAssets(const std::string& dir, std::string& error) {
     return true;
 }
 
-const GameAssets& Assets() { return g_assets; }
+const GameAssets& Assets() {
+    return g_assets;
+}
 
 }  // namespace content

@@ -4,6 +4,8 @@
 
 namespace content {
 
-void RegisterLevels() { RegisterCrowdTestLevel(); }
+void RegisterLevels() {
+    RegisterCrowdTestLevel();
+}
 
 }  // namespace content

@@ -17,35 +17,35 @@
 namespace content {
 
 class FixedMoveSpeed : public eng::Component, public game::MoveSpeedLink {
-public:
+  public:
     float speed = 5.0f;  // metres per second
     float CurrentMoveSpeed() const override { return speed; }
 };
 
 class PlayerPatrol : public eng::Component {
-public:
+  public:
     std::vector<eng::Vec3> points;  // visited in order, then again from the first
     float giveUpSeconds = 6.0f;     // a point that cannot be reached is left after this long
     float stick = 1.0f;             // deflection of the virtual stick, 0..1
 
-protected:
+  protected:
     void Start() override;
     void Update() override;
 
-private:
-    size_t next_ = 0;      // index of the point heading for
-    float legTime_ = 0;    // seconds spent on the current leg
+  private:
+    size_t next_ = 0;    // index of the point heading for
+    float legTime_ = 0;  // seconds spent on the current leg
 };
 
 class CrowdTestWalker : public eng::Component {
-public:
+  public:
     float minRest = 1.0f;  // seconds an entity stays at a point, at least
     float maxRest = 3.0f;  // and at most
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     void ClaimNextPoint(int32_t slot);
     float rest_[game::MAX_ENTITIES] = {};  // seconds of rest left per slot
 };

@@ -112,6 +112,8 @@ void BuildCrowdTest() {
 
 }  // namespace
 
-void RegisterCrowdTestLevel() { eng::SceneManager::Register(CROWD_TEST_SCENE, BuildCrowdTest); }
+void RegisterCrowdTestLevel() {
+    eng::SceneManager::Register(CROWD_TEST_SCENE, BuildCrowdTest);
+}
 
 }  // namespace content

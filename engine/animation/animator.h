@@ -15,10 +15,12 @@
 namespace eng {
 
 class Animator : public Component {
-public:
+  public:
     static constexpr int MAX_PARAMETERS = 32;
 
-    static int32_t StringToHash(std::string_view name) { return static_cast<int32_t>(StringHash(name)); }
+    static int32_t StringToHash(std::string_view name) {
+        return static_cast<int32_t>(StringHash(name));
+    }
 
     void SetBool(int32_t id, bool v) { Slot(id, Kind::Bool).value = v ? 1.0f : 0.0f; }
     bool GetBool(int32_t id) const { return Value(id) != 0.0f; }
@@ -31,12 +33,12 @@ public:
     bool ConsumeTrigger(int32_t id);
     bool HasParameter(int32_t id) const { return Find(id) != nullptr; }
 
-private:
+  private:
     enum class Kind : uint8_t { Bool, Float, Trigger };
     struct Parameter {
-        int32_t id;  // name hash
-        Kind kind;   // how it is set
-        float value; // 0/1 for booleans and triggers
+        int32_t id;   // name hash
+        Kind kind;    // how it is set
+        float value;  // 0/1 for booleans and triggers
     };
     Parameter& Slot(int32_t id, Kind kind);
     const Parameter* Find(int32_t id) const;

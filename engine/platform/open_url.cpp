@@ -32,7 +32,9 @@ bool OpenUrl(std::string_view url) {
     return (g_handler ? g_handler : OpenUrlInSystemBrowser)(url);
 }
 
-void SetUrlHandler(UrlHandler handler) { g_handler = handler; }
+void SetUrlHandler(UrlHandler handler) {
+    g_handler = handler;
+}
 
 bool RecordUrl(std::string_view url) {
     g_lastRecorded.assign(url);
@@ -40,7 +42,9 @@ bool RecordUrl(std::string_view url) {
     return true;
 }
 
-const std::string& LastRecordedUrl() { return g_lastRecorded; }
+const std::string& LastRecordedUrl() {
+    return g_lastRecorded;
+}
 
 bool OpenUrlInSystemBrowser(std::string_view url) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)

@@ -4,6 +4,8 @@
 
 namespace game {
 
-bool LinkOpener::OpenStorePage() { return eng::OpenUrl(storeUrl); }
+bool LinkOpener::OpenStorePage() {
+    return eng::OpenUrl(storeUrl);
+}
 
 }  // namespace game

@@ -12,7 +12,7 @@
 namespace game {
 
 class LinkOpener : public eng::Component {
-public:
+  public:
     static constexpr const char* DEFAULT_STORE_URL =
         "https://play.google.com/store/apps/details?id=com.moonforge.game";
 

@@ -17,7 +17,8 @@ void SceneInitializer::Start() {
         const auto typeId = static_cast<uint8_t>(eng::Random::IntInclusive(1, 2));
         em->SpawnEntity(index, typeId, 1, Vec3(p.x, 0.0f, p.y), EntityState::Idle);
     }
-    eng::Log::Info("<color=green>[Test Setup]</color> Successfully spawned {0} NPCs!", countToSpawn);
+    eng::Log::Info("<color=green>[Test Setup]</color> Successfully spawned {0} NPCs!",
+                   countToSpawn);
 }
 
 }  // namespace game

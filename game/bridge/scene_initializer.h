@@ -11,11 +11,11 @@
 namespace game {
 
 class SceneInitializer : public eng::Component {
-public:
+  public:
     int32_t countToSpawn = 30;  // slots 1..countToSpawn are overwritten
     float spawnRadius = 15.0f;  // metres around the origin
 
-protected:
+  protected:
     void Start() override;
 };
 

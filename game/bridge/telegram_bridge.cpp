@@ -25,7 +25,9 @@ void TelegramBridge::StartDungeon() {
     _matchStarted = true;
 }
 
-void TelegramBridge::CollectGold(int32_t amount) { AddGoldInJS(amount); }
+void TelegramBridge::CollectGold(int32_t amount) {
+    AddGoldInJS(amount);
+}
 
 void TelegramBridge::FinishDungeon() {
     if (!_matchStarted) return;
@@ -58,8 +60,12 @@ bool TelegramBridge::ReceiveHostMessage(std::string_view method, std::string_vie
 }
 
 // Without a host page the match calls only leave a trace in the log.
-void TelegramBridge::StartMatchFromJS() { eng::Log::Info("[Mock] StartMatch"); }
+void TelegramBridge::StartMatchFromJS() {
+    eng::Log::Info("[Mock] StartMatch");
+}
 void TelegramBridge::AddGoldInJS(int32_t) {}
-void TelegramBridge::EndMatchFromJS() { eng::Log::Info("[Mock] EndMatch"); }
+void TelegramBridge::EndMatchFromJS() {
+    eng::Log::Info("[Mock] EndMatch");
+}
 
 }  // namespace game

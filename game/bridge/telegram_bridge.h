@@ -15,7 +15,7 @@
 namespace game {
 
 class TelegramBridge : public eng::Component {
-public:
+  public:
     static TelegramBridge* Instance() { return instance_; }
 
     void StartDungeon();
@@ -30,11 +30,11 @@ public:
     // Delivers a host reply by callback name; false for a name the bridge does not have.
     bool ReceiveHostMessage(std::string_view method, std::string_view argument);
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     static void StartMatchFromJS();
     static void AddGoldInJS(int32_t amount);
     static void EndMatchFromJS();

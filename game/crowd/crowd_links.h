@@ -12,27 +12,27 @@
 namespace game {
 
 class ArenaFlowLink {
-public:
+  public:
     virtual ~ArenaFlowLink() = default;
-    virtual void OnBoss_1_ChangedAnimation() = 0;  // after every state change of slot 1
+    virtual void OnBoss_1_ChangedAnimation() = 0;      // after every state change of slot 1
     virtual void OnEntityDestroyed(int32_t slot) = 0;  // slot went from Death to Inactive
 };
 
 class AttackCancelLink {
-public:
+  public:
     virtual ~AttackCancelLink() = default;
     virtual void CancelAttack() = 0;  // the player steered or stopped during an attack
 };
 
 class MoveSpeedLink {
-public:
+  public:
     virtual ~MoveSpeedLink() = default;
     virtual float CurrentMoveSpeed() const = 0;  // the player's speed, metres per second
 };
 
 struct CrowdLinks {
-    static inline ArenaFlowLink* arena = nullptr;      // the running arena, if any
-    static inline AttackCancelLink* input = nullptr;   // the touch input, if any
+    static inline ArenaFlowLink* arena = nullptr;     // the running arena, if any
+    static inline AttackCancelLink* input = nullptr;  // the touch input, if any
 };
 
 }  // namespace game

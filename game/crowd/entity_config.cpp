@@ -98,14 +98,16 @@ struct Reader {
         if (!v.is_object()) return Fail(path, "must be an object");
         if (!Integer(v, path, "id", out.typeId)) return false;
         if (out.typeId != expectedId)
-            return Fail(path + ".id", fmt::format("must be {} (its place in the list)", expectedId));
+            return Fail(path + ".id",
+                        fmt::format("must be {} (its place in the list)", expectedId));
         if (!String(v, path, "name", out.name)) return false;
         const json* lods = Array(v, path, "lods");
         if (!lods) return false;
         if (lods->size() != MAX_LOD_LEVELS)
             return Fail(path + ".lods", fmt::format("must hold {} entries", MAX_LOD_LEVELS));
         for (int l = 0; l < MAX_LOD_LEVELS; ++l)
-            if (!Lod((*lods)[static_cast<size_t>(l)], fmt::format("{}.lods[{}]", path, l), out.lods[l]))
+            if (!Lod((*lods)[static_cast<size_t>(l)], fmt::format("{}.lods[{}]", path, l),
+                     out.lods[l]))
                 return false;
         const json* anims = Array(v, path, "stateAnimations");
         if (!anims) return false;
@@ -138,7 +140,8 @@ bool ParseEntityConfigs(const std::string& text, const std::string& sourceName,
     } else if (const json* list = r.Array(doc, "$", "types")) {
         if (list->empty()) r.Fail("$.types", "must not be empty");
         if (list->size() > MAX_TYPES)
-            r.Fail("$.types", fmt::format("holds {} types, at most {} fit", list->size(), MAX_TYPES));
+            r.Fail("$.types",
+                   fmt::format("holds {} types, at most {} fit", list->size(), MAX_TYPES));
         types.resize(r.error.empty() ? list->size() : 0);
         for (size_t t = 0; t < types.size(); ++t)
             if (!r.Type((*list)[t], fmt::format("$.types[{}]", t), static_cast<int>(t), types[t]))

@@ -14,9 +14,9 @@
 namespace game {
 
 struct LODLevel {
-    std::string mesh;      // mesh asset name
-    std::string material;  // material asset name (the instanced crowd shader)
-    float maxDistance = 0; // carried with the asset; the manager's distances decide
+    std::string mesh;       // mesh asset name
+    std::string material;   // material asset name (the instanced crowd shader)
+    float maxDistance = 0;  // carried with the asset; the manager's distances decide
 };
 
 struct StateAnimationData {
@@ -28,10 +28,10 @@ struct StateAnimationData {
 };
 
 struct EntityConfigSO {
-    int typeId = 0;                                 // index into the type table
-    std::string name;                               // for logs and tools
-    LODLevel lods[MAX_LOD_LEVELS];                  // [0] near, [1] far
-    std::vector<StateAnimationData> stateAnimations;// at least one entry
+    int typeId = 0;                                   // index into the type table
+    std::string name;                                 // for logs and tools
+    LODLevel lods[MAX_LOD_LEVELS];                    // [0] near, [1] far
+    std::vector<StateAnimationData> stateAnimations;  // at least one entry
 
     // The first entry for `state`, else entry 0. Requires a non-empty stateAnimations.
     const StateAnimationData& GetAnimationForState(EntityState state) const;

@@ -27,29 +27,29 @@ class Transform;
 namespace game {
 
 class EntityManager : public eng::Component {
-public:
+  public:
     static EntityManager* Instance() { return instance_; }
     static const int32_t IsDeadHash;  // animator boolean "Dead"
 
     // Set in the scene.
-    std::vector<EntityConfigSO> entityConfigs;   // indexed by typeId; 0 is the player's type
-    MoveSpeedLink* actorCustomization = nullptr; // the player's speed
-    eng::CharacterController* _cc = nullptr;     // moves the player
-    eng::Transform* _pt = nullptr;               // the player character's transform
-    eng::Animator* _animator = nullptr;          // the player character's animator
-    Vec3 _hideRoomPosition{0.0f};                // where hidden bodies go
+    std::vector<EntityConfigSO> entityConfigs;    // indexed by typeId; 0 is the player's type
+    MoveSpeedLink* actorCustomization = nullptr;  // the player's speed
+    eng::CharacterController* _cc = nullptr;      // moves the player
+    eng::Transform* _pt = nullptr;                // the player character's transform
+    eng::Animator* _animator = nullptr;           // the player character's animator
+    Vec3 _hideRoomPosition{0.0f};                 // where hidden bodies go
     eng::Transform* _hideRoomTransform = nullptr;
-    Vec3 _entrancePoint{0.0f};                   // where students leave
-    float lod0Distance = 10.0f;                  // metres; nearer than this draws level 0
+    Vec3 _entrancePoint{0.0f};   // where students leave
+    float lod0Distance = 10.0f;  // metres; nearer than this draws level 0
 
     // Runtime state other subsystems read or write.
-    float playTime = 0;              // seconds of play
-    int32_t rivalId = 0;             // the rival's slot, 1..99
-    bool _autoBattle = false;        // auto-battle on
-    bool _isManualInputActive = false;// the player touches the stick
-    int32_t bestTarget = 0;          // nearest live enemy, 0 = none
-    bool draggingABody = false;      // a body is being dragged
-    std::vector<Vec3> _deskPositions;// where the level's desks stood
+    float playTime = 0;                 // seconds of play
+    int32_t rivalId = 0;                // the rival's slot, 1..99
+    bool _autoBattle = false;           // auto-battle on
+    bool _isManualInputActive = false;  // the player touches the stick
+    int32_t bestTarget = 0;             // nearest live enemy, 0 = none
+    bool draggingABody = false;         // a body is being dragged
+    std::vector<Vec3> _deskPositions;   // where the level's desks stood
 
     HotData* GetPool() { return _hotPool; }
     EntityData* GetDataPool() { return _entityDataPool; }
@@ -67,12 +67,12 @@ public:
     // Tint of an ordinary enemy of `level` before the elite roll.
     static Tint LevelTint(int level);
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     friend class EntityManagerTestAccess;
 
     void InitPools();
@@ -94,17 +94,17 @@ private:
     ColdData _coldPool[MAX_ENTITIES];
     EntityData _entityDataPool[MAX_ENTITIES];
 
-    float _gravity = -9.81f;          // m/s², the player's fall
-    float _verticalVelocity = 0;      // the player's vertical speed
-    float _lod0DistanceSq = 0;        // lod0Distance squared, set on wake
-    float _cullingDistanceSq = 900;   // beyond 30 m nothing is drawn
-    float _nextColdTick = 0;          // scaled clock of the next decision tick
-    float _spawnTimer = 0;            // streamed spawning, recorded only
+    float _gravity = -9.81f;         // m/s², the player's fall
+    float _verticalVelocity = 0;     // the player's vertical speed
+    float _lod0DistanceSq = 0;       // lod0Distance squared, set on wake
+    float _cullingDistanceSq = 900;  // beyond 30 m nothing is drawn
+    float _nextColdTick = 0;         // scaled clock of the next decision tick
+    float _spawnTimer = 0;           // streamed spawning, recorded only
     int32_t _entitiesToSpawn = 0;
     bool _isSpawningWave = false;
     int32_t _nextHitRingIndex = 0;
     eng::Transform* _mainCamTransform = nullptr;
-    uint64_t _decisionTicks = 0;      // decision ticks run so far
+    uint64_t _decisionTicks = 0;  // decision ticks run so far
 };
 
 }  // namespace game

@@ -64,8 +64,8 @@ void EntityManager::MoveEntity(HotData& h, float dt) {
     if (h.state != EntityState::Death) {
         float f = 1.0f;
         if (LengthSq(h.moveDirection) > 0.001f) {
-            h.rotY = eng::TurnToward(
-                h.rotY, eng::HeadingOf(h.moveDirection.x, h.moveDirection.z), 360.0f * dt);
+            h.rotY = eng::TurnToward(h.rotY, eng::HeadingOf(h.moveDirection.x, h.moveDirection.z),
+                                     360.0f * dt);
             // Walk only while facing within 60° of the wanted direction; turn on the spot else.
             f = glm::dot(eng::FacingOf(h.rotY), glm::normalize(h.moveDirection)) >= 0.5f ? 1.0f
                                                                                          : 0.0f;

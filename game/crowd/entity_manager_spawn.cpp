@@ -22,29 +22,44 @@ float PowF(float base, float exponent) {
 }
 
 // Round-half-to-even of a single-precision product, as every statistic is rounded.
-int32_t RoundStat(float v) { return eng::RoundHalfToEven(static_cast<double>(v)); }
+int32_t RoundStat(float v) {
+    return eng::RoundHalfToEven(static_cast<double>(v));
+}
 
 }  // namespace
 
 Tint EntityManager::LevelTint(int level) {
     switch (level) {
-        case 3: return {255, 200, 200, 255};
-        case 4: return {255, 100, 100, 255};
-        case 5: return {255, 50, 50, 255};
-        case 6: return {255, 150, 50, 255};
+        case 3:
+            return {255, 200, 200, 255};
+        case 4:
+            return {255, 100, 100, 255};
+        case 5:
+            return {255, 50, 50, 255};
+        case 6:
+            return {255, 150, 50, 255};
         case 7:
-        case 8: return {255, 250, 50, 255};
-        case 9: return {255, 50, 150, 255};
-        case 10: return {255, 50, 250, 255};
-        case 11: return {0, 50, 250, 255};
-        case 12: return {0, 150, 250, 255};
+        case 8:
+            return {255, 250, 50, 255};
+        case 9:
+            return {255, 50, 150, 255};
+        case 10:
+            return {255, 50, 250, 255};
+        case 11:
+            return {0, 50, 250, 255};
+        case 12:
+            return {0, 150, 250, 255};
         case 13:
-        case 18: return {0, 250, 250, 255};
+        case 18:
+            return {0, 250, 250, 255};
         case 14:
         case 15:
-        case 16: return {0, 250, 50, 255};
-        case 17: return {0, 250, 150, 255};
-        default: return {255, 255, 255, 255};  // 1, 2 and 19 upward
+        case 16:
+            return {0, 250, 50, 255};
+        case 17:
+            return {0, 250, 150, 255};
+        default:
+            return {255, 255, 255, 255};  // 1, 2 and 19 upward
     }
 }
 
@@ -60,7 +75,8 @@ void EntityManager::Awake() {
     else
         eng::Destroy(gameObject());  // a duplicate; it still finishes setting itself up
 
-    if (eng::GameObject* cam = eng::FindWithTag("MainCamera")) _mainCamTransform = &cam->transform();
+    if (eng::GameObject* cam = eng::FindWithTag("MainCamera"))
+        _mainCamTransform = &cam->transform();
     InitPools();
     CollectDesks();
 
@@ -211,8 +227,8 @@ void EntityManager::SetState(int32_t index, EntityState newState) {
 
     if (index == 0) {
         if (_animator)
-            _animator->SetBool(IsDeadHash, newState == EntityState::Dead ||
-                                               newState == EntityState::Death);
+            _animator->SetBool(IsDeadHash,
+                               newState == EntityState::Dead || newState == EntityState::Death);
         else
             eng::Log::ErrorOnce("EntityManager: player animator missing!");
         return;

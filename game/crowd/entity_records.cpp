@@ -5,8 +5,8 @@
 
 namespace game {
 
-static const char* const STATE_NAMES[] = {"Inactive", "Dead",   "Idle",  "Walk",
-                                          "Run",      "Death",  "Attack", "Dummy"};
+static const char* const STATE_NAMES[] = {"Inactive", "Dead",  "Idle",   "Walk",
+                                          "Run",      "Death", "Attack", "Dummy"};
 
 const char* EntityStateName(EntityState s) {
     const auto i = static_cast<size_t>(s);

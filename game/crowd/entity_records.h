@@ -35,7 +35,7 @@ enum class EntityState : uint8_t {
     Idle = 2,
     Walk = 3,
     Run = 4,
-    Death = 5,     // dying animation playing
+    Death = 5,  // dying animation playing
     Attack = 6,
     Dummy = 7,     // training dummy: targetable, never moves or attacks
     StateMax = 8,  // count marker, never stored
@@ -46,7 +46,9 @@ const char* EntityStateName(EntityState s);
 // Parses a state name; false when `name` is not a storable state.
 bool ParseEntityState(const char* name, EntityState& out);
 
-inline bool IsAlive(EntityState s) { return s > EntityState::Dead; }
+inline bool IsAlive(EntityState s) {
+    return s > EntityState::Dead;
+}
 
 struct Tint {
     uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -54,19 +56,19 @@ struct Tint {
 };
 
 struct HotData {
-    Vec3 position{0.0f};           // world position, metres
-    Vec3 moveDirection{0.0f};      // desired direction; the stick vector for the player
-    Vec3 pushVelocity{0.0f};       // separation push, m/s (x, z), decays every frame
-    float rotY = 0;                // heading, degrees; faces (sin rotY, 0, cos rotY)
-    float animTime = 0;            // seconds since the current state's animation started
-    float animLength = 0;          // length of that animation, seconds
-    float atlasOffset = 0;         // its start in the animation atlas
-    float atlasScale = 0;          // its extent in the atlas
-    Tint tint;                     // instance colour
-    uint8_t typeId = 0;            // index into the entity types; 0 is the player's
+    Vec3 position{0.0f};       // world position, metres
+    Vec3 moveDirection{0.0f};  // desired direction; the stick vector for the player
+    Vec3 pushVelocity{0.0f};   // separation push, m/s (x, z), decays every frame
+    float rotY = 0;            // heading, degrees; faces (sin rotY, 0, cos rotY)
+    float animTime = 0;        // seconds since the current state's animation started
+    float animLength = 0;      // length of that animation, seconds
+    float atlasOffset = 0;     // its start in the animation atlas
+    float atlasScale = 0;      // its extent in the atlas
+    Tint tint;                 // instance colour
+    uint8_t typeId = 0;        // index into the entity types; 0 is the player's
     EntityState state = EntityState::Inactive;
-    uint8_t currentLod = 0;        // 0, 1, or 255 = culled
-    uint8_t attackCooldown = 0;    // decision ticks before the next strike
+    uint8_t currentLod = 0;      // 0, 1, or 255 = culled
+    uint8_t attackCooldown = 0;  // decision ticks before the next strike
 };
 
 struct ColdData {
@@ -87,15 +89,15 @@ struct ColdData {
 };
 
 struct EntityData {
-    float health = 0;      // current hit points
-    float healthMax = 0;   // base maximum (the player's before equipment)
-    int32_t armor = 0;     // base armour
-    int32_t damage = 0;    // base damage per strike
-    int32_t baseExp = 0;   // experience granted on kill
-    int32_t baseSp = 0;    // skill-point reward
-    int32_t baseGold = 0;  // gold reward basis on kill
-    uint8_t level = 0;     // at least 1 once spawned
-    uint8_t enemyType = 0; // 1 normal, 2..4 elite tiers, 10 boss
+    float health = 0;       // current hit points
+    float healthMax = 0;    // base maximum (the player's before equipment)
+    int32_t armor = 0;      // base armour
+    int32_t damage = 0;     // base damage per strike
+    int32_t baseExp = 0;    // experience granted on kill
+    int32_t baseSp = 0;     // skill-point reward
+    int32_t baseGold = 0;   // gold reward basis on kill
+    uint8_t level = 0;      // at least 1 once spawned
+    uint8_t enemyType = 0;  // 1 normal, 2..4 elite tiers, 10 boss
     uint8_t _pad1 = 0;
     uint8_t _pad2 = 0;
 };

@@ -8,14 +8,14 @@
 namespace game {
 
 class LocalPlayer : public eng::Component {
-public:
+  public:
     static LocalPlayer* Instance() { return instance_; }
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     static inline LocalPlayer* instance_ = nullptr;
 };
 

@@ -12,12 +12,12 @@
 namespace game {
 
 class Door : public eng::Component {
-public:
-    bool isClosed = true;               // shut: the waypoint under it cannot be entered
-    eng::Vec3 closedPosition{0.0f};     // local position of the panel when shut
-    eng::Vec3 openedPosition{0.0f};     // local position of the panel when open
-    float speed = 2.0f;                 // easing rate per second
-    bool isMoving = false;              // a move is under way
+  public:
+    bool isClosed = true;            // shut: the waypoint under it cannot be entered
+    eng::Vec3 closedPosition{0.0f};  // local position of the panel when shut
+    eng::Vec3 openedPosition{0.0f};  // local position of the panel when open
+    float speed = 2.0f;              // easing rate per second
+    bool isMoving = false;           // a move is under way
 };
 
 }  // namespace game

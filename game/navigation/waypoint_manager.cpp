@@ -57,21 +57,24 @@ void WaypointManager::BakeGraph() {
             const Vec3 delta = nodes[j].position - nodes[i].position;
             const float d = glm::length(delta);
             if (d > connectDistance) continue;
-            if (d > 0 && eng::Physics::Raycast(nodes[i].position, delta / d, d, wallLayer)) continue;
+            if (d > 0 && eng::Physics::Raycast(nodes[i].position, delta / d, d, wallLayer))
+                continue;
             nodes[i].nextPointIndices.push_back(static_cast<int32_t>(j));
         }
     }
 
     eng::Log::Info("[WaypointManager] Baked nodes: {0}, baked POI: {1}", nodes.size(), totalPoi);
     if (nodes.size() > static_cast<size_t>(WAYPOINTS_LIMIT))
-        eng::Log::Error("[WaypointManager] {0} waypoints exceed the route search limit of {1}; "
-                        "routes only use the first {1}",
-                        nodes.size(), WAYPOINTS_LIMIT);
+        eng::Log::Error(
+            "[WaypointManager] {0} waypoints exceed the route search limit of {1}; "
+            "routes only use the first {1}",
+            nodes.size(), WAYPOINTS_LIMIT);
 }
 
 int32_t WaypointManager::GetAvailablePOI(int32_t waypointIndex) {
     if (waypointIndex < 0 || waypointIndex >= static_cast<int32_t>(nodes.size())) return -1;
-    std::vector<PointOfInterest>& points = nodes[static_cast<size_t>(waypointIndex)].pointsOfInterest;
+    std::vector<PointOfInterest>& points =
+        nodes[static_cast<size_t>(waypointIndex)].pointsOfInterest;
     for (size_t p = 0; p < points.size(); ++p) {
         if (points[p].isOccupied) continue;
         points[p].isOccupied = true;
@@ -82,7 +85,8 @@ int32_t WaypointManager::GetAvailablePOI(int32_t waypointIndex) {
 
 void WaypointManager::ReleasePOI(int32_t waypointIndex, int32_t poiIndex) {
     if (waypointIndex < 0 || waypointIndex >= static_cast<int32_t>(nodes.size())) return;
-    std::vector<PointOfInterest>& points = nodes[static_cast<size_t>(waypointIndex)].pointsOfInterest;
+    std::vector<PointOfInterest>& points =
+        nodes[static_cast<size_t>(waypointIndex)].pointsOfInterest;
     if (poiIndex < 0 || poiIndex >= static_cast<int32_t>(points.size())) return;
     points[static_cast<size_t>(poiIndex)].isOccupied = false;
 }

@@ -20,24 +20,24 @@ namespace game {
 class Door;
 
 struct PointOfInterest {
-    eng::Vec3 position{0.0f};     // world position of the marker
-    eng::Quat rotation{1, 0, 0, 0};// facing an entity takes there
-    bool isOccupied = false;      // claimed; runtime state only
+    eng::Vec3 position{0.0f};        // world position of the marker
+    eng::Quat rotation{1, 0, 0, 0};  // facing an entity takes there
+    bool isOccupied = false;         // claimed; runtime state only
 };
 
 struct WaypointNode {
-    eng::Vec3 position{0.0f};                      // world position at bake time
-    std::vector<int32_t> nextPointIndices;         // nodes reachable directly, ascending
-    Door* door = nullptr;                          // the door standing here, if any
-    std::vector<PointOfInterest> pointsOfInterest; // in marker order
+    eng::Vec3 position{0.0f};                       // world position at bake time
+    std::vector<int32_t> nextPointIndices;          // nodes reachable directly, ascending
+    Door* door = nullptr;                           // the door standing here, if any
+    std::vector<PointOfInterest> pointsOfInterest;  // in marker order
 };
 
 class WaypointManager : public eng::Component {
-public:
+  public:
     static WaypointManager* Instance() { return instance_; }
 
-    float connectDistance = 7.0f;  // longest edge, metres
-    eng::LayerMask wallLayer = 0;  // what blocks an edge
+    float connectDistance = 7.0f;     // longest edge, metres
+    eng::LayerMask wallLayer = 0;     // what blocks an edge
     std::vector<WaypointNode> nodes;  // empty until baked
 
     void BakeGraph();
@@ -48,11 +48,11 @@ public:
     // -1 (and poiIndex -1) when no point anywhere is free.
     int32_t GetRandomWaypointWithFreePOI(int32_t& poiIndex);
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     static inline WaypointManager* instance_ = nullptr;
 };
 

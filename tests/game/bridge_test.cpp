@@ -12,7 +12,7 @@ namespace {
 using eng::Vec3;
 
 class BridgeTest : public GameTest {
-protected:
+  protected:
     TelegramBridge* Bridge() {
         return eng::CreateGameObject("TelegramBridge")->AddComponent<TelegramBridge>();
     }
@@ -41,8 +41,10 @@ TEST_F(BridgeTest, AMatchStartsOnceAndFinishesOnce) {
 }
 
 TEST_F(BridgeTest, TheFirstBridgeSurvivesSceneLoadsAndLaterOnesRemoveThemselves) {
-    eng::SceneManager::Register("one", [] { eng::CreateGameObject("TelegramBridge")->AddComponent<TelegramBridge>(); });
-    eng::SceneManager::Register("two", [] { eng::CreateGameObject("TelegramBridge")->AddComponent<TelegramBridge>(); });
+    eng::SceneManager::Register(
+        "one", [] { eng::CreateGameObject("TelegramBridge")->AddComponent<TelegramBridge>(); });
+    eng::SceneManager::Register(
+        "two", [] { eng::CreateGameObject("TelegramBridge")->AddComponent<TelegramBridge>(); });
     eng::SceneManager::LoadSceneNow("one");
     TelegramBridge* first = TelegramBridge::Instance();
     ASSERT_NE(first, nullptr);
@@ -71,7 +73,8 @@ TEST_F(BridgeTest, HostRepliesAreLoggedAsTheyCome) {
     ASSERT_EQ(log.lines().size(), 3u);
     EXPECT_EQ(log.lines()[0].text, R"([TelegramBridge] Матч успешно стартовал: {"ok":true})");
     EXPECT_EQ(log.lines()[1].text, "[TelegramBridge] Баланс обновлен сервером: 1250");
-    EXPECT_EQ(log.lines()[2].text, "[TelegramBridge] Матч завершен. Итоговое золото: not a number {0}");
+    EXPECT_EQ(log.lines()[2].text,
+              "[TelegramBridge] Матч завершен. Итоговое золото: not a number {0}");
     EXPECT_FALSE(bridge->matchStarted());
 }
 
@@ -99,7 +102,9 @@ TEST_F(BridgeTest, TheStoreLinkOpensOnlyWebAddresses) {
     for (const Case& c : cases) {
         link->storeUrl = c.url;
         EXPECT_EQ(link->OpenStorePage(), c.opens) << c.url;
-        if (c.opens) EXPECT_EQ(eng::LastRecordedUrl(), c.url);
+        if (c.opens) {
+            EXPECT_EQ(eng::LastRecordedUrl(), c.url);
+        }
     }
     EXPECT_EQ(log.Count(eng::LogLevel::Error, "refusing"), 7);
 }
@@ -124,7 +129,7 @@ TEST_F(BridgeTest, TheSpawnerFillsSlotsOneToCountAroundTheOrigin) {
     EXPECT_GT(types[2], 0);
     EXPECT_EQ(em->GetPool()[31].state, EntityState::Inactive);
     EXPECT_EQ(em->GetDataPool()[1].enemyType, 10);  // slot 1 is spawned with boss statistics
-    RunFrames(5);  // only at its first frame
+    RunFrames(5);                                   // only at its first frame
     EXPECT_EQ(log.Count(eng::LogLevel::Info, "Successfully spawned"), 1);
 }
 

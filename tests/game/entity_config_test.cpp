@@ -27,7 +27,8 @@ TEST(EntityConfigTest, ParsesTypesAndPicksTheFirstMatchingAnimation) {
     EXPECT_EQ(t.lods[1].maxDistance, 30.0f);
     EXPECT_EQ(t.GetAnimationForState(EntityState::Walk).atlasOffset, 0.5f);
     EXPECT_EQ(t.GetAnimationForState(EntityState::Walk).sourceClip, "walk");
-    EXPECT_EQ(t.GetAnimationForState(EntityState::Death).animLength, 2.0f);  // falls back to entry 0
+    EXPECT_EQ(t.GetAnimationForState(EntityState::Death).animLength,
+              2.0f);  // falls back to entry 0
 }
 
 TEST(EntityConfigTest, RefusesBadFilesNamingThePlaceAndTheProblem) {
@@ -37,7 +38,8 @@ TEST(EntityConfigTest, RefusesBadFilesNamingThePlaceAndTheProblem) {
     };
     auto withAnims = [](const std::string& anims) {
         return R"({"types": [{"id": 0, "name": "p", "lods": [{"mesh": "a", "material": "m", "maxDistance": 1},
-                 {"mesh": "b", "material": "m", "maxDistance": 2}], "stateAnimations": )" + anims + "}]}";
+                 {"mesh": "b", "material": "m", "maxDistance": 2}], "stateAnimations": )" +
+               anims + "}]}";
     };
     const Case cases[] = {
         {"{\"types\": [", "t.json: $: malformed JSON"},
@@ -52,11 +54,13 @@ TEST(EntityConfigTest, RefusesBadFilesNamingThePlaceAndTheProblem) {
          "t.json: $.types[0].stateAnimations[0]: missing field \"atlasOffset\""},
         {withAnims(R"([{"state": "Jump", "atlasOffset": 0, "atlasScale": 1, "animLength": 1}])"),
          "t.json: $.types[0].stateAnimations[0].state: unknown state \"Jump\""},
-        {withAnims(R"([{"state": "StateMax", "atlasOffset": 0, "atlasScale": 1, "animLength": 1}])"),
+        {withAnims(
+             R"([{"state": "StateMax", "atlasOffset": 0, "atlasScale": 1, "animLength": 1}])"),
          "t.json: $.types[0].stateAnimations[0].state: unknown state \"StateMax\""},
         {withAnims(R"([{"state": "Idle", "atlasOffset": 0, "atlasScale": 1, "animLength": 0}])"),
          "t.json: $.types[0].stateAnimations[0].animLength: must be above 0"},
-        {R"({"types": [{"id": 3, "name": "p"}]})", "t.json: $.types[0].id: must be 0 (its place in the list)"},
+        {R"({"types": [{"id": 3, "name": "p"}]})",
+         "t.json: $.types[0].id: must be 0 (its place in the list)"},
         {R"({"types": [{"id": 0, "name": "p", "lods": [], "stateAnimations": []}]})",
          "t.json: $.types[0].lods: must hold 2 entries"},
         {R"({"types": [{"id": 0, "name": 5}]})", "t.json: $.types[0].name: must be a string"},
@@ -84,7 +88,8 @@ TEST(EntityConfigTest, TheShippedTypesLoad) {
     const auto& types = content::Assets().entityTypes;
     ASSERT_GE(types.size(), 3u);  // the player's and two crowd types
     for (const EntityConfigSO& t : types) {
-        for (EntityState s : {EntityState::Idle, EntityState::Walk, EntityState::Death, EntityState::Attack})
+        for (EntityState s :
+             {EntityState::Idle, EntityState::Walk, EntityState::Death, EntityState::Attack})
             EXPECT_EQ(t.GetAnimationForState(s).state, s) << t.name << " " << EntityStateName(s);
     }
 }

@@ -22,7 +22,7 @@ struct FixedSpeed : MoveSpeedLink {
 };
 
 class EntityMovementTest : public GameTest {
-protected:
+  protected:
     EntityManager* Crowd() {
         EntityManager* em = MakeEntityManager();
         em->SpawnEntity(2, 1, 1, Vec3(0.0f), EntityState::Walk);
@@ -170,7 +170,7 @@ TEST_F(EntityMovementTest, PlayTimeFollowsScaledTime) {
 }
 
 class PlayerMovementTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         eng::GameObject* floor = eng::CreateGameObject("Floor");

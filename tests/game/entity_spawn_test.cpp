@@ -20,7 +20,7 @@ struct ArenaSpy : ArenaFlowLink {
 };
 
 class EntitySpawnTest : public GameTest {
-protected:
+  protected:
     // Seeds the generator so that the next spawn's elite roll lands in [lo, hi]: the spawn draws
     // the animation start time first, then the roll.
     void SeedForEliteRoll(int lo, int hi) {
@@ -105,8 +105,8 @@ TEST_F(EntitySpawnTest, StatisticsGrowWithLevel) {
         {0, 1, 77.777f, 0, 9, 55, 5, 1},
         {1, 1, 77.777f, 0, 9, 55, 5, 1},
         {5, 5, 118.53967f, 1, 46, 80, 8, 2},
-        {12, 12, 247.81958f, 4, 109, 156, 15, 8},  // last level without the extra growth
-        {13, 13, 275.35233f, 4, 125, 172, 17, 10}, // 13 x 9.1 x 1.06 = 125.398
+        {12, 12, 247.81958f, 4, 109, 156, 15, 8},   // last level without the extra growth
+        {13, 13, 275.35233f, 4, 125, 172, 17, 10},  // 13 x 9.1 x 1.06 = 125.398
         {20, 20, 575.65283f, 7, 290, 336, 33, 38},
     };
     EntityManager* em = MakeEntityManager();
@@ -150,7 +150,8 @@ TEST_F(EntitySpawnTest, SlotOneGetsBossStatisticsWithoutTheEliteRoll) {
         float health;
         int armor, damage, exp, sp, gold;
     };
-    const Case cases[] = {{1, 2955.5261f, 9, 22, 825, 75, 15}, {5, 4504.5073f, 11, 115, 1200, 120, 30}};
+    const Case cases[] = {{1, 2955.5261f, 9, 22, 825, 75, 15},
+                          {5, 4504.5073f, 11, 115, 1200, 120, 30}};
     EntityManager* em = MakeEntityManager();
     for (const Case& c : cases) {
         for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {  // whatever the roll would have been
@@ -232,12 +233,12 @@ TEST_F(EntitySpawnTest, LevelTints) {
         Tint tint;
     };
     const Case cases[] = {
-        {1, {255, 255, 255, 255}},  {2, {255, 255, 255, 255}}, {3, {255, 200, 200, 255}},
-        {4, {255, 100, 100, 255}},  {5, {255, 50, 50, 255}},   {6, {255, 150, 50, 255}},
-        {7, {255, 250, 50, 255}},   {8, {255, 250, 50, 255}},  {9, {255, 50, 150, 255}},
-        {10, {255, 50, 250, 255}},  {11, {0, 50, 250, 255}},   {12, {0, 150, 250, 255}},
-        {13, {0, 250, 250, 255}},   {14, {0, 250, 50, 255}},   {15, {0, 250, 50, 255}},
-        {16, {0, 250, 50, 255}},    {17, {0, 250, 150, 255}},  {18, {0, 250, 250, 255}},
+        {1, {255, 255, 255, 255}},  {2, {255, 255, 255, 255}},   {3, {255, 200, 200, 255}},
+        {4, {255, 100, 100, 255}},  {5, {255, 50, 50, 255}},     {6, {255, 150, 50, 255}},
+        {7, {255, 250, 50, 255}},   {8, {255, 250, 50, 255}},    {9, {255, 50, 150, 255}},
+        {10, {255, 50, 250, 255}},  {11, {0, 50, 250, 255}},     {12, {0, 150, 250, 255}},
+        {13, {0, 250, 250, 255}},   {14, {0, 250, 50, 255}},     {15, {0, 250, 50, 255}},
+        {16, {0, 250, 50, 255}},    {17, {0, 250, 150, 255}},    {18, {0, 250, 250, 255}},
         {19, {255, 255, 255, 255}}, {255, {255, 255, 255, 255}},
     };
     for (const Case& c : cases) EXPECT_EQ(EntityManager::LevelTint(c.level), c.tint) << c.level;
@@ -351,7 +352,7 @@ TEST_F(EntitySpawnTest, SlotOneChangesReachTheArenaAfterTheStateIsStored) {
     em->SetState(1, EntityState::Dummy);  // unchanged: no notification
     em->GetPool()[1].typeId = 4;          // no configuration for this type
     em->SetState(1, EntityState::Death);
-    em->SetState(2, EntityState::Idle);   // other slots do not notify
+    em->SetState(2, EntityState::Idle);  // other slots do not notify
     EXPECT_EQ(spy.seen, (std::vector<EntityState>{EntityState::Dummy, EntityState::Death}));
 }
 
@@ -375,11 +376,13 @@ TEST_F(EntitySpawnTest, PlayerStateDrivesTheDeadFlagOnly) {
 }
 
 TEST_F(EntitySpawnTest, DeactivateAllStudentsSendsEveryOtherSlotToTheEntrance) {
-    EntityManager* em = MakeEntityManager([](EntityManager& m) { m._entrancePoint = Vec3(9, 0, -9); });
+    EntityManager* em =
+        MakeEntityManager([](EntityManager& m) { m._entrancePoint = Vec3(9, 0, -9); });
     em->SpawnEntity(3, 2, 1, Vec3(1, 0, 1), EntityState::Walk);
     em->DeactivateAllStudents();
     EXPECT_EQ(em->GetColdPool()[0].targetDestination, Vec3(0.0f));
-    for (int i = 1; i < MAX_ENTITIES; ++i) ASSERT_EQ(em->GetColdPool()[i].targetDestination, Vec3(9, 0, -9));
+    for (int i = 1; i < MAX_ENTITIES; ++i)
+        ASSERT_EQ(em->GetColdPool()[i].targetDestination, Vec3(9, 0, -9));
     EXPECT_EQ(em->GetPool()[3].state, EntityState::Walk);
     EXPECT_EQ(em->GetPool()[50].state, EntityState::Inactive);
 }

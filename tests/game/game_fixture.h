@@ -22,11 +22,13 @@
 namespace game {
 
 class EntityManagerTestAccess {
-public:
+  public:
     static void MoveTo(EntityManager& em, int32_t i, Vec3 target, EntityState s) {
         em.MoveTo(i, target, s);
     }
-    static int32_t GetNearestWaypoint(EntityManager& em, Vec3 p) { return em.GetNearestWaypoint(p); }
+    static int32_t GetNearestWaypoint(EntityManager& em, Vec3 p) {
+        return em.GetNearestWaypoint(p);
+    }
     static void ApplyEliteRoll(EntityManager& em, int32_t i, int32_t r) { em.ApplyEliteRoll(i, r); }
     static float VerticalVelocity(const EntityManager& em) { return em._verticalVelocity; }
     static int32_t EntitiesToSpawn(const EntityManager& em) { return em._entitiesToSpawn; }
@@ -50,7 +52,7 @@ inline std::vector<EntityConfigSO> TestEntityTypes() {
 }
 
 class GameTest : public eng::test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         eng::Physics::ResetWorld();

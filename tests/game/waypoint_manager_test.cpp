@@ -12,7 +12,7 @@ namespace {
 using eng::Vec3;
 
 class WaypointManagerTest : public GameTest {
-protected:
+  protected:
     // Creates the manager's object with one marker per position; nothing is baked yet.
     eng::GameObject* Markers(const std::vector<Vec3>& positions) {
         eng::GameObject* root = eng::CreateGameObject("Waypoints");
@@ -53,8 +53,10 @@ TEST_F(WaypointManagerTest, EdgesFollowTheConnectDistanceBothWays) {
         eng::Physics::ResetWorld();
         WaypointManager* wm = Bake(Markers({Vec3(0, 0, 0), Vec3(c.gap, 0, 0)}));
         ASSERT_EQ(wm->nodes.size(), 2u);
-        const std::vector<int32_t> expected0 = c.linked ? std::vector<int32_t>{1} : std::vector<int32_t>{};
-        const std::vector<int32_t> expected1 = c.linked ? std::vector<int32_t>{0} : std::vector<int32_t>{};
+        const std::vector<int32_t> expected0 =
+            c.linked ? std::vector<int32_t>{1} : std::vector<int32_t>{};
+        const std::vector<int32_t> expected1 =
+            c.linked ? std::vector<int32_t>{0} : std::vector<int32_t>{};
         EXPECT_EQ(wm->nodes[0].nextPointIndices, expected0) << "gap " << c.gap;
         EXPECT_EQ(wm->nodes[1].nextPointIndices, expected1) << "gap " << c.gap;
     }
@@ -64,7 +66,8 @@ TEST_F(WaypointManagerTest, AWallBetweenCloseWaypointsRemovesBothEdgesButNotOthe
     Wall(Vec3(2, 1, 0), Vec3(0.5f, 2, 2));
     WaypointManager* wm = Bake(Markers({Vec3(0, 1, 0), Vec3(4, 1, 0), Vec3(0, 1, 4)}));
     EXPECT_EQ(wm->nodes[0].nextPointIndices, std::vector<int32_t>{2});
-    EXPECT_EQ(wm->nodes[1].nextPointIndices, std::vector<int32_t>{2});  // 5.66 m, past the wall's end
+    EXPECT_EQ(wm->nodes[1].nextPointIndices,
+              std::vector<int32_t>{2});  // 5.66 m, past the wall's end
     EXPECT_EQ(wm->nodes[2].nextPointIndices, (std::vector<int32_t>{0, 1}));
 }
 
@@ -103,7 +106,8 @@ TEST_F(WaypointManagerTest, FindsTheDoorStandingOnAWaypoint) {
     notDoorLayer->AddComponent<eng::BoxCollider>();
     notDoorLayer->AddComponent<Door>();
 
-    WaypointManager* wm = Bake(Markers({Vec3(0, 0, 0), Vec3(10, 0, 0), Vec3(20, 0, 0), Vec3(30, 0, 0)}));
+    WaypointManager* wm =
+        Bake(Markers({Vec3(0, 0, 0), Vec3(10, 0, 0), Vec3(20, 0, 0), Vec3(30, 0, 0)}));
     EXPECT_EQ(wm->nodes[0].door, door);
     EXPECT_EQ(wm->nodes[1].door, nullptr);
     EXPECT_EQ(wm->nodes[2].door, nullptr);
@@ -128,8 +132,8 @@ TEST_F(WaypointManagerTest, ClaimsPointsInOrderUntilFullAndAfterARelease) {
     EXPECT_EQ(poi, -1);
 
     wm->ReleasePOI(0, 1);
-    wm->ReleasePOI(5, 0);   // ignored: no such waypoint
-    wm->ReleasePOI(0, 9);   // ignored: no such point
+    wm->ReleasePOI(5, 0);  // ignored: no such waypoint
+    wm->ReleasePOI(0, 9);  // ignored: no such point
     EXPECT_EQ(wm->GetRandomWaypointWithFreePOI(poi), 0);
     EXPECT_EQ(poi, 1);
     EXPECT_TRUE(wm->nodes[0].pointsOfInterest[1].isOccupied);

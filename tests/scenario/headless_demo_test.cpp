@@ -8,16 +8,16 @@
 
 namespace {
 
-struct Run {
+struct ProgramRun {
     int exitCode = -1;
     std::string out;  // stdout
     std::string err;  // stderr
 };
 
-Run Moonforge(const std::string& args) {
+ProgramRun Moonforge(const std::string& args) {
     const std::string errPath = ::testing::TempDir() + "moonforge_stderr.txt";
     const std::string cmd = std::string(MOONFORGE_BINARY) + " " + args + " 2>" + errPath;
-    Run r;
+    ProgramRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -42,7 +42,7 @@ int CountLines(const std::string& s, const std::string& prefix) {
 }
 
 TEST(HeadlessDemoTest, RunsTheCrowdLevelAndRepeatsItselfByteForByte) {
-    const Run a = Moonforge("--headless --scene crowdtest --seconds 4 --seed 7");
+    const ProgramRun a = Moonforge("--headless --scene crowdtest --seconds 4 --seed 7");
     ASSERT_EQ(a.exitCode, 0) << a.err;
     EXPECT_EQ(CountLines(a.out, "t="), 4);
     EXPECT_EQ(CountLines(a.out, "summary: scene crowdtest, seed 7, 240 frames"), 1);
@@ -50,18 +50,19 @@ TEST(HeadlessDemoTest, RunsTheCrowdLevelAndRepeatsItselfByteForByte) {
     EXPECT_NE(a.err.find("[Mock] StartMatch"), std::string::npos);
     EXPECT_NE(a.err.find("Successfully spawned 30 NPCs!"), std::string::npos);
 
-    const Run b = Moonforge("--headless --scene crowdtest --seconds 4 --seed 7");
+    const ProgramRun b = Moonforge("--headless --scene crowdtest --seconds 4 --seed 7");
     EXPECT_EQ(a.out, b.out);
-    const Run c = Moonforge("--headless --scene crowdtest --seconds 4 --seed 8");
+    const ProgramRun c = Moonforge("--headless --scene crowdtest --seconds 4 --seed 8");
     EXPECT_NE(a.out, c.out);
 }
 
 TEST(HeadlessDemoTest, TheCrowdMovesAndThePlayerWalks) {
-    const Run r = Moonforge("--headless --seconds 3 --seed 1");
+    const ProgramRun r = Moonforge("--headless --seconds 3 --seed 1");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // Each second's checksum differs from the last: positions change.
     std::vector<std::string> sums;
-    for (size_t at = r.out.find("checksum "); at != std::string::npos; at = r.out.find("checksum ", at + 1))
+    for (size_t at = r.out.find("checksum "); at != std::string::npos;
+         at = r.out.find("checksum ", at + 1))
         sums.push_back(r.out.substr(at + 9, 8));
     ASSERT_EQ(sums.size(), 4u);  // three seconds and the summary
     EXPECT_NE(sums[0], sums[1]);
@@ -72,7 +73,7 @@ TEST(HeadlessDemoTest, TheCrowdMovesAndThePlayerWalks) {
 TEST(HeadlessDemoTest, BadArgumentsPrintTheUsageAndExitTwo) {
     for (const char* args : {"--bogus", "--seconds", "--seconds -1", "--seconds abc", "--seconds 0",
                              "--seed x", "--seed -3", "--scene", "--scene nowhere"}) {
-        const Run r = Moonforge(args);
+        const ProgramRun r = Moonforge(args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.err.find("usage: moonforge"), std::string::npos) << args;
         EXPECT_TRUE(r.out.empty()) << args;
@@ -82,14 +83,16 @@ TEST(HeadlessDemoTest, BadArgumentsPrintTheUsageAndExitTwo) {
 TEST(HeadlessDemoTest, ABadDataFileStopsBeforeTheFirstFrame) {
     const std::string dir = ::testing::TempDir() + "moonforge_bad_assets";
     std::system(("mkdir -p " + dir).c_str());
-    std::ofstream(dir + "/entity_types.json") << R"({"types": [{"id": 0, "name": "p", "lods": []}]})";
-    const Run r = Moonforge("--headless --seconds 1 --assets " + dir);
+    std::ofstream(dir + "/entity_types.json")
+        << R"({"types": [{"id": 0, "name": "p", "lods": []}]})";
+    const ProgramRun r = Moonforge("--headless --seconds 1 --assets " + dir);
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("entity_types.json: $.types[0].lods: must hold 2 entries"), std::string::npos)
+    EXPECT_NE(r.err.find("entity_types.json: $.types[0].lods: must hold 2 entries"),
+              std::string::npos)
         << r.err;
     EXPECT_TRUE(r.out.empty());
 
-    const Run missing = Moonforge("--headless --seconds 1 --assets " + dir + "/nothing");
+    const ProgramRun missing = Moonforge("--headless --seconds 1 --assets " + dir + "/nothing");
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.err.find("cannot read the file"), std::string::npos);
 }

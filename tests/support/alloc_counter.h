@@ -8,8 +8,8 @@
 
 namespace alloc_counter {
 
-void Start();            // zero the count and start counting
-uint64_t Stop();         // stop counting; the allocations since Start
-uint64_t Count();        // allocations counted so far
+void Start();      // zero the count and start counting
+uint64_t Stop();   // stop counting; the allocations since Start
+uint64_t Count();  // allocations counted so far
 
 }  // namespace alloc_counter
