@@ -1,6 +1,7 @@
 #include "engine/core/random.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -25,6 +26,13 @@ void Random::InitState(uint64_t seed) {
     if ((state_[0] | state_[1] | state_[2] | state_[3]) == 0) state_[0] = 1;
 }
 
+Random::State Random::GetState() { return State{{state_[0], state_[1], state_[2], state_[3]}}; }
+
+void Random::SetState(const State& state) {
+    for (int i = 0; i < 4; ++i) state_[i] = state.s[i];
+    if ((state_[0] | state_[1] | state_[2] | state_[3]) == 0) state_[0] = 1;
+}
+
 uint32_t Random::NextU32() {
     const uint32_t result = Rotl(state_[1] * 5, 7) * 9;
     const uint32_t t = state_[1] << 9;
@@ -41,7 +49,8 @@ uint32_t Random::NextU32() {
 float Random::Value() { return static_cast<float>(NextU32() >> 8) * (1.0f / 16777215.0f); }
 
 float Random::Range(float a, float b) {
-    const float v = a + (b - a) * Value();
+    // std::lerp gives exactly a at 0 and exactly b at 1; a + (b - a) * 1 can round short of b.
+    const float v = std::lerp(a, b, Value());
     return std::clamp(v, std::min(a, b), std::max(a, b));
 }
 

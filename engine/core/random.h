@@ -13,7 +13,14 @@ namespace eng {
 
 class Random {
 public:
+    // The whole generator state, to save a sequence and replay it from that point.
+    struct State {
+        uint32_t s[4];
+    };
+
     static void InitState(uint64_t seed);
+    static State GetState();
+    static void SetState(const State& state);  // an all-zero state is replaced by a valid one
     static uint32_t NextU32();
     static float Value();                           // [0, 1], both ends included
     static float Range(float a, float b);           // [a, b], both ends included

@@ -10,8 +10,15 @@ InputFinger* Input::FindFinger(int id) {
 
 void Input::BeginFrame() {
     for (InputFinger& f : fingers_) {
-        if (f.up) f = InputFinger{};
+        if (f.up) {
+            f = InputFinger{};
+            continue;
+        }
         f.justDown = false;
+        if (f.liftPending) {
+            f.up = true;
+            f.liftPending = false;
+        }
     }
     for (bool& k : keyPressed_) k = false;
 }
@@ -24,14 +31,18 @@ void Input::FingerDown(int fingerId, Vec2 pos) {
 }
 
 void Input::FingerMove(int fingerId, Vec2 pos) {
-    if (InputFinger* f = FindFinger(fingerId); f && !f->up) f->pos = pos;
+    if (InputFinger* f = FindFinger(fingerId); f && !f->up && !f->liftPending) f->pos = pos;
 }
 
 void Input::FingerUp(int fingerId, bool canceled) {
-    if (InputFinger* f = FindFinger(fingerId)) {
+    InputFinger* f = FindFinger(fingerId);
+    if (!f || f->up || f->liftPending) return;
+    // A tap shorter than a frame still reports Began first, then ends the frame after.
+    if (f->justDown)
+        f->liftPending = true;
+    else
         f->up = true;
-        f->canceled = canceled;
-    }
+    f->canceled = canceled;
 }
 
 void Input::SetKey(Key k, bool down) {

@@ -34,6 +34,7 @@ struct InputFinger {
     bool justDown = false;    // went down this frame
     bool up = false;          // lifted this frame; freed next frame
     bool canceled = false;    // lifted by the system, not the player
+    bool liftPending = false; // lifted in the frame it went down: ends next frame
 };
 
 class Input {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 
@@ -27,17 +28,25 @@ void Component::SetEnabled(bool on) {
 RoutineId Component::StartRoutine(Routine r) {
     Routine::Handle h = r.Release();
     if (!h) return 0;
+    if (!gameObject_ || !gameObject_->activeInHierarchy()) {
+        // Deactivation ends routines, so an inactive object never runs one.
+        Log::Error("StartRoutine: object '{0}' is inactive; routine not started",
+                   gameObject_ ? std::string_view(gameObject_->name) : std::string_view("none"));
+        h.destroy();
+        return 0;
+    }
     const RoutineId id = g_nextRoutineId++;
+    // Listed before it runs, so a StopAllRoutines inside its first part stops it too.
+    routines_.push_back({h, id, false});
     // Run to the first wait now, as a caller expects of a routine it just started.
     const bool wasInRoutine = inRoutine_;
     inRoutine_ = true;
     h.resume();
     inRoutine_ = wasInRoutine;
-    if (h.done()) {
-        h.destroy();
-        return id;
-    }
-    routines_.push_back({h, id, false});
+    if (h.done())
+        for (RoutineSlot& slot : routines_)
+            if (slot.id == id) slot.stop = true;
+    if (!inRoutine_) DestroyStoppedRoutines();
     return id;
 }
 

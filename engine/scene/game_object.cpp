@@ -21,7 +21,12 @@ void GameObject::SetActive(bool on) {
     RefreshLiveState();
 }
 
-void GameObject::OnParentChanged() { RefreshLiveState(); }
+void GameObject::OnParentChanged() {
+    // An object lives in its root's scene: one handed to a survivor must not go with its level.
+    if (Transform* p = transform_.parent(); p && p->gameObject()->scene_ != scene_)
+        World::MoveToScene(this, p->gameObject()->scene_);
+    RefreshLiveState();
+}
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();

@@ -81,7 +81,7 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    // Internal: called by Transform::SetParent so activation follows the new parent.
+    // Internal: called by Transform::SetParent so activation and scene follow the new parent.
     void OnParentChanged();
 
 private:

@@ -19,6 +19,7 @@ public:
     static constexpr int MAX_FIXED_STEPS = 8;  // a slow frame never runs more steps than this
 
     static void SetSystem(LoopPhase phase, System fn);
+    static System GetSystem(LoopPhase phase) { return systems_[static_cast<int>(phase)]; }
     static void RunFrame(Platform& platform);
     static void Reset();  // clocks, accumulator, input (tests)
 

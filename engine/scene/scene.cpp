@@ -61,12 +61,7 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
         Log::Error("SceneManager: no scene named '{}'", name);
         return false;
     }
-    if (S().active) {
-        std::vector<GameObject*> roots;
-        S().active->GetRootObjects(roots);
-        for (GameObject* r : roots) Destroy(r);
-        World::ProcessDestroyQueue();
-    }
+    if (S().active) World::DestroyAllIn(S().active.get());
     S().active = std::make_unique<Scene>(std::string(name), false);
     AwakeBatch batch;
     it->second();
@@ -246,14 +241,32 @@ void World::EndOfFrame() {
     }
 }
 
-void World::Reset() {
-    for (Scene* s : {S().active.get(), S().persistent.get()}) {
-        if (!s) continue;
+void World::DestroyAllIn(Scene* scene) {
+    // OnDestroy may create objects in the scene being emptied: they go too, wave after wave.
+    constexpr int MAX_WAVES = 16;
+    for (int wave = 0; wave < MAX_WAVES && !scene->objects_.empty(); ++wave) {
         std::vector<GameObject*> roots;
-        s->GetRootObjects(roots);
+        scene->GetRootObjects(roots);
         for (GameObject* r : roots) Destroy(r);
+        ProcessDestroyQueue();
     }
-    ProcessDestroyQueue();
+    if (scene->objects_.empty()) return;
+    Log::Error("Scene '{0}': OnDestroy keeps creating objects; {1} freed without OnDestroy",
+               scene->name(), scene->objectCount());
+    for (auto& o : scene->objects_) {
+        for (auto& c : o->components_) {
+            std::erase(components_, c.get());
+            std::erase(pendingAwake_, c.get());
+        }
+    }
+    scene->objects_.clear();
+}
+
+void World::Reset() {
+    // The persistent scene's OnDestroy may still create objects in the active one.
+    if (S().active) DestroyAllIn(S().active.get());
+    if (S().persistent) DestroyAllIn(S().persistent.get());
+    if (S().active) DestroyAllIn(S().active.get());
     S().active.reset();
     S().persistent.reset();
     S().hasPendingLoad = false;

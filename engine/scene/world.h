@@ -42,6 +42,7 @@ private:
     static void Awaken(Component* c);
     static void ProcessDestroyQueue();
     static void DestroyNow(GameObject* root);
+    static void DestroyAllIn(Scene* scene);  // every object, at once (scene loads, Reset)
     static void DestroyComponentNow(Component* c);
     static GameObject* AddObject(Scene* scene, std::string_view name);
     static void MoveToScene(GameObject* root, Scene* to);
