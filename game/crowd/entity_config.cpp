@@ -2,13 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include "game/data/json_reader.h"
 
 namespace game {
-
-using nlohmann::json;
 
 const StateAnimationData& EntityConfigSO::GetAnimationForState(EntityState state) const {
     for (const StateAnimationData& a : stateAnimations)
@@ -18,65 +14,15 @@ const StateAnimationData& EntityConfigSO::GetAnimationForState(EntityState state
 
 namespace {
 
-// Walks the document keeping the JSON path of the value in hand, so every problem names it.
-struct Reader {
-    std::string error;  // first problem found, "" while none
-
-    bool Fail(const std::string& path, const std::string& problem) {
-        if (error.empty()) error = path + ": " + problem;
-        return false;
-    }
-
-    const json* Field(const json& obj, const std::string& path, const char* key) {
-        auto it = obj.find(key);
-        if (it == obj.end()) {
-            Fail(path, fmt::format("missing field \"{}\"", key));
-            return nullptr;
-        }
-        return &*it;
-    }
-
-    bool Number(const json& obj, const std::string& path, const char* key, float& out) {
-        const json* v = Field(obj, path, key);
-        if (!v) return false;
-        if (!v->is_number()) return Fail(path + "." + key, "must be a number");
-        out = v->get<float>();
-        return true;
-    }
-
-    bool Integer(const json& obj, const std::string& path, const char* key, int& out) {
-        const json* v = Field(obj, path, key);
-        if (!v) return false;
-        if (!v->is_number_integer()) return Fail(path + "." + key, "must be an integer");
-        out = v->get<int>();
-        return true;
-    }
-
-    bool String(const json& obj, const std::string& path, const char* key, std::string& out) {
-        const json* v = Field(obj, path, key);
-        if (!v) return false;
-        if (!v->is_string()) return Fail(path + "." + key, "must be a string");
-        out = v->get<std::string>();
-        return true;
-    }
-
-    const json* Array(const json& obj, const std::string& path, const char* key) {
-        const json* v = Field(obj, path, key);
-        if (v && !v->is_array()) {
-            Fail(path + "." + key, "must be an array");
-            return nullptr;
-        }
-        return v;
-    }
-
-    bool Lod(const json& v, const std::string& path, LODLevel& out) {
-        if (!v.is_object()) return Fail(path, "must be an object");
+struct Reader : JsonReader {
+    bool Lod(const Json& v, const std::string& path, LODLevel& out) {
+        if (!Object(v, path)) return false;
         return String(v, path, "mesh", out.mesh) && String(v, path, "material", out.material) &&
                Number(v, path, "maxDistance", out.maxDistance);
     }
 
-    bool Animation(const json& v, const std::string& path, StateAnimationData& out) {
-        if (!v.is_object()) return Fail(path, "must be an object");
+    bool Animation(const Json& v, const std::string& path, StateAnimationData& out) {
+        if (!Object(v, path)) return false;
         std::string stateName;
         if (!String(v, path, "state", stateName)) return false;
         if (!ParseEntityState(stateName.c_str(), out.state))
@@ -87,21 +33,17 @@ struct Reader {
             return false;
         if (!(out.animLength > 0)) return Fail(path + ".animLength", "must be above 0");
         if (out.atlasScale < 0) return Fail(path + ".atlasScale", "must not be negative");
-        if (auto it = v.find("sourceClip"); it != v.end()) {
-            if (!it->is_string()) return Fail(path + ".sourceClip", "must be a string");
-            out.sourceClip = it->get<std::string>();
-        }
-        return true;
+        return OptionalString(v, path, "sourceClip", out.sourceClip);
     }
 
-    bool Type(const json& v, const std::string& path, int expectedId, EntityConfigSO& out) {
-        if (!v.is_object()) return Fail(path, "must be an object");
+    bool Type(const Json& v, const std::string& path, int expectedId, EntityConfigSO& out) {
+        if (!Object(v, path)) return false;
         if (!Integer(v, path, "id", out.typeId)) return false;
         if (out.typeId != expectedId)
             return Fail(path + ".id",
                         fmt::format("must be {} (its place in the list)", expectedId));
         if (!String(v, path, "name", out.name)) return false;
-        const json* lods = Array(v, path, "lods");
+        const Json* lods = Array(v, path, "lods");
         if (!lods) return false;
         if (lods->size() != MAX_LOD_LEVELS)
             return Fail(path + ".lods", fmt::format("must hold {} entries", MAX_LOD_LEVELS));
@@ -109,7 +51,7 @@ struct Reader {
             if (!Lod((*lods)[static_cast<size_t>(l)], fmt::format("{}.lods[{}]", path, l),
                      out.lods[l]))
                 return false;
-        const json* anims = Array(v, path, "stateAnimations");
+        const Json* anims = Array(v, path, "stateAnimations");
         if (!anims) return false;
         if (anims->empty()) return Fail(path + ".stateAnimations", "must not be empty");
         out.stateAnimations.resize(anims->size());
@@ -126,18 +68,12 @@ struct Reader {
 bool ParseEntityConfigs(const std::string& text, const std::string& sourceName,
                         std::vector<EntityConfigSO>& out, std::string& error) {
     out.clear();
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = fmt::format("{}: $: malformed JSON ({})", sourceName, e.what());
-        return false;
-    }
+    Json doc;
+    if (!ParseJsonText(text, sourceName, doc, error)) return false;
     Reader r;
     std::vector<EntityConfigSO> types;
-    if (!doc.is_object()) {
-        r.Fail("$", "must be an object");
-    } else if (const json* list = r.Array(doc, "$", "types")) {
+    const Json* list = r.Object(doc, "$") ? r.Array(doc, "$", "types") : nullptr;
+    if (list) {
         if (list->empty()) r.Fail("$.types", "must not be empty");
         if (list->size() > MAX_TYPES)
             r.Fail("$.types",
@@ -157,15 +93,9 @@ bool ParseEntityConfigs(const std::string& text, const std::string& sourceName,
 
 bool LoadEntityConfigs(const std::string& path, std::vector<EntityConfigSO>& out,
                        std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        out.clear();
-        error = path + ": $: cannot read the file";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseEntityConfigs(text.str(), path, out, error);
+    out.clear();
+    std::string text;
+    return ReadTextFile(path, text, error) && ParseEntityConfigs(text, path, out, error);
 }
 
 }  // namespace game

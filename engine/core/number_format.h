@@ -1,0 +1,21 @@
+// number_format.h — numbers as the game's texts show them.
+//
+// Fixed decimals ("F0", "F1", "F2") with a given decimal separator, and the invariant patterns
+// "0.#" (at most one decimal, no trailing zero) and "0.00" (always two decimals) with a decimal
+// point. Rounding is of the value's exact decimal expansion, halves away from zero. Results are
+// written into a caller's buffer or returned as strings; texts are built on events, not every
+// frame. Depends on nothing.
+#pragma once
+
+#include <string>
+
+namespace eng {
+
+// Fixed-point with `decimals` places: FormatFixed(2.345f, 2, ',') == "2,35".
+std::string FormatFixed(double value, int decimals, char decimalSeparator = '.');
+// "0.#": 12.0 -> "12", 6.5 -> "6.5", 0.14 -> "0.1", -3 -> "-3".
+std::string FormatZeroHash(double value);
+// "0.00": 0.1 -> "0.10".
+std::string FormatZeroPointZeroZero(double value);
+
+}  // namespace eng

@@ -1,0 +1,25 @@
+// equipment_data.h — the base items and the forge configuration as data files.
+//
+// assets/items.json lists the base items (id, fallback name, slot); assets/forge.json the forge
+// levels with their experience thresholds and rank weights. A bad file is refused with one
+// message "<file>: <json path>: <problem>", so the game can stop before its first frame; a
+// forge without levels is refused here, not found out at the first craft.
+// Depends on equipment/item_generator.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/equipment/item_generator.h"
+
+namespace game {
+
+bool ParseItemDefinitions(const std::string& text, const std::string& sourceName,
+                          std::vector<ItemDefinitionSO>& out, std::string& error);
+bool ParseForgeConfig(const std::string& text, const std::string& sourceName, ForgeConfigSO& out,
+                      std::string& error);
+bool LoadItemDefinitions(const std::string& path, std::vector<ItemDefinitionSO>& out,
+                         std::string& error);
+bool LoadForgeConfig(const std::string& path, ForgeConfigSO& out, std::string& error);
+
+}  // namespace game
