@@ -1,0 +1,42 @@
+// time_manager.h — the one owner of the engine's global time scale.
+//
+// Three flags decide it, first match wins: paused 0, forge popup open 0.3 (slowed), fast-forward
+// 2, else 1. The fast-forward flag survives a pause or a popup and applies again after them.
+// The last one created is Instance and applies the scale at once (so a new level starts at 1).
+// Depends on core/time and scene/component.
+#pragma once
+
+#include "engine/scene/component.h"
+
+namespace game {
+
+class TimeManager : public eng::Component {
+public:
+    static TimeManager* Instance() { return instance_; }
+
+    float fastSpeedMultiplier = 2.0f;
+    float forgeSlowMultiplier = 0.3f;
+
+    bool IsFastForward() const { return isFastForward_; }
+    bool IsPaused() const { return isPaused_; }
+    bool IsForgePopupOpen() const { return isForgePopupOpen_; }
+
+    bool ToggleFastForward();  // returns the new fast-forward flag
+    void SetFastForward(bool enabled);
+    void SetPaused(bool paused);
+    void SetForgePopupActive(bool isOpen);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void ApplyTimeScale();
+
+    static inline TimeManager* instance_ = nullptr;
+    bool isFastForward_ = false;
+    bool isPaused_ = false;
+    bool isForgePopupOpen_ = false;
+};
+
+}  // namespace game
