@@ -2,9 +2,12 @@
 //
 // Fixed decimals ("F0", "F1", "F2") with a given decimal separator, and the invariant patterns
 // "0.#" (at most one decimal, no trailing zero) and "0.00" (always two decimals) with a decimal
-// point. Rounding is of the value's exact decimal expansion, halves away from zero. Results are
-// written into a caller's buffer or returned as strings; texts are built on events, not every
-// frame. Depends on nothing.
+// point. Fixed decimals round the value's exact decimal expansion, halves away from zero
+// (0.125 -> "0.13", 2.675 -> "2.67" since that double is 2.67499...). The two patterns first
+// take 15 significant digits, as .NET does for doubles, then round halves away from zero
+// (0.15 -> "0.2", 1.005 -> "1.01"). A result that rounds to zero has no minus sign; NaN and
+// infinities read "NaN", "Infinity", "-Infinity". No C locale is involved. Results are returned
+// as strings; texts are built on events, not every frame. Depends on nothing.
 #pragma once
 
 #include <string>

@@ -29,7 +29,8 @@ public:
     static void UseMemory();
     static void UseFile(const std::string& path);
     static const std::string& FilePath();  // empty for the memory store
-    // $XDG_CONFIG_HOME/moonforge/prefs.json, else $HOME/.config/moonforge/prefs.json.
+    // $XDG_CONFIG_HOME/moonforge/prefs.json when that variable is an absolute path, else
+    // $HOME/.config/moonforge/prefs.json; empty when HOME is not an absolute path either.
     static std::string DefaultDesktopPath();
 
     // Tests: called after the temporary file is written and before the rename; returning

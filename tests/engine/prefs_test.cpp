@@ -1,0 +1,344 @@
+// prefs_test.cpp — the settings store: file round trips, damaged files, interrupted and failing
+// saves, the memory store and the desktop path.
+//
+// Every test works in its own folder under the test temp directory and starts and ends with the
+// memory store and no save hook. Depends on prefs, nlohmann-json (to read files back) and the
+// engine test fixture.
+#include "engine/platform/prefs.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/engine/engine_fixture.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+using test::LogCapture;
+
+// Sets environment variables for one scope and puts the old values back when it ends.
+class ScopedEnv {
+public:
+    ScopedEnv() = default;
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    ~ScopedEnv() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+
+    // nullptr unsets the variable.
+    void Set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> FolderEntries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+        names.push_back(fs::relative(e.path(), folder).string());
+    return names;
+}
+
+class PrefsTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Prefs::UseMemory();
+        Prefs::SetSaveInterruptForTests({});
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(::testing::TempDir()) /
+              ("moonforge_prefs_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = (dir / "prefs.json").string();
+    }
+    void TearDown() override {
+        Prefs::UseMemory();
+        Prefs::SetSaveInterruptForTests({});
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        EngineTest::TearDown();
+    }
+
+    fs::path dir;
+    std::string file;
+};
+
+TEST_F(PrefsTest, ValuesSurviveASaveAndARestart) {
+    Prefs::UseFile(file);
+    EXPECT_EQ(Prefs::FilePath(), file);
+    Prefs::SetInt("coins", 1250);
+    Prefs::SetInt("coins", 1300);  // overwritten before the save
+    Prefs::SetInt("debt", -7);
+    Prefs::SetInt("lowest", INT_MIN);
+    Prefs::SetInt("highest", INT_MAX);
+    Prefs::SetInt("язык", 1);
+    Prefs::SetInt("../../escape", 5);  // a key is only ever a JSON key
+    Prefs::SetInt("dropped", 9);
+    Prefs::DeleteKey("dropped");
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"prefs.json"});
+
+    Prefs::UseMemory();
+    EXPECT_FALSE(Prefs::HasKey("coins"));
+    LogCapture log;
+    Prefs::UseFile(file);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(Prefs::GetInt("coins"), 1300);
+    EXPECT_EQ(Prefs::GetInt("debt"), -7);
+    EXPECT_EQ(Prefs::GetInt("lowest"), INT_MIN);
+    EXPECT_EQ(Prefs::GetInt("highest"), INT_MAX);
+    EXPECT_EQ(Prefs::GetInt("язык"), 1);
+    EXPECT_EQ(Prefs::GetInt("../../escape"), 5);
+    EXPECT_FALSE(Prefs::HasKey("dropped"));
+
+    // Emptying the store and saving leaves an empty object, which loads as no keys.
+    Prefs::DeleteAll();
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_EQ(nlohmann::json::parse(ReadText(file)), nlohmann::json::object());
+    Prefs::UseFile(file);
+    EXPECT_FALSE(Prefs::HasKey("coins"));
+}
+
+TEST_F(PrefsTest, ChangesReachTheFileOnlyOnSave) {
+    Prefs::UseFile(file);
+    EXPECT_FALSE(fs::exists(file));  // a first start has no file and needs none
+    Prefs::SetInt("level", 3);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::SetInt("level", 4);
+    Prefs::SetInt("unsaved", 1);
+    Prefs::UseFile(file);  // a restart without a save
+    EXPECT_EQ(Prefs::GetInt("level"), 3);
+    EXPECT_FALSE(Prefs::HasKey("unsaved"));
+}
+
+TEST_F(PrefsTest, MemoryStoreKeepsValuesAndNeverTouchesTheDisk) {
+    ScopedEnv env;
+    env.Set("HOME", dir.c_str());
+    env.Set("XDG_CONFIG_HOME", (dir / "config").c_str());
+    Prefs::UseMemory();
+    EXPECT_TRUE(Prefs::FilePath().empty());
+    EXPECT_FALSE(Prefs::HasKey("volume"));
+    EXPECT_EQ(Prefs::GetInt("volume"), 0);
+    EXPECT_EQ(Prefs::GetInt("volume", 80), 80);
+    Prefs::SetInt("volume", 35);
+    Prefs::SetInt("music", 1);
+    EXPECT_TRUE(Prefs::HasKey("volume"));
+    EXPECT_EQ(Prefs::GetInt("volume", 80), 35);
+    EXPECT_TRUE(Prefs::Save());
+    Prefs::DeleteKey("volume");
+    EXPECT_EQ(Prefs::GetInt("volume", 80), 80);
+    EXPECT_TRUE(Prefs::HasKey("music"));
+    Prefs::DeleteAll();
+    EXPECT_FALSE(Prefs::HasKey("music"));
+    EXPECT_TRUE(Prefs::Save());
+    EXPECT_TRUE(FolderEntries(dir).empty());
+}
+
+TEST_F(PrefsTest, DamagedFileLoadsAsEmptyWithOneWarningNamingIt) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const char noise[] = "\x8f\x00\xff{\"coins\x01\xfe\x7f";
+    const Case cases[] = {
+        {"random bytes", std::string(noise, sizeof noise - 1)},
+        {"cut-off JSON", "{\"coins\": 12, \"lev"},
+        {"cut after a value", "{\"coins\": 12"},
+        {"empty file", ""},
+        {"array", "[1, 2, 3]"},
+        {"number", "42"},
+        {"string", "\"coins\""},
+        {"null", "null"},
+        {"object and trailing junk", "{\"coins\": 12} x"},
+        {"number beyond double range", "{\"coins\": 12, \"huge\": 1e400}"},
+    };
+    for (const Case& c : cases) {
+        WriteText(file, c.bytes);
+        LogCapture log;
+        Prefs::UseFile(file);
+        EXPECT_FALSE(Prefs::HasKey("coins")) << c.what;
+        EXPECT_EQ(log.lines().size(), 1u) << c.what;
+        EXPECT_EQ(log.Count(LogLevel::Warning, file), 1) << c.what;
+
+        // The next save replaces the damaged file with a good one.
+        Prefs::SetInt("coins", 5);
+        ASSERT_TRUE(Prefs::Save()) << c.what;
+        log.Clear();
+        Prefs::UseFile(file);
+        EXPECT_EQ(Prefs::GetInt("coins"), 5) << c.what;
+        EXPECT_TRUE(log.lines().empty()) << c.what;
+    }
+}
+
+TEST_F(PrefsTest, UnreadablePathWarnsOnceAndAMissingFileIsQuiet) {
+    LogCapture log;
+    Prefs::UseFile((dir / "absent.json").string());
+    EXPECT_TRUE(log.lines().empty());
+
+    const fs::path folder = dir / "folder.json";
+    fs::create_directories(folder);
+    Prefs::UseFile(folder.string());
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Warning, folder.string()), 1);
+}
+
+TEST_F(PrefsTest, ValuesOfTheWrongTypeAreSkippedByKey) {
+    WriteText(file, R"({
+        "coins": 12, "lang": "ru", "volume": 0.5, "whole": 5.0, "big": 3000000000,
+        "small": -3000000000, "tiny": -1e-5, "flag": true, "list": [1], "nested": {"a": 1},
+        "nothing": null, "highest": 2147483647, "lowest": -2147483648, "level": 7
+    })");
+    LogCapture log;
+    Prefs::UseFile(file);
+    EXPECT_EQ(Prefs::GetInt("coins"), 12);
+    EXPECT_EQ(Prefs::GetInt("highest"), INT_MAX);
+    EXPECT_EQ(Prefs::GetInt("lowest"), INT_MIN);
+    EXPECT_EQ(Prefs::GetInt("level"), 7);
+    const char* bad[] = {"lang", "volume", "whole", "big",    "small",
+                         "tiny", "flag",   "list",  "nested", "nothing"};
+    for (const char* key : bad) {
+        EXPECT_FALSE(Prefs::HasKey(key)) << key;
+        EXPECT_EQ(log.Count(LogLevel::Warning, "\"" + std::string(key) + "\""), 1) << key;
+    }
+    EXPECT_EQ(log.lines().size(), std::size(bad));
+}
+
+TEST_F(PrefsTest, InterruptedSaveLeavesThePreviousFileIntact) {
+    Prefs::UseFile(file);
+    Prefs::SetInt("coins", 1);
+    ASSERT_TRUE(Prefs::Save());
+    const std::string before = ReadText(file);
+
+    Prefs::SetInt("coins", 2);
+    bool hookRan = false;
+    Prefs::SetSaveInterruptForTests([&] {
+        hookRan = true;
+        // The new text is complete on disk; the old file has not been touched yet.
+        EXPECT_EQ(nlohmann::json::parse(ReadText(file + ".tmp"))["coins"], 2);
+        EXPECT_EQ(ReadText(file), before);
+        return false;
+    });
+    LogCapture log;
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_TRUE(hookRan);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_EQ(ReadText(file), before);
+
+    // The restart after the "crash" finds the last good file.
+    Prefs::SetSaveInterruptForTests({});
+    Prefs::UseFile(file);
+    EXPECT_EQ(Prefs::GetInt("coins"), 1);
+
+    // A later save goes through over the temporary file left behind.
+    Prefs::SetInt("coins", 3);
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_FALSE(fs::exists(file + ".tmp"));
+    Prefs::UseFile(file);
+    EXPECT_EQ(Prefs::GetInt("coins"), 3);
+}
+
+TEST_F(PrefsTest, SaveCreatesMissingFolders) {
+    const fs::path deep = dir / "config" / "moonforge" / "prefs.json";
+    Prefs::UseFile(deep.string());
+    Prefs::SetInt("coins", 40);
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_TRUE(fs::is_regular_file(deep));
+    Prefs::UseFile(deep.string());
+    EXPECT_EQ(Prefs::GetInt("coins"), 40);
+}
+
+TEST_F(PrefsTest, FailedSaveReturnsFalseWithOneWarningAndKeepsTheValues) {
+    WriteText(dir / "blocker", "a file where a folder should be");
+    const fs::path folderInTheWay = dir / "taken.json";
+    fs::create_directories(folderInTheWay / "inside");
+    const std::string paths[] = {(dir / "blocker" / "prefs.json").string(),
+                                 folderInTheWay.string()};
+    for (const std::string& path : paths) {
+        LogCapture log;
+        Prefs::UseFile(path);  // unreadable, so one warning already
+        log.Clear();
+        Prefs::SetInt("coins", 9);
+        EXPECT_FALSE(Prefs::Save()) << path;
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1) << path;
+        EXPECT_EQ(log.lines().size(), 1u) << path;
+        EXPECT_EQ(Prefs::GetInt("coins"), 9) << path;
+    }
+    EXPECT_EQ(ReadText(dir / "blocker"), "a file where a folder should be");
+    EXPECT_TRUE(fs::is_directory(folderInTheWay / "inside"));
+    EXPECT_FALSE(fs::exists(folderInTheWay.string() + ".tmp"));
+}
+
+TEST_F(PrefsTest, KeysThatAreNotUtf8StillSave) {
+    Prefs::UseFile(file);
+    Prefs::SetInt("bad\xff", 1);
+    Prefs::SetInt("coins", 2);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::UseFile(file);
+    EXPECT_EQ(Prefs::GetInt("coins"), 2);
+}
+
+TEST_F(PrefsTest, DesktopPathPrefersAnAbsoluteXdgConfigHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"/data/cfg", "/home/ann", "/data/cfg/moonforge/prefs.json"},
+        {"/data/cfg/", "/home/ann", "/data/cfg/moonforge/prefs.json"},
+        {nullptr, "/home/ann", "/home/ann/.config/moonforge/prefs.json"},
+        {"", "/home/ann", "/home/ann/.config/moonforge/prefs.json"},
+        {"relative/cfg", "/home/ann", "/home/ann/.config/moonforge/prefs.json"},
+        {nullptr, nullptr, ""},
+        {nullptr, "relative", ""},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv env;
+        env.Set("XDG_CONFIG_HOME", c.xdg);
+        env.Set("HOME", c.home);
+        EXPECT_EQ(Prefs::DefaultDesktopPath(), c.want)
+            << "XDG_CONFIG_HOME=" << (c.xdg ? c.xdg : "-") << " HOME=" << (c.home ? c.home : "-");
+    }
+}
+
+}  // namespace
+}  // namespace eng
