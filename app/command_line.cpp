@@ -1,8 +1,11 @@
+// command_line.cpp — parsing of moonforge's flags into RunOptions, and the usage text.
+// Depends on nothing.
 #include "app/command_line.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace app {
 
@@ -28,48 +31,69 @@ bool ParseSeed(const std::string& s, uint64_t& out) {
     return true;
 }
 
+bool TakesValue(const std::string& flag) {
+    return flag == "--scene" || flag == "--seconds" || flag == "--seed" || flag == "--assets" ||
+           flag == "--lang" || flag == "--prefs";
+}
+
+bool Refuse(std::string& error, std::string message) {
+    error = std::move(message);
+    return false;
+}
+
+// Stores the value of one flag that takes a value; false with `error` set when it is bad.
+bool ParseValue(const std::string& flag, const std::string& v, RunOptions& out,
+                std::string& error) {
+    if (flag == "--scene") {
+        if (v.empty()) return Refuse(error, "--scene needs a name");
+        out.scene = v;
+    } else if (flag == "--seconds") {
+        if (!ParseSeconds(v, out.seconds))
+            return Refuse(error, "bad value for --seconds: '" + v + "'");
+    } else if (flag == "--seed") {
+        if (!ParseSeed(v, out.seed)) return Refuse(error, "bad value for --seed: '" + v + "'");
+    } else if (flag == "--assets") {
+        out.assetDir = v;
+    } else if (flag == "--lang") {
+        if (v != "en" && v != "ru") return Refuse(error, "bad value for --lang: '" + v + "'");
+        out.lang = v;
+    } else if (flag == "--prefs") {
+        if (v.empty()) return Refuse(error, "--prefs needs a file path");
+        out.prefsPath = v;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* UsageText() {
     return "usage: moonforge [--headless] [--scene NAME] [--seconds N] [--seed S] [--assets DIR]\n"
+           "                 [--lang en|ru] [--prefs PATH]\n"
            "  --headless     run without a window at a fixed 1/60 s frame time\n"
            "  --scene NAME   scene to run (crowdtest)\n"
            "  --seconds N    seconds of game time to run headless, 0 < N <= 86400 (10)\n"
            "  --seed S       seed of the random generator, a non-negative integer (1)\n"
            "  --assets DIR   folder with the data files (the build's assets/)\n"
+           "  --lang en|ru   use this as the system language; the stored choice still wins and\n"
+           "                 nothing is stored\n"
+           "  --prefs PATH   the settings file to read and write (headless: memory only;\n"
+           "                 otherwise $XDG_CONFIG_HOME/moonforge/prefs.json)\n"
            "  --help         this text\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& out, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        auto value = [&]() -> const std::string& { return args[++i]; };
         if (a == "--headless") {
             out.headless = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
-        } else if (a == "--scene" || a == "--seconds" || a == "--seed" || a == "--assets") {
-            if (!hasValue) {
+        } else if (TakesValue(a)) {
+            if (i + 1 >= args.size()) {
                 error = a + " needs a value";
                 return false;
             }
-            const std::string& v = value();
-            if (a == "--scene") {
-                if (v.empty()) {
-                    error = "--scene needs a name";
-                    return false;
-                }
-                out.scene = v;
-            } else if (a == "--seconds" && !ParseSeconds(v, out.seconds)) {
-                error = "bad value for --seconds: '" + v + "'";
-                return false;
-            } else if (a == "--seed" && !ParseSeed(v, out.seed)) {
-                error = "bad value for --seed: '" + v + "'";
-                return false;
-            } else if (a == "--assets") {
-                out.assetDir = v;
-            }
+            if (!ParseValue(a, args[++i], out, error)) return false;
         } else {
             error = "unknown argument '" + a + "'";
             return false;

@@ -1,7 +1,8 @@
 // command_line.h — what `moonforge` is asked to do.
 //
 // Parses the flags into RunOptions; unknown flags and bad values are refused with a message
-// (the caller prints the usage and exits 2). Depends on nothing.
+// (the caller prints the usage and exits 2). Only parses: applying the language override and
+// the prefs file is the caller's. Depends on nothing.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,8 @@ struct RunOptions {
     float seconds = 10.0f;  // game time to run headless
     uint64_t seed = 1;      // the global random generator's seed
     std::string assetDir;   // empty: the build's asset folder
+    std::string lang;       // "en" or "ru" replaces the system language; empty: the system's
+    std::string prefsPath;  // the prefs file, used as given; empty: memory (headless) or default
     bool help = false;
 };
 

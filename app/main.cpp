@@ -1,5 +1,5 @@
 // main.cpp — the moonforge executable: reads the command line, loads the data files, registers
-// the scenes and runs the chosen one.
+// the scenes, picks the prefs store and the language, and runs the chosen scene.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,8 +8,38 @@
 #include "app/headless_run.h"
 #include "content/game_assets.h"
 #include "content/levels.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/system_language.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
+
+namespace {
+
+// The prefs store: the file asked for, used as given; else memory for a headless run (tests and
+// demos leave the player's settings alone); else the desktop file under the config folder.
+void ChoosePrefsStore(const app::RunOptions& options) {
+    if (!options.prefsPath.empty()) {
+        eng::Prefs::UseFile(options.prefsPath);
+        return;
+    }
+    const std::string desktop = options.headless ? std::string() : eng::Prefs::DefaultDesktopPath();
+    if (desktop.empty()) {
+        if (!options.headless)
+            std::fprintf(stderr, "moonforge: no config folder; settings are kept in memory\n");
+        eng::Prefs::UseMemory();
+        return;
+    }
+    eng::Prefs::UseFile(desktop);
+}
+
+// Before anything asks for a text or a setting: --lang stands in for the system language. It writes
+// nothing, so a stored choice of the player still wins.
+void ApplyRunServices(const app::RunOptions& options) {
+    if (!options.lang.empty()) eng::OverrideSystemLanguage(options.lang);
+    ChoosePrefsStore(options);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -23,6 +53,7 @@ int main(int argc, char** argv) {
         std::fputs(app::UsageText(), stdout);
         return 0;
     }
+    ApplyRunServices(options);  // the data files may already ask for texts
 
     const std::string assetDir =
         options.assetDir.empty() ? content::DefaultAssetDir() : options.assetDir;

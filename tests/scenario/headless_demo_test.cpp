@@ -3,8 +3,12 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "app/command_line.h"
 
 namespace {
 
@@ -71,13 +75,47 @@ TEST(HeadlessDemoTest, TheCrowdMovesAndThePlayerWalks) {
 }
 
 TEST(HeadlessDemoTest, BadArgumentsPrintTheUsageAndExitTwo) {
-    for (const char* args : {"--bogus", "--seconds", "--seconds -1", "--seconds abc", "--seconds 0",
-                             "--seed x", "--seed -3", "--scene", "--scene nowhere"}) {
+    for (const char* args :
+         {"--bogus", "--seconds", "--seconds -1", "--seconds abc", "--seconds 0", "--seed x",
+          "--seed -3", "--scene", "--scene nowhere", "--lang", "--lang de", "--lang EN",
+          "--lang ''", "--lang 'en '", "--headless --lang ru --prefs", "--prefs ''"}) {
         const ProgramRun r = Moonforge(args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.err.find("usage: moonforge"), std::string::npos) << args;
         EXPECT_TRUE(r.out.empty()) << args;
     }
+}
+
+TEST(HeadlessDemoTest, TheLanguageAndPrefsFlagsAreTakenAsGiven) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string lang;
+        std::string prefsPath;
+    };
+    const std::vector<Case> cases = {
+        {{}, "", ""},
+        {{"--lang", "ru"}, "ru", ""},
+        {{"--lang", "en", "--lang", "ru"}, "ru", ""},
+        {{"--prefs", "my prefs/../{0}%s.json"}, "", "my prefs/../{0}%s.json"},
+    };
+    for (const Case& c : cases) {
+        app::RunOptions o;
+        std::string error;
+        ASSERT_TRUE(app::ParseCommandLine(c.args, o, error)) << error;
+        EXPECT_EQ(o.lang, c.lang);
+        EXPECT_EQ(o.prefsPath, c.prefsPath);
+    }
+}
+
+// --lang stands in for the system language and never writes the store; the prefs file is only
+// read (it does not exist), so a run that changes no setting leaves no file behind.
+TEST(HeadlessDemoTest, RunsWithALanguageAndAPrefsFileWithoutWritingIt) {
+    const std::string prefs = ::testing::TempDir() + "moonforge_lang_run_prefs.json";
+    std::filesystem::remove(prefs);
+    const ProgramRun r = Moonforge("--headless --seconds 1 --lang ru --prefs " + prefs);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(CountLines(r.out, "summary: scene crowdtest, seed 1, 60 frames"), 1);
+    EXPECT_FALSE(std::filesystem::exists(prefs));
 }
 
 TEST(HeadlessDemoTest, ABadDataFileStopsBeforeTheFirstFrame) {

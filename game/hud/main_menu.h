@@ -1,0 +1,20 @@
+// main_menu.h — the two buttons of the main menu scene.
+//
+// Continue loads the game level "gloam" at the end of the frame, replacing the main menu;
+// LangToggle switches between English and Russian. Needs no time manager. Depends on
+// scene/scene and localization/loc.
+#pragma once
+
+#include "engine/scene/component.h"
+
+namespace game {
+
+class MainMenu : public eng::Component {
+public:
+    static constexpr const char* GAME_SCENE = "gloam";
+
+    void Continue();
+    void LangToggle();
+};
+
+}  // namespace game

@@ -1,0 +1,45 @@
+// settings.cpp — the option setters, each writing its flag or the engine switch it stands for.
+// Depends on render/render_settings and audio/audio_listener.
+#include "game/hud/settings.h"
+
+#include "engine/audio/audio_listener.h"
+#include "engine/render/render_settings.h"
+
+namespace game {
+
+namespace {
+constexpr int MSAA_ON_SAMPLES = 2;  // what the anti-aliasing switch turns on
+}
+
+bool Settings::IsFogEnabled() {
+    return eng::RenderSettings::fog;
+}
+
+void Settings::SetOnlyLQ(bool state) {
+    useOnlyLQ_ = state;
+}
+
+void Settings::SetFog(bool state) {
+    eng::RenderSettings::fog = state;
+}
+
+void Settings::SetMSAA(bool state) {
+    eng::QualitySettings::antiAliasing = state ? MSAA_ON_SAMPLES : 0;
+}
+
+void Settings::SetMute(bool state) {
+    isMuted_ = state;
+    eng::AudioListener::SetVolume(state ? 0.0f : 1.0f);
+}
+
+void Settings::SetDebug(bool state) {
+    isDebugEnabled_ = state;
+}
+
+void Settings::ResetForTests() {
+    useOnlyLQ_ = false;
+    isMuted_ = false;
+    isDebugEnabled_ = false;
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+// time_manager.cpp — the flags of the time manager and the one place that sets the time scale.
+// Depends on core/time.
+#include "game/hud/time_manager.h"
+
+#include "engine/core/time.h"
+
+namespace game {
+
+void TimeManager::Awake() {
+    // The last one created wins; a new level's manager starts its level at normal speed.
+    instance_ = this;
+    ApplyTimeScale();
+}
+
+void TimeManager::OnDestroy() {
+    if (instance_ == this) instance_ = nullptr;
+}
+
+bool TimeManager::ToggleFastForward() {
+    isFastForward_ = !isFastForward_;
+    ApplyTimeScale();
+    return isFastForward_;
+}
+
+void TimeManager::SetFastForward(bool enabled) {
+    isFastForward_ = enabled;
+    ApplyTimeScale();
+}
+
+void TimeManager::SetPaused(bool paused) {
+    isPaused_ = paused;
+    ApplyTimeScale();
+}
+
+void TimeManager::SetForgePopupActive(bool isOpen) {
+    isForgePopupOpen_ = isOpen;
+    ApplyTimeScale();
+}
+
+// First match wins: a pause stops everything, an open compare popup slows the game even in
+// fast-forward, and the fast-forward flag comes back into force once neither applies.
+void TimeManager::ApplyTimeScale() {
+    float scale = 1.0f;
+    if (isPaused_)
+        scale = 0.0f;
+    else if (isForgePopupOpen_)
+        scale = forgeSlowMultiplier;
+    else if (isFastForward_)
+        scale = fastSpeedMultiplier;
+    eng::Time::SetTimeScale(scale);
+}
+
+}  // namespace game
