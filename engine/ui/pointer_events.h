@@ -3,6 +3,8 @@
 // A component receives an event by implementing the matching handler interface. EventSystem
 // delivers events to every handler on an object: the screen backends call it after hit-testing
 // a finger or the mouse, tests and the autoplay driver call it directly with the object.
+// A handler may add, disable or Destroy components; it must not free objects at once (an
+// immediate scene load) while the event is being delivered.
 // Depends on scene/game_object and core/mathf.
 #pragma once
 

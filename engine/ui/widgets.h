@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,21 +47,30 @@ class Button : public Component {
 public:
     using Listener = std::function<void()>;
 
+    Button() = default;
+    ~Button() override;
+
     // Listeners run in the order added. Returns an id for RemoveListener.
     int AddListener(Listener fn);
     void RemoveListener(int id);
     void RemoveAllListeners();
     // What a tap on the button does: runs the listeners when interactable, enabled and active.
+    // A listener may add listeners (they run from the next click), remove any (a removed one
+    // does not run) or destroy the button: Destroy waits for the end of the frame, so the rest
+    // still run; if the button is freed at once (an immediate scene load), the click stops.
     void Click();
+    int ListenerCount() const { return static_cast<int>(listeners_.size()); }
 
     bool interactable = true;
 
 private:
     struct Entry {
-        int id;
-        Listener fn;
+        int id;        // what AddListener returned
+        Listener fn;   // called by Click
+        bool removed;  // removed, or its button is gone: a running click skips it
     };
-    std::vector<Entry> listeners_;
+    // Shared so a running click keeps each listener alive, whatever the listeners do.
+    std::vector<std::shared_ptr<Entry>> listeners_;
     int nextId_ = 1;
 };
 
