@@ -1,0 +1,40 @@
+// ui_item_tooltip.h — the details of an equipped item while its slot is pressed or hovered.
+//
+// Icon, rank colour, "<name> <b><rank></b>" and the stat lines. Hidden when it wakes; the slot
+// views show and hide it. It stays where the scene placed it. The last to wake is Instance.
+// Depends on equipment/equipment_item, ui/widgets, hud/ui_slot_view.
+#pragma once
+
+#include "engine/scene/component.h"
+#include "game/equipment/equipment_item.h"
+
+namespace eng {
+class Image;
+class Text;
+}  // namespace eng
+
+namespace game {
+
+class UIItemTooltip : public eng::Component {
+public:
+    static UIItemTooltip* Instance() { return instance_; }
+
+    // Set in the scene; each may be none.
+    eng::Image* itemIcon = nullptr;
+    eng::Image* rankBackground = nullptr;
+    eng::Text* titleText = nullptr;
+    eng::Text* statsText = nullptr;
+
+    // Fills in `item` and shows the tooltip; nothing without an item.
+    void Show(const EquipmentItemPtr& item);
+    void Hide();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    static inline UIItemTooltip* instance_ = nullptr;
+};
+
+}  // namespace game
