@@ -3,25 +3,30 @@
 // Move(displacement) sweeps an upright capsule through the world: it slides along walls, climbs
 // ledges up to stepOffset, stands on slopes up to slopeLimit and reports whether it ended the
 // move standing on ground. It never rotates and is not pushed by bodies; other queries see it
-// as a collider on its object's layer. Depends on scene/component and physics/physics.
+// as a collider on its object's layer, so it is a Collider (queries return it as one). Radius,
+// height and centre are in world units; the centre offset turns with the object. Depends on
+// physics/collider and physics/physics.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "engine/core/mathf.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
-#include "engine/scene/component.h"
 
 namespace eng {
 
-enum CollisionFlags : uint8_t { CollidedNone = 0, CollidedSides = 1, CollidedAbove = 2, CollidedBelow = 4 };
+enum CollisionFlags : uint8_t {
+    CollidedNone = 0,
+    CollidedSides = 1,
+    CollidedAbove = 2,
+    CollidedBelow = 4
+};
 
-struct ColliderBody;
-
-class CharacterController : public Component {
+class CharacterController : public Collider {
 public:
-    CharacterController(float radius = 0.5f, float height = 2.0f) : radius_(radius), height_(height) {}
+    CharacterController(float radius = 0.5f, float height = 2.0f)
+        : radius_(radius), height_(height) {}
     ~CharacterController() override;
 
     // Sweeps the capsule by `motion`, world space; returns what it touched (CollisionFlags).
@@ -32,10 +37,10 @@ public:
     float radius() const { return radius_; }
     float height() const { return height_; }
     void SetDimensions(float radius, float height);
-    Vec3 center{0.0f, 1.0f, 0.0f};  // capsule centre in the object's local space
-    float slopeLimit = 45.0f;        // degrees; steeper ground is a wall
-    float stepOffset = 0.3f;         // tallest ledge climbed without jumping
-    float skinWidth = 0.02f;         // gap kept from surfaces
+    Vec3 center{0.0f, 1.0f, 0.0f};       // capsule centre from the object origin, turned with it
+    float slopeLimit = 45.0f;            // degrees; steeper ground is a wall
+    float stepOffset = 0.3f;             // tallest ledge climbed without jumping
+    float skinWidth = 0.02f;             // gap kept from surfaces
     LayerMask collideWith = ALL_LAYERS;  // layers the capsule stops at
 
 protected:
@@ -43,11 +48,11 @@ protected:
     void OnDisable() override;
 
 private:
-    std::unique_ptr<ColliderBody> body_;  // the capsule others see
-    float radius_;
-    float height_;
-    bool grounded_ = false;
-    Vec3 velocity_{0.0f};
+    friend struct PhysicsInternal;
+    float radius_;           // capsule radius
+    float height_;           // capsule height, caps included
+    bool grounded_ = false;  // the last move ended on walkable ground
+    Vec3 velocity_{0.0f};    // displacement of the last move per second
 };
 
 }  // namespace eng

@@ -2,8 +2,9 @@
 //
 // Box, sphere, capsule and triangle-mesh colliders. The shape follows its object's world
 // position, rotation and scale; `center` offsets it in the object's local space. A collider on
-// an object with a Rigidbody moves with that body, otherwise it is static. Shape setters rebuild
-// the shape at once. Depends on scene/component and physics/physics.
+// an object with a Rigidbody moves with that body, otherwise it is static. Triggers and mesh
+// colliders always stand alone and follow their transform. Shape setters rebuild the shape at
+// once. Depends on scene/component and physics/physics.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@ struct ColliderBody;  // the Bullet side, inside physics/*.cpp
 
 class Collider : public Component {
 public:
+    Collider();  // out of line: ColliderBody is only complete inside physics/*.cpp
     ~Collider() override;
 
     bool isTrigger() const { return isTrigger_; }
@@ -38,6 +40,7 @@ protected:
 private:
     friend class Rigidbody;
     friend class Physics;
+    friend struct PhysicsInternal;
     std::unique_ptr<ColliderBody> body_;  // present while in the world
     bool isTrigger_ = false;              // reported by queries, no contact response
     Vec3 center_{0.0f};                   // local offset of the shape

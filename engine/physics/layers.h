@@ -20,8 +20,8 @@ public:
     static constexpr int MAX_LAYERS = 32;
     static constexpr int FIRST_USER_LAYER = 8;
 
-    static int NameToLayer(std::string_view name);  // -1 when no layer has that name
-    static std::string_view LayerToName(int layer); // empty when unnamed or out of range
+    static int NameToLayer(std::string_view name);   // -1 when no layer has that name
+    static std::string_view LayerToName(int layer);  // empty when unnamed or out of range
     // Index of the layer with this name, defining it if new; -1 when all user layers are taken.
     static int Define(std::string_view name);
     // Mask of the named layers; unknown names add nothing.

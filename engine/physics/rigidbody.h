@@ -6,15 +6,22 @@
 // scene/component and physics/collider.
 #pragma once
 
+#include <memory>
+
 #include "engine/core/mathf.h"
 #include "engine/scene/component.h"
 
 namespace eng {
 
+struct RigidBodyState;  // the Bullet side, inside physics/*.cpp
+
 enum class ForceMode : uint8_t { Force, Acceleration, Impulse, VelocityChange };
 
 class Rigidbody : public Component {
 public:
+    Rigidbody();  // out of line: RigidBodyState is only complete inside physics/*.cpp
+    ~Rigidbody() override;
+
     float mass() const { return mass_; }
     void SetMass(float m);
     bool isKinematic() const { return kinematic_; }
@@ -22,7 +29,9 @@ public:
     bool useGravity() const { return useGravity_; }
     void SetUseGravity(bool on);
     bool detectCollisions() const { return detectCollisions_; }
+    // Off: passes through colliders, bodies and controllers alike; queries still find it.
     void SetDetectCollisions(bool on);
+    // Each step velocities shrink by 1 / (1 + dt * damping); negative values count as 0.
     void SetDamping(float linear, float angular);
 
     Vec3 velocity() const;
@@ -31,9 +40,12 @@ public:
     void SetAngularVelocity(const Vec3& w);
 
     void AddForce(const Vec3& f, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(const Vec3& f, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(const Vec3& f, const Vec3& worldPoint,
+                            ForceMode mode = ForceMode::Force);
     void AddTorque(const Vec3& t, ForceMode mode = ForceMode::Force);
-    void MovePosition(const Vec3& p);  // kinematic: moves during the next step
+    // Kinematic: moves there during the next step, pushing what is in the way. Dynamic: placed
+    // there at the next step.
+    void MovePosition(const Vec3& p);
     void MoveRotation(const Quat& q);
     bool IsSleeping() const;
     void WakeUp();
@@ -46,12 +58,16 @@ protected:
 private:
     friend class Physics;
     friend class Collider;
-    float mass_ = 1;               // kilograms
-    bool kinematic_ = false;       // driven by its transform
-    bool useGravity_ = true;
-    bool detectCollisions_ = true; // off: passes through everything
-    float linearDamping_ = 0;
-    float angularDamping_ = 0.05f;
+    friend struct PhysicsInternal;
+    std::unique_ptr<RigidBodyState> state_;  // present while in the world
+    Vec3 velocity_{0.0f};                    // kept while out of the world
+    Vec3 angularVelocity_{0.0f};             // kept while out of the world
+    float mass_ = 1;                         // kilograms
+    bool kinematic_ = false;                 // driven by its transform
+    bool useGravity_ = true;                 // falls with Physics::Gravity()
+    bool detectCollisions_ = true;           // off: passes through everything
+    float linearDamping_ = 0;                // per second, see SetDamping
+    float angularDamping_ = 0.05f;           // per second, see SetDamping
 };
 
 }  // namespace eng
