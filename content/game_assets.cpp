@@ -1,3 +1,4 @@
+// game_assets.cpp — loading the data files once, all or nothing.
 #include "content/game_assets.h"
 
 namespace content {
@@ -14,6 +15,9 @@ bool LoadGameAssets(const std::string& dir, std::string& error) {
     GameAssets loaded;
     if (!game::LoadEntityConfigs(dir + "/entity_types.json", loaded.entityTypes, error))
         return false;
+    if (!game::LoadItemDefinitions(dir + "/items.json", loaded.items, error)) return false;
+    if (!game::LoadForgeConfig(dir + "/forge.json", loaded.forge, error)) return false;
+    // Moving the vectors hands over their buffers: the item addresses stay what they were.
     g_assets = std::move(loaded);
     return true;
 }

@@ -31,7 +31,8 @@ struct ForgeConfigSO {
     int32_t xpPerCraft = 15;               // forge experience per crafted item
     std::vector<ForgeLevelData> levels;    // entry 0 is level 1; never empty once loaded
 
-    // The entry of a 1-based level, clamped to the list. Requires at least one entry.
+    // The entry of a 1-based level, clamped to the list. Loaded configs have at least one entry;
+    // an empty list gives the default level and logs one error.
     const ForgeLevelData& GetLevelData(int32_t currentLevel) const;
     int32_t MaxLevel() const { return static_cast<int32_t>(levels.size()); }
 };
@@ -41,7 +42,7 @@ public:
     static inline int32_t GodRollCharges = 0;  // god rolls left; reset when a level starts
     static const StatType AllAffixPool[STAT_TYPE_COUNT];
 
-    // A new item of `def` at `rank`. `def` must not be null.
+    // A new item of `def` at `rank`. A null `def` gives no item (null) and logs one error.
     static EquipmentItemPtr Generate(const ItemDefinitionSO* def, ItemRank rank);
 
 private:

@@ -34,7 +34,8 @@ constexpr int STAT_TYPE_COUNT = 16;
 constexpr int ITEM_RANK_COUNT = 7;
 constexpr int EQUIP_SLOT_COUNT = 6;
 
-// The rank's letter, "F".."S"; the number as text for a value outside 0..6.
+// The rank's letter, "F".."S"; the number as text for a value outside 0..6 (that text lives in
+// a per-thread buffer until the next out-of-range call).
 const char* RankName(ItemRank rank);
 // "Weapon", "Head", ...; the names data files use. "" outside 0..5.
 const char* SlotName(EquipSlotType slot);

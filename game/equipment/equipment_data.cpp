@@ -1,0 +1,138 @@
+// equipment_data.cpp — loading the base items and the forge configuration.
+#include "game/equipment/equipment_data.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <unordered_set>
+
+#include "game/data/json_reader.h"
+
+namespace game {
+
+namespace {
+
+struct Reader : JsonReader {
+    bool Item(const Json& v, const std::string& path, ItemDefinitionSO& out) {
+        if (!Object(v, path)) return false;
+        if (!String(v, path, "itemId", out.itemId) || !String(v, path, "itemName", out.itemName))
+            return false;
+        if (out.itemId.empty()) return Fail(path + ".itemId", "must not be empty");
+        std::string slot;
+        if (!String(v, path, "slotType", slot)) return false;
+        if (!ParseSlotName(slot.c_str(), out.slotType))
+            return Fail(path + ".slotType", fmt::format("unknown slot \"{}\"", slot));
+        return true;
+    }
+
+    bool Weight(const Json& v, const std::string& path, const char* key, float& out) {
+        if (!Number(v, path, key, out)) return false;
+        if (out < 0) return Fail(path + "." + key, "must not be negative");
+        return true;
+    }
+
+    bool Level(const Json& v, const std::string& path, ForgeLevelData& out) {
+        if (!Object(v, path)) return false;
+        if (!Integer(v, path, "level", out.level) ||
+            !Integer(v, path, "xpToNextLevel", out.xpToNextLevel))
+            return false;
+        if (!Weight(v, path, "weightF", out.weightF) || !Weight(v, path, "weightE", out.weightE) ||
+            !Weight(v, path, "weightD", out.weightD) || !Weight(v, path, "weightC", out.weightC) ||
+            !Weight(v, path, "weightB", out.weightB) || !Weight(v, path, "weightA", out.weightA) ||
+            !Weight(v, path, "weightS", out.weightS))
+            return false;
+        const float total = out.weightF + out.weightE + out.weightD + out.weightC + out.weightB +
+                            out.weightA + out.weightS;
+        if (total == 0) return Fail(path, "rank weights must not all be 0");
+        if (!std::isfinite(total)) return Fail(path, "rank weights are too large");
+        return true;
+    }
+};
+
+std::string WithSource(const std::string& sourceName, const std::string& problem) {
+    return sourceName + ": " + problem;
+}
+
+// Runs a read step; a JSON library exception (none is expected after the type checks) becomes a
+// refusal of the document instead of escaping the loader.
+template <typename Fn>
+void Guarded(Reader& r, Fn&& step) {
+    try {
+        step();
+    } catch (const Json::exception& e) {
+        r.Fail("$", e.what());
+    }
+}
+
+}  // namespace
+
+bool ParseItemDefinitions(const std::string& text, const std::string& sourceName,
+                          std::vector<ItemDefinitionSO>& out, std::string& error) {
+    out.clear();
+    Json doc;
+    if (!ParseJsonText(text, sourceName, doc, error)) return false;
+    Reader r;
+    std::vector<ItemDefinitionSO> items;
+    Guarded(r, [&] {
+        const Json* list = r.Object(doc, "$") ? r.Array(doc, "$", "items") : nullptr;
+        if (list && list->empty()) r.Fail("$.items", "must not be empty");
+        if (!list || !r.error.empty()) return;
+        // Sized once: the forge and every crafted piece point into this list.
+        items.resize(list->size());
+        std::unordered_set<std::string> ids;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const std::string path = fmt::format("$.items[{}]", i);
+            if (!r.Item((*list)[i], path, items[i])) return;
+            if (!ids.insert(items[i].itemId).second) {
+                r.Fail(path + ".itemId", fmt::format("duplicate id \"{}\"", items[i].itemId));
+                return;
+            }
+        }
+    });
+    if (!r.error.empty()) {
+        error = WithSource(sourceName, r.error);
+        return false;
+    }
+    out = std::move(items);
+    return true;
+}
+
+bool ParseForgeConfig(const std::string& text, const std::string& sourceName, ForgeConfigSO& out,
+                      std::string& error) {
+    out = ForgeConfigSO{};
+    Json doc;
+    if (!ParseJsonText(text, sourceName, doc, error)) return false;
+    Reader r;
+    ForgeConfigSO config;
+    Guarded(r, [&] {
+        if (!r.Object(doc, "$") || !r.Integer(doc, "$", "xpPerCraft", config.xpPerCraft)) return;
+        if (config.xpPerCraft < 0) r.Fail("$.xpPerCraft", "must not be negative");
+        const Json* list = r.error.empty() ? r.Array(doc, "$", "levels") : nullptr;
+        if (list && list->empty()) r.Fail("$.levels", "must not be empty");
+        if (!list || !r.error.empty()) return;
+        config.levels.resize(list->size());
+        for (size_t l = 0; l < config.levels.size(); ++l)
+            if (!r.Level((*list)[l], fmt::format("$.levels[{}]", l), config.levels[l])) return;
+    });
+    if (!r.error.empty()) {
+        error = WithSource(sourceName, r.error);
+        return false;
+    }
+    out = std::move(config);
+    return true;
+}
+
+bool LoadItemDefinitions(const std::string& path, std::vector<ItemDefinitionSO>& out,
+                         std::string& error) {
+    out.clear();
+    std::string text;
+    return ReadTextFile(path, text, error) && ParseItemDefinitions(text, path, out, error);
+}
+
+bool LoadForgeConfig(const std::string& path, ForgeConfigSO& out, std::string& error) {
+    out = ForgeConfigSO{};
+    std::string text;
+    return ReadTextFile(path, text, error) && ParseForgeConfig(text, path, out, error);
+}
+
+}  // namespace game

@@ -1,0 +1,160 @@
+// loc.cpp — the text table, the language choice and its change notice.
+#include "game/localization/loc.h"
+
+#include <iterator>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/system_language.h"
+
+namespace game {
+
+namespace {
+
+struct Row {
+    const char* key;  // table key
+    const char* en;   // English text
+    const char* ru;   // Russian text
+};
+
+// Every translatable text, in table order. Rows 19/23 and 28/29 share their Russian texts.
+// Rows 63 and 64 pair "Mute: On" with "sound off": English names the switch, Russian the sound.
+constexpr Row ROWS[] = {
+    {"tut_forge", "Use the Forge", "Используйте кузницу"},          // 1
+    {"tut_target", "Defeat the Target", "Убейте цель"},             // 2
+    {"equipped", "Equipped", "Экипировано"},                        // 3
+    {"new", "New", "Новое"},                                        // 4
+    {"stat_damage", "Damage", "Урон"},                              // 5
+    {"stat_health", "Health", "Здоровье"},                          // 6
+    {"stat_max_health", "Max Health", "Макс. ОЗ"},                  // 7
+    {"stat_armor", "Armor", "Броня"},                               // 8
+    {"stat_atk_speed", "Attack Speed", "Скор. атаки"},              // 9
+    {"stat_crit_chance", "Crit Chance", "Крит. шанс"},              // 10
+    {"stat_crit_dmg", "Crit Damage", "Крит. урон"},                 // 11
+    {"stat_armor_pen", "Armor Pen", "Пробитие"},                    // 12
+    {"stat_evasion", "Evasion", "Уклонение"},                       // 13
+    {"stat_dmg_resist", "DMG Resist", "Сниж. урона"},               // 14
+    {"stat_lifesteal", "Lifesteal", "Вампиризм"},                   // 15
+    {"stat_hp_regen", "HP Regen", "Реген ОЗ/с"},                    // 16
+    {"simple_sword", "Broadsword", "Клинок"},                       // 17
+    {"great_sword", "Greatsword", "Двуручник"},                     // 18
+    {"simple_helmet", "Iron Helm", "Шлем"},                         // 19
+    {"simple_armor", "Cuirass", "Кираса"},                          // 20
+    {"simple_gloves", "Gauntlets", "Рукавицы"},                     // 21
+    {"simple_boots", "Boots", "Сапоги"},                            // 22
+    {"medium_helmet", "Visor Helm", "Шлем"},                        // 23
+    {"medium_armor", "Brigandine", "Бригантина"},                   // 24
+    {"medium_gloves", "Bracers", "Наручи"},                         // 25
+    {"medium_boots", "Greaves", "Поножи"},                          // 26
+    {"ring", "Signet", "Печатка"},                                  // 27
+    {"ring2", "Band", "Перстень"},                                  // 28
+    {"kings_ring", "King's Signet", "Перстень"},                    // 29
+    {"queens_ring", "Queen's Ring", "Кольцо Королевы"},             // 30
+    {"hdr_offense", "OFFENSE", "АТАКА"},                            // 31
+    {"hdr_defense", "DEFENSE", "ЗАЩИТА"},                           // 32
+    {"hdr_sustain", "SUSTAIN", "ВЫЖИВАНИЕ"},                        // 33
+    {"hs_total_dmg", "Total Damage:", "Общий урон:"},               // 34
+    {"hs_flat_dmg", "Flat Damage:", "Базовый урон:"},               // 35
+    {"hs_dmg_bonus", "Damage Bonus:", "Бонус урона:"},              // 36
+    {"hs_total_atk_spd", "Total Atk Speed:", "Общ. ск. атаки:"},    // 37
+    {"hs_atk_spd_flat", "Atk Speed (Flat):", "Ск. атаки (база):"},  // 38
+    {"hs_atk_spd_pct", "Atk Speed (%):", "Ск. атаки (%):"},         // 39
+    {"hs_crit_chance", "Crit Chance:", "Крит. шанс:"},              // 40
+    {"hs_crit_mult", "Crit Multiplier:", "Крит. урон:"},            // 41
+    {"hs_armor_pen", "Armor Pen:", "Пробитие брони:"},              // 42
+    {"hs_health", "Health:", "Здоровье:"},                          // 43
+    {"hs_flat_hp", "Flat Health:", "Базовое ОЗ:"},                  // 44
+    {"hs_hp_bonus", "Health Bonus:", "Бонус ОЗ:"},                  // 45
+    {"hs_armor", "Armor:", "Броня:"},                               // 46
+    {"hs_flat_armor", "Flat Armor:", "Базовая броня:"},             // 47
+    {"hs_armor_bonus", "Armor Bonus:", "Бонус брони:"},             // 48
+    {"hs_dmg_red", "Dmg Reduction:", "Сниж. урона:"},               // 49
+    {"hs_evasion", "Evasion:", "Уклонение:"},                       // 50
+    {"hs_lifesteal", "Lifesteal:", "Вампиризм:"},                   // 51
+    {"hs_regen_flat", "Regen (Flat):", "Реген (база):"},            // 52
+    {"hs_regen_pct", "Regen (%):", "Реген (%):"},                   // 53
+    {"hs_total_regen", "Total Regen:", "Общий реген:"},             // 54
+    {"hs_life_on_kill", "Life on Kill:", "ОЗ за убийство:"},        // 55
+    {"unit_per_sec", "/s", "/с"},                                   // 56
+    {"unit_hp_per_sec", " HP/s", " ОЗ/с"},                          // 57
+    {"continue", "Continue", "Продолжить"},                         // 58
+    {"language", "Language", "Язык"},                               // 59
+    {"lang_name", "English", "Русский"},                            // 60
+    {"fog_on", "Fog: On", "Туман: Вкл"},                            // 61
+    {"fog_off", "Fog: Off", "Туман: Выкл"},                         // 62
+    {"mute_on", "Mute: On", "Звук: Выкл"},                          // 63
+    {"mute_off", "Mute: Off", "Звук: Вкл"},                         // 64
+    {"msaa_on", "MSAA: On", "MSAA: Вкл"},                           // 65
+    {"msaa_off", "MSAA: Off", "MSAA: Выкл"},                        // 66
+    {"lq_on", "LQ: On", "Низк. кач.: Вкл"},                         // 67
+    {"lq_off", "LQ: Off", "Низк. кач.: Выкл"},                      // 68
+    {"debug_on", "Debug: On", "Дебаг: Вкл"},                        // 69
+    {"debug_off", "Debug: Off", "Дебаг: Выкл"},                     // 70
+    {"lang_btn", "Language: EN", "Язык: RU"},                       // 71
+};
+
+using Table = std::unordered_map<std::string_view, const Row*>;
+
+// Built on first touch from ROWS and never changed afterwards; the keys view the literals.
+const Table& GetTable() {
+    static const Table table = [] {
+        Table t;
+        t.reserve(std::size(ROWS));
+        for (const Row& row : ROWS) t.emplace(row.key, &row);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+void LanguageChangedEvent::Raise() const {
+    // A copy: a listener may subscribe or unsubscribe (itself or others) while we call it.
+    const std::vector<Entry> snapshot = entries_;
+    for (const Entry& e : snapshot) e.call(e.obj);
+}
+
+std::string Loc::Get(std::string_view key) {
+    Init();
+    const Table& table = GetTable();
+    const auto it = table.find(key);
+    if (it == table.end()) return std::string(key);
+    return current_ == Lang::RU ? it->second->ru : it->second->en;
+}
+
+void Loc::Init() {
+    if (initialized_) return;
+    initialized_ = true;
+    if (eng::Prefs::HasKey(PREFS_KEY)) {
+        // Used as stored: a number other than 0 and 1 reads English texts.
+        current_ = static_cast<Lang>(eng::Prefs::GetInt(PREFS_KEY));
+        return;
+    }
+    // Nothing is stored here, so the system language decides again at the next start.
+    current_ = eng::SystemLanguageIsRussian() ? Lang::RU : Lang::EN;
+}
+
+void Loc::SetLanguage(Lang lang) {
+    if (lang == current_) return;
+    current_ = lang;
+    eng::Prefs::SetInt(PREFS_KEY, static_cast<int>(lang));
+    if (!eng::Prefs::Save()) eng::Log::Warning("Loc: the language choice could not be saved");
+    if (OnLanguageChanged.listenerCount() > 0) OnLanguageChanged.Raise();
+}
+
+void Loc::ToggleLanguage() {
+    SetLanguage(current_ == Lang::EN ? Lang::RU : Lang::EN);
+}
+
+int Loc::TableSize() {
+    return static_cast<int>(GetTable().size());
+}
+
+void Loc::ResetForTests() {
+    current_ = Lang::EN;
+    initialized_ = false;
+    OnLanguageChanged.Clear();
+}
+
+}  // namespace game
