@@ -31,9 +31,19 @@ bool ParseSeed(const std::string& s, uint64_t& out) {
     return true;
 }
 
+bool ParseCrafts(const std::string& s, int& out) {
+    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < 1 || v > 100000) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
 bool TakesValue(const std::string& flag) {
     return flag == "--scene" || flag == "--seconds" || flag == "--seed" || flag == "--assets" ||
-           flag == "--lang" || flag == "--prefs";
+           flag == "--lang" || flag == "--prefs" || flag == "--crafts";
 }
 
 bool Refuse(std::string& error, std::string message) {
@@ -57,6 +67,9 @@ bool ParseValue(const std::string& flag, const std::string& v, RunOptions& out,
     } else if (flag == "--lang") {
         if (v != "en" && v != "ru") return Refuse(error, "bad value for --lang: '" + v + "'");
         out.lang = v;
+    } else if (flag == "--crafts") {
+        if (!ParseCrafts(v, out.crafts))
+            return Refuse(error, "bad value for --crafts: '" + v + "'");
     } else if (flag == "--prefs") {
         if (v.empty()) return Refuse(error, "--prefs needs a file path");
         out.prefsPath = v;
@@ -68,7 +81,7 @@ bool ParseValue(const std::string& flag, const std::string& v, RunOptions& out,
 
 const char* UsageText() {
     return "usage: moonforge [--headless] [--scene NAME] [--seconds N] [--seed S] [--assets DIR]\n"
-           "                 [--lang en|ru] [--prefs PATH]\n"
+           "                 [--lang en|ru] [--prefs PATH] [--forge-demo [--crafts N]]\n"
            "  --headless     run without a window at a fixed 1/60 s frame time\n"
            "  --scene NAME   scene to run (crowdtest)\n"
            "  --seconds N    seconds of game time to run headless, 0 < N <= 86400 (10)\n"
@@ -78,6 +91,9 @@ const char* UsageText() {
            "                 nothing is stored\n"
            "  --prefs PATH   the settings file to read and write (headless: memory only;\n"
            "                 otherwise $XDG_CONFIG_HOME/moonforge/prefs.json)\n"
+           "  --forge-demo   craft with the forge through its HUD and print each craft, the\n"
+           "                 forge level and the hero panel (headless)\n"
+           "  --crafts N     crafts of the forge demo, 1..100000 (40)\n"
            "  --help         this text\n";
 }
 
@@ -86,6 +102,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& out, std
         const std::string& a = args[i];
         if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--forge-demo") {
+            out.forgeDemo = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
         } else if (TakesValue(a)) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/forge_demo.h"
 #include "app/headless_run.h"
 #include "content/game_assets.h"
 #include "content/levels.h"
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
     if (!options.headless)
         std::fprintf(stderr, "moonforge: this build has no window yet; running headless\n");
 
-    const int code = app::RunHeadless(options, stdout);
+    const int code =
+        options.forgeDemo ? app::RunForgeDemo(options, stdout) : app::RunHeadless(options, stdout);
     eng::World::Reset();
     return code;
 }

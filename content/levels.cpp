@@ -1,11 +1,13 @@
 #include "content/levels.h"
 
 #include "content/levels/crowd_test_level.h"
+#include "content/levels/forge_demo_level.h"
 
 namespace content {
 
 void RegisterLevels() {
     RegisterCrowdTestLevel();
+    RegisterForgeDemoLevel();
 }
 
 }  // namespace content

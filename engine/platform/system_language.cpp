@@ -103,7 +103,7 @@ char DeviceDecimalSeparator() {
     if (NumericOverride()) {
         code = LanguagePart(*NumericOverride());
     } else {
-        static constexpr const char* NAMES[] = {"LC_NUMERIC", "LC_ALL", "LANG"};
+        static constexpr const char* NAMES[] = {"LC_ALL", "LC_NUMERIC", "LANG"};
         code = CodeFromEnvironment(NAMES, std::size(NAMES), false);
     }
     return WritesDecimalComma(code) ? ',' : '.';

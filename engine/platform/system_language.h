@@ -1,7 +1,8 @@
 // system_language.h — the device's language and number format.
 //
 // The language comes from LANGUAGE (its first entry), LC_ALL, LC_MESSAGES, LANG, the first that
-// is set and not empty; the decimal separator from LC_NUMERIC, LC_ALL, LANG the same way. A
+// is set and not empty; the decimal separator from LC_ALL, LC_NUMERIC, LANG the same way (LC_ALL
+// overrides every category, as the C library has it). A
 // command-line override (tests, demos) replaces the environment. Depends on nothing.
 #pragma once
 

@@ -8,6 +8,7 @@
 #include "engine/scene/world.h"
 #include "game/bridge/telegram_bridge.h"
 #include "game/crowd/entity_manager.h"
+#include "game/equipment/item_generator.h"
 #include "game/navigation/waypoint_manager.h"
 
 namespace game {
@@ -85,6 +86,8 @@ void EntityManager::Awake() {
     player.damage = 150;
     player.level = 1;
     player.healthMax = player.health = 1.1111f * 100.0f;
+
+    ItemGenerator::GodRollCharges = 0;  // charges never carry over into a new level
 }
 
 void EntityManager::OnDestroy() {

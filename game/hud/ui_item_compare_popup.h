@@ -44,6 +44,8 @@ public:
     void Open(EquipmentItemPtr equipped, EquipmentItemPtr pending, ChoiceCallback onChoiceMade);
     // Between Open and the player's choice.
     bool IsOpen() const { return isOpen_; }
+    const EquipmentItemPtr& equippedItem() const { return _equippedItem; }  // the pair shown
+    const EquipmentItemPtr& pendingItem() const { return _pendingItem; }
 
 protected:
     void Awake() override;

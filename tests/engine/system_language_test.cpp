@@ -147,8 +147,9 @@ TEST_F(SystemLanguageTest, DecimalSeparatorFollowsTheNumericLocale) {
         {{nullptr, nullptr, nullptr, nullptr, "C"}, '.'},
         {{nullptr, nullptr, nullptr, nullptr, "POSIX"}, '.'},
         {{}, '.'},
-        // LC_NUMERIC, then LC_ALL, then LANG; empty values are skipped.
-        {{nullptr, "ru_RU.UTF-8", nullptr, "en_US.UTF-8", "ru_RU.UTF-8"}, '.'},
+        // LC_ALL, then LC_NUMERIC, then LANG; empty values are skipped.
+        {{nullptr, "ru_RU.UTF-8", nullptr, "en_US.UTF-8", "en_US.UTF-8"}, ','},
+        {{nullptr, nullptr, nullptr, "ru_RU.UTF-8", "en_US.UTF-8"}, ','},
         {{nullptr, "de_DE.UTF-8", nullptr, "", "en_US.UTF-8"}, ','},
         {{nullptr, "en_GB.UTF-8", nullptr, nullptr, "fr_FR.UTF-8"}, '.'},
         {{nullptr, "", nullptr, "", "fr_FR.UTF-8"}, ','},

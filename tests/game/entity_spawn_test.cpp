@@ -4,6 +4,7 @@
 #include "engine/animation/animator.h"
 #include "engine/core/random.h"
 #include "game/bridge/telegram_bridge.h"
+#include "game/equipment/item_generator.h"
 #include "game/navigation/waypoint_manager.h"
 #include "game_fixture.h"
 
@@ -20,7 +21,7 @@ struct ArenaSpy : ArenaFlowLink {
 };
 
 class EntitySpawnTest : public GameTest {
-  protected:
+protected:
     // Seeds the generator so that the next spawn's elite roll lands in [lo, hi]: the spawn draws
     // the animation start time first, then the roll.
     void SeedForEliteRoll(int lo, int hi) {
@@ -43,6 +44,7 @@ TEST_F(EntitySpawnTest, CreationSetsUpThePoolsAndThePlayer) {
         desk->tag = "desk";
         desk->transform().SetPosition(Vec3(i, 0, 2));
     }
+    ItemGenerator::GodRollCharges = 3;
     EntityManager* em = MakeEntityManager();
     ASSERT_EQ(EntityManager::Instance(), em);
 
@@ -66,6 +68,8 @@ TEST_F(EntitySpawnTest, CreationSetsUpThePoolsAndThePlayer) {
     EXPECT_EQ(player.level, 1);
     EXPECT_EQ(player.health, 111.10999f);
     EXPECT_EQ(player.healthMax, 111.10999f);
+
+    EXPECT_EQ(ItemGenerator::GodRollCharges, 0);  // reset from the 3 set before creation
 
     ASSERT_EQ(em->_deskPositions.size(), 2u);
     EXPECT_EQ(em->_deskPositions[1], Vec3(1, 0, 2));

@@ -136,3 +136,32 @@ TEST(HeadlessDemoTest, ABadDataFileStopsBeforeTheFirstFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ForgeDemoTest, CraftsThroughTheHudAndPrintsTheHeroPanel) {
+    const ProgramRun ru = Moonforge("--headless --forge-demo --crafts 40 --seed 3 --lang ru");
+    ASSERT_EQ(ru.exitCode, 0) << ru.err;
+    EXPECT_EQ(CountLines(ru.out, "craft "), 40);
+    EXPECT_NE(ru.out.find("equipped, the slot was empty"), std::string::npos);
+    EXPECT_NE(ru.out.find("scrapped, kept"), std::string::npos);
+    EXPECT_NE(ru.out.find("taken, scrapped"), std::string::npos);
+    EXPECT_EQ(CountLines(ru.out, "forge: level "), 1);
+    EXPECT_EQ(CountLines(ru.out, "АТАКА"), 1);
+    EXPECT_EQ(CountLines(ru.out, "ЗАЩИТА"), 1);
+    EXPECT_EQ(CountLines(ru.out, "ВЫЖИВАНИЕ"), 1);
+    EXPECT_NE(ru.err.find("Anvil got new level: 2!"), std::string::npos);
+    EXPECT_EQ(ru.out, Moonforge("--headless --forge-demo --crafts 40 --seed 3 --lang ru").out);
+
+    const ProgramRun en = Moonforge("--headless --forge-demo --crafts 5 --seed 3 --lang en");
+    ASSERT_EQ(en.exitCode, 0) << en.err;
+    EXPECT_EQ(CountLines(en.out, "OFFENSE"), 1);
+    EXPECT_EQ(CountLines(en.out, "Total Damage:"), 1);
+
+    for (const char* bad : {"--forge-demo --crafts 0", "--forge-demo --crafts x", "--crafts"}) {
+        const ProgramRun r = Moonforge(bad);
+        EXPECT_EQ(r.exitCode, 2) << bad;
+    }
+}
+
+}  // namespace
