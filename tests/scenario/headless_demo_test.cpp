@@ -1,6 +1,7 @@
 // The moonforge executable run headless, as the demo and CI run it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,8 +19,13 @@ struct ProgramRun {
     std::string err;  // stderr
 };
 
+// A temporary path of this test process: ctest runs the tests side by side.
+std::string TempPath(const std::string& stem) {
+    return ::testing::TempDir() + stem + "_" + std::to_string(getpid());
+}
+
 ProgramRun Moonforge(const std::string& args) {
-    const std::string errPath = ::testing::TempDir() + "moonforge_stderr.txt";
+    const std::string errPath = TempPath("moonforge_stderr.txt");
     const std::string cmd = std::string(MOONFORGE_BINARY) + " " + args + " 2>" + errPath;
     ProgramRun r;
     FILE* p = popen(cmd.c_str(), "r");
@@ -110,7 +116,7 @@ TEST(HeadlessDemoTest, TheLanguageAndPrefsFlagsAreTakenAsGiven) {
 // --lang stands in for the system language and never writes the store; the prefs file is only
 // read (it does not exist), so a run that changes no setting leaves no file behind.
 TEST(HeadlessDemoTest, RunsWithALanguageAndAPrefsFileWithoutWritingIt) {
-    const std::string prefs = ::testing::TempDir() + "moonforge_lang_run_prefs.json";
+    const std::string prefs = TempPath("moonforge_lang_run_prefs.json");
     std::filesystem::remove(prefs);
     const ProgramRun r = Moonforge("--headless --seconds 1 --lang ru --prefs " + prefs);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -119,7 +125,7 @@ TEST(HeadlessDemoTest, RunsWithALanguageAndAPrefsFileWithoutWritingIt) {
 }
 
 TEST(HeadlessDemoTest, ABadDataFileStopsBeforeTheFirstFrame) {
-    const std::string dir = ::testing::TempDir() + "moonforge_bad_assets";
+    const std::string dir = TempPath("moonforge_bad_assets");
     std::system(("mkdir -p " + dir).c_str());
     std::ofstream(dir + "/entity_types.json")
         << R"({"types": [{"id": 0, "name": "p", "lods": []}]})";
