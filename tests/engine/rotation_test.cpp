@@ -31,7 +31,9 @@ TEST(RotationTest, LookRotationPointsForwardAndKeepsUp) {
         const Vec3 up = q * Vec3(0, 1, 0);
         EXPECT_NEAR(glm::dot(up, glm::normalize(c.forward)), 0.0f, 1e-5f);
         // Up leans toward the asked up unless the two are parallel.
-        if (glm::length(glm::cross(c.forward, c.up)) > 1e-3f) EXPECT_GT(glm::dot(up, c.up), 0.0f);
+        if (glm::length(glm::cross(c.forward, c.up)) > 1e-3f) {
+            EXPECT_GT(glm::dot(up, c.up), 0.0f);
+        }
     }
     // Facing +x with +y up puts the right-hand side (+x of the rotation) at -z.
     ExpectNear(LookRotation(Vec3(1, 0, 0)) * Vec3(1, 0, 0), Vec3(0, 0, -1));
