@@ -1,6 +1,8 @@
 // Steady-state frames of the crowd test level allocate nothing on the heap.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "alloc_counter.h"
 #include "content/game_assets.h"
 #include "content/levels.h"
@@ -14,6 +16,16 @@
 #include "game/crowd/entity_manager.h"
 
 namespace {
+
+TEST(CrowdAllocationTest, TheCounterSeesNewAndMalloc) {
+    alloc_counter::Start();
+    int* volatile a = new int[4];
+    void* volatile b = std::malloc(16);
+    const uint64_t seen = alloc_counter::Stop();
+    delete[] a;
+    std::free(b);
+    EXPECT_GE(seen, 2u);
+}
 
 TEST(CrowdAllocationTest, SteadyStateFramesDoNotAllocate) {
     std::string error;

@@ -1,7 +1,10 @@
 // alloc_counter.h — counts heap allocations while counting is switched on.
 //
-// Replaces the global operator new and delete of the program that links alloc_counter.cpp, so
-// link it only into programs that measure allocations (the allocation test, the benchmarks).
+// Counts at the malloc level, so allocations of the C++ runtime and of C libraries (Bullet
+// allocates through malloc) are all seen. Under AddressSanitizer it installs the sanitizer's
+// allocation hook; otherwise it interposes malloc, calloc and realloc over the C library's. Link
+// alloc_counter.cpp only into programs that measure allocations (the allocation test, the
+// benchmarks).
 #pragma once
 
 #include <cstdint>
