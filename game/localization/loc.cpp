@@ -109,12 +109,6 @@ const Table& GetTable() {
 
 }  // namespace
 
-void LanguageChangedEvent::Raise() const {
-    // A copy: a listener may subscribe or unsubscribe (itself or others) while we call it.
-    const std::vector<Entry> snapshot = entries_;
-    for (const Entry& e : snapshot) e.call(e.obj);
-}
-
 std::string Loc::Get(std::string_view key) {
     Init();
     const Table& table = GetTable();

@@ -4,56 +4,20 @@
 // the stored choice under "lang" in the prefs store, else the device's system language (nothing
 // is written then). SetLanguage stores and saves the choice at once and tells the listeners of
 // OnLanguageChanged, in the order they subscribed. A missing key reads as the key itself.
-// Depends on platform/prefs and platform/system_language.
+// Depends on core/event, platform/prefs and platform/system_language.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "engine/core/event.h"
 
 namespace game {
 
 enum class Lang : int32_t { EN = 0, RU = 1 };
 
-// An ordered list of listeners, each an object and one of its methods. Unsubscribing removes
-// the most recently added equal entry (same object, same method); raising calls the listeners
-// as the list stood when it was raised.
-class LanguageChangedEvent {
-public:
-    template <auto Method, typename T>
-    void Subscribe(T* obj) {
-        entries_.push_back({obj, &MethodTag<Method>::id, &Call<Method, T>});
-    }
-    template <auto Method, typename T>
-    void Unsubscribe(T* obj) {
-        for (size_t i = entries_.size(); i-- > 0;) {
-            if (entries_[i].obj == obj && entries_[i].method == &MethodTag<Method>::id) {
-                entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-                return;
-            }
-        }
-    }
-    void Raise() const;
-    int listenerCount() const { return static_cast<int>(entries_.size()); }
-    void Clear() { entries_.clear(); }
-
-private:
-    template <auto Method>
-    struct MethodTag {
-        static inline char id;
-    };
-    template <auto Method, typename T>
-    static void Call(void* obj) {
-        (static_cast<T*>(obj)->*Method)();
-    }
-    struct Entry {
-        void* obj;             // the listening object
-        const void* method;    // identity of its method
-        void (*call)(void*);   // calls the method on the object
-    };
-    std::vector<Entry> entries_;
-};
+using LanguageChangedEvent = eng::Event;
 
 class Loc {
 public:
