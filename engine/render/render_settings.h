@@ -12,12 +12,12 @@ namespace eng {
 enum class FogMode : uint8_t { Linear, Exponential, ExponentialSquared };
 
 struct RenderSettings {
-    static inline bool fog = true;                           // scene-wide fog switch
+    static inline bool fog = true;  // scene-wide fog switch
     static inline FogMode fogMode = FogMode::ExponentialSquared;
     static inline Color fogColor{0.5f, 0.5f, 0.5f, 1.0f};
-    static inline float fogDensity = 0.01f;                  // exponential modes
-    static inline float fogStartDistance = 0.0f;             // linear mode
-    static inline float fogEndDistance = 300.0f;             // linear mode
+    static inline float fogDensity = 0.01f;       // exponential modes
+    static inline float fogStartDistance = 0.0f;  // linear mode
+    static inline float fogEndDistance = 300.0f;  // linear mode
 };
 
 struct QualitySettings {

@@ -2,6 +2,7 @@
 
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/render/draw_list.h"
 #include "engine/scene/world.h"
 
 namespace eng {
@@ -13,6 +14,7 @@ static void RunSystem(PlayerLoop::System fn, float dt) {
 }
 
 void PlayerLoop::RunFrame(Platform& platform) {
+    DrawList::Clear();  // the last frame's draws were executed by its render phase
     Input::BeginFrame();
     platform.PollEvents();
     Input::EndEvents();
@@ -41,6 +43,7 @@ void PlayerLoop::RunFrame(Platform& platform) {
 }
 
 void PlayerLoop::Reset() {
+    DrawList::Clear();
     fixedAccumulator_ = 0;
     Time::Reset();
     Input::Reset();

@@ -1,0 +1,32 @@
+// mesh.h — meshes and materials as the draw list refers to them.
+//
+// A Mesh holds triangles (positions, normals, uvs, indices); a Material names its shader and
+// carries its colour and textures' names. Both are made by content at start-up and live for
+// the run; draws refer to them by pointer. The GL backend uploads them on first use.
+// Depends on core/mathf and core/color.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/mathf.h"
+
+namespace eng {
+
+struct Mesh {
+    std::string name;
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Vec2> uvs;
+    std::vector<uint32_t> indices;  // triangles
+};
+
+struct Material {
+    std::string name;
+    std::string shader;   // which program draws it ("crowd", "ring", "damage_numbers", ...)
+    Color color = WHITE;  // "_BaseColor"
+};
+
+}  // namespace eng
