@@ -27,7 +27,7 @@ class Transform;
 namespace game {
 
 class EntityManager : public eng::Component {
-  public:
+public:
     static EntityManager* Instance() { return instance_; }
     static const int32_t IsDeadHash;  // animator boolean "Dead"
 
@@ -64,15 +64,26 @@ class EntityManager : public eng::Component {
 
     uint64_t decisionTickCount() const { return _decisionTicks; }
 
+    // Auto-battle (the auto-hunt button): walks the player to the nearest enemy and attacks.
+    bool IsAutoHunting() const { return _autoBattle; }
+    void ToggleAutoHunt();
+
+    // The sword strike: up to seven enemies within `radius` and 60° of slot 0's facing, with
+    // the equipment's totals; 0 nothing hit, 1 hit, 2 at least one critical hit. `center` is
+    // not used: the strike is always measured from slot 0.
+    int32_t ApplyDamageInArea(Vec3 center, float radius);
+    void SpawnHitRing(Vec3 worldPos);
+    const HitRingLogic& hitRing(int k) const { return _hitRingPool[k]; }
+
     // Tint of an ordinary enemy of `level` before the elite roll.
     static Tint LevelTint(int level);
 
-  protected:
+protected:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
 
-  private:
+private:
     friend class EntityManagerTestAccess;
 
     void InitPools();
@@ -90,6 +101,7 @@ class EntityManager : public eng::Component {
 
     static inline EntityManager* instance_ = nullptr;
 
+    HitRingLogic _hitRingPool[MAX_HIT_RINGS];
     HotData _hotPool[MAX_ENTITIES];
     ColdData _coldPool[MAX_ENTITIES];
     EntityData _entityDataPool[MAX_ENTITIES];

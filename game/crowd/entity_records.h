@@ -102,6 +102,13 @@ struct EntityData {
     uint8_t _pad2 = 0;
 };
 
+// One short ring effect where a strike landed.
+struct HitRingLogic {
+    Vec3 pos{0.0f};  // world position
+    float age = 0;   // 0..1 over HIT_RING_DURATION
+    bool active = false;
+};
+
 // The same four bytes read as a float or as an integer: a packed colour rides in a float lane.
 union FloatUintUnion {
     float f;

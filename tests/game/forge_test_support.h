@@ -82,6 +82,7 @@ struct CountingLinks : ForgeUseLink, EquipmentStatsLink, SoundLink {
     void RegisterForgeUse() override { ++forgeUses; }
     void RefreshEquipmentStats() override { ++statRefreshes; }
     void PlaySound2D(std::string_view name) override { sounds.emplace_back(name); }
+    void PlaySound(std::string_view name, eng::Vec3) override { sounds.emplace_back(name); }
 };
 
 // Reaches the popup's pair and its choice handlers, as the card buttons do.

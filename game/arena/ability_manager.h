@@ -1,0 +1,43 @@
+// ability_manager.h — the player's experience and level.
+//
+// Kills pay experience; filling a level's need raises the player one level (at most one per
+// collection): a forge charge, a higher base maximum health, a full heal, and refreshed health
+// bar and hero panel. The experience bar skips changes of half a percent or less.
+// Depends on crowd/entity_manager, equipment/anvil_manager, player/player_view, ui/widgets.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/scene/component.h"
+
+namespace eng {
+class Image;
+}
+
+namespace game {
+
+class EntityManager;
+
+class AbilityManager : public eng::Component {
+public:
+    static AbilityManager* Instance() { return instance_; }
+
+    int32_t currentLevel = 1;
+    float currentXP = 0;
+    float xpToNextLevel = 110;
+    eng::Image* expBarFill = nullptr;        // the experience bar (set in the scene)
+    EntityManager* entityManager = nullptr;  // whose slot 0 the level-up writes (scene)
+
+    void OnXpCollected(float value);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void LevelUp();
+    static inline AbilityManager* instance_ = nullptr;
+    float _lastProgress = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,74 @@
+// arena_manager.h — the arena's course from the tutorial to waves and bosses.
+//
+// Waits for the tutorial: after five forge uses it places the training dummy in slot 1; when
+// the dummy dies it fills slots 2..29 with the first wave at the two gates and starts the clock.
+// Every enemy of slots 2..30 that finishes dying is replaced at a gate with the current minute
+// as its level; every fifth minute (5..30) a boss enters slot 1 and the clock stands still
+// while it lives. Boss kills after the tutorial grant god-roll charges. The boss body mirrors
+// slot 1. Depends on crowd/entity_manager, arena/tutorial_quests, equipment/item_generator,
+// presentation links, animation/animator, ui/widgets.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/mathf.h"
+#include "engine/scene/component.h"
+#include "game/crowd/crowd_links.h"
+
+namespace eng {
+class Animator;
+class GameObject;
+class Text;
+}  // namespace eng
+
+namespace game {
+
+class TutorialQuests;
+
+class ArenaManager : public eng::Component, public ArenaFlowLink {
+public:
+    static ArenaManager* Instance() { return instance_; }
+    static const int32_t IsAttacking;  // animator boolean "Attack"
+    static const int32_t IsWalking;    // animator boolean "Walk"
+
+    static constexpr eng::Vec3 BOSS_SPAWN{-19.622f, 0.01740224f, -48.589f};
+    static constexpr float LEFT_GATE_X = -34.78f;
+    static constexpr float RIGHT_GATE_X = -34.78f + 31.5f;  // -3.2799988 in single precision
+    static constexpr float GATE_Y = 0.0174025f;
+    static constexpr float GATE_Z_MIN = -52.69f;
+    static constexpr float GATE_Z_MAX = -44.69f;
+
+    eng::Text* timerText = nullptr;
+    TutorialQuests* tutorialQuests = nullptr;  // required
+    eng::GameObject* boss1 = nullptr;          // the boss's and the dummy's visible body
+    eng::Animator* boss1_animator = nullptr;
+
+    void OnEntityDestroyed(int32_t i) override;
+    void OnBoss_1_ChangedAnimation() override;
+    void SpawnBoss();
+    void SpawnFirstWave();
+    int32_t GetCurrentMinute() const { return _lastMinute; }
+    float arenaSeconds() const { return _arenaSeconds; }
+    bool isBossSpawned() const { return _isBossSpawned; }
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    friend class ArenaManagerTestAccess;
+    void SpawnFirstEnemy();
+    void UpdateTimerUI();
+    void OnBossDeath();
+    void UnsubscribeTutorial();
+    eng::Vec3 RandomGate() const;
+
+    static inline ArenaManager* instance_ = nullptr;
+    float _arenaSeconds = 0;
+    int32_t _lastMinute = 0;
+    int32_t _lastSecond = 0;
+    bool _isBossSpawned = false;
+};
+
+}  // namespace game

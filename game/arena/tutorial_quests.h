@@ -1,0 +1,49 @@
+// tutorial_quests.h — the arena's two-step tutorial.
+//
+// Use the forge five times, then kill the training dummy. A small panel shows the current quest
+// in the current language; each step raises its event when done (the arena listens to both).
+// Depends on core/event, localization/loc, ui/widgets, equipment/forge_links.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/event.h"
+#include "engine/scene/component.h"
+#include "game/equipment/forge_links.h"
+
+namespace eng {
+class GameObject;
+class Text;
+}  // namespace eng
+
+namespace game {
+
+class TutorialQuests : public eng::Component, public ForgeUseLink {
+public:
+    enum class TutorialStep : int32_t { ForgeFiveTimes = 0, KillDummy = 1, Completed = 2 };
+
+    eng::GameObject* questPanel = nullptr;   // may be none
+    eng::Text* questTitleText = nullptr;     // without it nothing is written
+    eng::Text* questProgressText = nullptr;  // may be none
+    int32_t requiredForgeUses = 5;
+    eng::Event onForgeQuestCompleted;  // the forge step is done
+    eng::Event onTutorialCompleted;    // the dummy has been killed
+
+    TutorialStep CurrentStep() const { return _currentStep; }
+    bool IsTutorialActive() const { return _currentStep != TutorialStep::Completed; }
+
+    void RegisterForgeUse() override;
+    void RegisterDummyKilled();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+
+private:
+    void RefreshUI();
+    TutorialStep _currentStep = TutorialStep::ForgeFiveTimes;
+    int32_t _currentForgeUses = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,73 @@
+// damage_numbers_manager.h — floating numbers over hit enemies and the player.
+//
+// Each character of a number is one record of a fixed pool of 128; hits on the same slot in
+// quick succession merge into one growing number. Every frame the records age; the manager
+// then fills two per-instance vector arrays ("_DmgPosAgeArray", "_DmgDataArray") and records
+// one instanced draw of a quad for all of them. Glyphs: the digits, comma, minus, E, X, P and a
+// space. No allocation after wake. Depends on render/draw_list, core/random.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/mathf.h"
+#include "engine/render/property_block.h"
+#include "engine/scene/component.h"
+
+namespace eng {
+struct Mesh;
+struct Material;
+}  // namespace eng
+
+namespace game {
+
+class DamageNumbersManager : public eng::Component {
+public:
+    static constexpr uint8_t GLYPH_COMMA = 10;
+    static constexpr uint8_t GLYPH_MINUS = 11;
+    static constexpr uint8_t GLYPH_E = 12;
+    static constexpr uint8_t GLYPH_X = 13;
+    static constexpr uint8_t GLYPH_P = 14;
+    static constexpr uint8_t GLYPH_SPACE = 15;
+    static constexpr int32_t MAX_DAMAGE_NUMBERS = 128;
+
+    struct DamageNumber {
+        eng::Vec3 pos{0.0f};     // shared by every character of one number
+        float age = 0;           // 0 at spawn; dies at 1
+        int32_t type = 0;        // 0 hit, 1 critical, 2 damage taken, 5 experience
+        int32_t monsterIdx = 0;  // slot the number belongs to
+        int32_t rawValue = 0;    // the whole number's value, for merging
+        uint8_t glyph = 0;       // this character
+        bool active = false;
+    };
+
+    const eng::Mesh* quadMesh = nullptr;       // set in the scene
+    const eng::Material* damageMat = nullptr;  // set in the scene
+    bool stackDamage = true;                   // merge hits on the same slot
+
+    void SpawnNumber(int32_t monsterIdx, eng::Vec3 worldPos, int32_t value, int32_t type);
+    // Fills the instance arrays and records the draw; the crowd's drawing calls it each frame.
+    void RenderDamageNumbers();
+
+    const DamageNumber& record(int k) const { return _dmgLogicPool[k]; }
+    float charIndex(int k) const { return _charIndexPool[k]; }
+    const eng::Vec4* posAgeArray() const { return _dmgPosAgeWebGL; }
+    const eng::Vec4* dataArray() const { return _dmgDataWebGL; }
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    friend class DamageNumbersTestAccess;
+    static int32_t FormatValueToGlyphs(int32_t value, int32_t type, uint8_t* dest);
+    void ClearNumbersForMonster(int32_t monsterIdx);
+
+    static inline uint8_t _tempGlyphs[32];
+    DamageNumber _dmgLogicPool[MAX_DAMAGE_NUMBERS];
+    float _charIndexPool[MAX_DAMAGE_NUMBERS] = {};
+    eng::Vec4 _dmgPosAgeWebGL[MAX_DAMAGE_NUMBERS];
+    eng::Vec4 _dmgDataWebGL[MAX_DAMAGE_NUMBERS];
+    eng::MaterialPropertyBlock _drawProps;
+};
+
+}  // namespace game

@@ -1,0 +1,87 @@
+// input_manager.h — the player's fingers as movement, camera turns and attack triggers.
+//
+// The single touch reader: each frame it sorts the touches into one joystick finger (touched
+// down on the left half of the screen) and one camera finger (right half), publishes the
+// joystick vector MoveInput and the camera drag CameraDelta with their change flags, writes the
+// crowd's manual-input flag, and owns the attack triggers of the player character's animator.
+// Depends on input/input, animation/animator, crowd/entity_manager, player/dynamic_joystick.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/mathf.h"
+#include "engine/scene/component.h"
+#include "game/crowd/crowd_links.h"
+
+namespace eng {
+class Animator;
+}
+
+namespace game {
+
+class DynamicJoystick;
+class EntityManager;
+class PlayerInput;
+
+// What a double tap toggles: the knife of the school level.
+class EquipToggleLink {
+public:
+    virtual ~EquipToggleLink() = default;
+    virtual void ToggleEquip() = 0;
+};
+
+class InputManager : public eng::Component, public AttackCancelLink {
+public:
+    static InputManager* Instance() { return instance_; }
+
+    static inline bool CanMove = true;  // false while an attack state plays
+    static const int32_t KickTrigger;
+    static const int32_t PunchTrigger;
+    static const int32_t HeavyPunchTrigger;
+    static const int32_t WalkBlendTreeHash;  // the state "MovementBlendTree"
+
+    static eng::Vec2 MoveInput() { return moveInput_; }      // joystick, length <= 1
+    static eng::Vec2 CameraDelta() { return cameraDelta_; }  // camera finger, pixels this frame
+    static bool IsMoveDirty() { return isMoveDirty_; }
+    static bool IsCameraDirty() { return isCameraDirty_; }
+
+    // Set in the scene.
+    eng::Animator* playerAnimator = nullptr;
+    DynamicJoystick* _joystick = nullptr;
+    EquipToggleLink* ikController = nullptr;
+    float doubleTapTime = 0.3f;  // seconds
+
+    // 1 "HeavyPunch", 2 "Kick", anything else "Punch".
+    void OnPlayerAttack(int32_t action);
+    // Resets the three attack triggers unless the animator plays the movement blend tree.
+    void CancelAttack() override;
+
+    ~InputManager() override;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    friend class InputManagerTestAccess;
+
+    static inline InputManager* instance_ = nullptr;
+    static inline eng::Vec2 moveInput_{0.0f};
+    static inline eng::Vec2 cameraDelta_{0.0f};
+    static inline bool isMoveDirty_ = false;
+    static inline bool isCameraDirty_ = false;
+
+    EntityManager* _entityManager = nullptr;
+    PlayerInput* _controls = nullptr;  // owned; made on wake
+    float _lastTapTime = 0;
+    eng::Vec2 _lastTapPosition{0.0f};
+    int32_t _joystickFingerId = -1;
+    int32_t _cameraFingerId = -1;
+    eng::Vec2 _startPosition{0.0f};
+};
+
+}  // namespace game

@@ -1,0 +1,61 @@
+// player_view.h — the visible player character.
+//
+// Follows slot 0 late in every frame (position, yaw), eases the animator's "speed" blend value
+// toward walk or run, sets "AttackSpeed" from the equipment, shows the health bar (only changes
+// above half a percent) and regenerates the player's health. Plays the footstep sound when the
+// walk cycle's animation event asks for it. Depends on crowd/entity_manager,
+// equipment/anvil_manager, animation/animator, ui/widgets.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/animation/animator.h"
+#include "engine/scene/component.h"
+#include "game/equipment/forge_links.h"
+
+namespace eng {
+class Image;
+}
+
+namespace game {
+
+class EntityManager;
+
+class PlayerView : public eng::Component,
+                   public EquipmentStatsLink,
+                   public eng::AnimationEventReceiver {
+public:
+    static PlayerView* Instance() { return instance_; }
+    static const int32_t SpeedHash;        // animator float "speed"
+    static const int32_t AttackSpeedHash;  // animator float "AttackSpeed"
+
+    eng::Image* _image = nullptr;  // the health bar (set in the scene)
+
+    // Refreshes the health bar from a health and the total maximum health.
+    void OnPlayerDamage(float currentHealth, float maxHealth);
+    // Re-applies the attack-speed multiplier of the equipment.
+    void RefreshEquipmentStats() override;
+    void OnFootstep();
+    bool OnAnimationEvent(std::string_view functionName) override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    friend class PlayerViewTestAccess;
+    void UpdatePlayerRegen(float dt);
+
+    static inline PlayerView* instance_ = nullptr;
+    EntityManager* _entityManager = nullptr;
+    eng::Transform* _transform = nullptr;
+    eng::Animator* _animator = nullptr;
+    float _currentAnimSpeed = 0;
+    float _lastDisplayedFill = -1;
+    float _regenUiTimer = 0;
+};
+
+}  // namespace game
