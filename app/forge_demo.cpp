@@ -77,7 +77,7 @@ std::string Short(const EquipmentItemPtr& item) {
 }
 
 // One tap on the forge button and, if the popup opens, the choice; returns the printed line.
-std::string CraftOnce(const content::ForgeDemoHud& hud) {
+std::string CraftOnce(const content::EquipmentHud& hud) {
     game::AnvilManager* forge = hud.forge;
     EquipmentItemPtr before[game::EQUIP_SLOT_COUNT];
     for (size_t s = 0; s < forge->slots.size(); ++s) before[s] = forge->slots[s]->CurrentItem();
@@ -105,7 +105,7 @@ int RunForgeDemo(const RunOptions& options, std::FILE* out) {
     eng::HeadlessPlatform platform;
     if (!eng::SceneManager::LoadSceneNow(content::FORGE_DEMO_SCENE)) return 2;
     eng::PlayerLoop::RunFrame(platform);  // every component started
-    const content::ForgeDemoHud& hud = content::CurrentForgeDemoHud();
+    const content::EquipmentHud& hud = content::CurrentForgeDemoHud();
 
     for (int i = 1; i <= options.crafts; ++i) {
         if (hud.forge->CurrentCharges() == 0) hud.forge->AppendCharges(1);

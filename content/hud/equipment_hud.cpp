@@ -1,0 +1,127 @@
+#include "content/hud/equipment_hud.h"
+
+#include "content/game_assets.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/widgets.h"
+#include "game/equipment/anvil_manager.h"
+#include "game/hud/hero_status_manager.h"
+#include "game/hud/ui_item_compare_popup.h"
+#include "game/hud/ui_item_tooltip.h"
+#include "game/hud/ui_slot_view.h"
+
+namespace content {
+
+namespace {
+
+template <typename T>
+T* Widget(const char* name, eng::Transform* parent) {
+    return eng::CreateGameObject(name, parent)->AddComponent<T>();
+}
+
+// A card of the compare popup: a button with its icon, background, title, stats and hint.
+struct Card {
+    eng::Button* button;
+    eng::Image* icon;
+    eng::Image* background;
+    eng::Text* title;
+    eng::Text* stats;
+    eng::Text* hint;
+};
+
+Card BuildCard(const char* name, eng::Transform* parent) {
+    eng::GameObject* root = eng::CreateGameObject(name, parent);
+    Card c{};
+    c.button = root->AddComponent<eng::Button>();
+    c.background = root->AddComponent<eng::Image>();
+    c.icon = Widget<eng::Image>("Icon", &root->transform());
+    c.title = Widget<eng::Text>("Title", &root->transform());
+    c.stats = Widget<eng::Text>("Stats", &root->transform());
+    c.hint = Widget<eng::Text>("Hint", &root->transform());
+    return c;
+}
+
+game::UIItemComparePopup* BuildPopup(eng::Transform* canvas, EquipmentHud& hud) {
+    eng::GameObject* obj = eng::CreateGameObject("ComparePopup", canvas);
+    const Card keep = BuildCard("EquippedCard", &obj->transform());
+    const Card replace = BuildCard("PendingCard", &obj->transform());
+    auto* popup = obj->AddComponent<game::UIItemComparePopup>();
+    popup->equippedCardButton = keep.button;
+    popup->equippedIcon = keep.icon;
+    popup->equippedBackground = keep.background;
+    popup->equippedTitle = keep.title;
+    popup->equippedStats = keep.stats;
+    popup->equippedScrapHint = keep.hint;
+    popup->pendingCardButton = replace.button;
+    popup->pendingIcon = replace.icon;
+    popup->pendingBackground = replace.background;
+    popup->pendingTitle = replace.title;
+    popup->pendingStats = replace.stats;
+    popup->pendingScrapHint = replace.hint;
+    obj->SetActive(false);
+    hud.keepCard = keep.button->gameObject();
+    hud.replaceCard = replace.button->gameObject();
+    hud.pendingTitle = replace.title;
+    return popup;
+}
+
+void BuildHeroPanel(eng::Transform* canvas, EquipmentHud& hud) {
+    eng::GameObject* button = eng::CreateGameObject("HeroButton", canvas);
+    auto* image = button->AddComponent<eng::Image>();
+    eng::GameObject* panel = eng::CreateGameObject("HeroPanel", canvas);
+    auto* hero =
+        eng::CreateGameObject("HeroStatus", canvas)->AddComponent<game::HeroStatusManager>();
+    hero->buttonImage = image;
+    hero->statsPanel = panel;
+    hero->offenseText = Widget<eng::Text>("Offense", &panel->transform());
+    hero->defenseText = Widget<eng::Text>("Defense", &panel->transform());
+    button->AddComponent<eng::Button>()->AddListener([hero] { hero->TogglePanel(); });
+    hud.heroButton = button;
+    hud.hero = hero;
+    hud.offenseText = hero->offenseText;
+    hud.defenseText = hero->defenseText;
+}
+
+void BuildForge(eng::Transform* canvas, EquipmentHud& hud) {
+    auto* forge = eng::CreateGameObject("Anvil")->AddComponent<game::AnvilManager>();
+    forge->forgeConfig = &Assets().forge;
+    forge->itemDatabase = &Assets().items;
+    for (int s = 0; s < game::EQUIP_SLOT_COUNT; ++s) {
+        eng::GameObject* slotObj =
+            eng::CreateGameObject(game::SlotName(static_cast<game::EquipSlotType>(s)), canvas);
+        auto* slot = slotObj->AddComponent<game::UISlotView>();
+        slot->slotType = static_cast<game::EquipSlotType>(s);
+        slot->frameBackground = slotObj->AddComponent<eng::Image>();
+        slot->iconImage = Widget<eng::Image>("Icon", &slotObj->transform());
+        forge->slots.push_back(slot);
+    }
+    forge->comparePopup = BuildPopup(canvas, hud);
+    forge->anvilCounterText = Widget<eng::Text>("AnvilCounter", canvas);
+
+    eng::GameObject* button = eng::CreateGameObject("AnvilButton", canvas);
+    button->AddComponent<eng::Button>()->AddListener([forge] { forge->CraftRandomItem(); });
+    hud.forge = forge;
+    hud.popup = forge->comparePopup;
+    hud.forgeButton = button;
+    hud.chargeCounter = forge->anvilCounterText;
+}
+
+void BuildTooltip(eng::Transform* canvas) {
+    eng::GameObject* tooltip = eng::CreateGameObject("Tooltip", canvas);
+    auto* tip = tooltip->AddComponent<game::UIItemTooltip>();
+    tip->rankBackground = tooltip->AddComponent<eng::Image>();
+    tip->itemIcon = Widget<eng::Image>("Icon", &tooltip->transform());
+    tip->titleText = Widget<eng::Text>("Title", &tooltip->transform());
+    tip->statsText = Widget<eng::Text>("Stats", &tooltip->transform());
+}
+
+}  // namespace
+
+EquipmentHud BuildEquipmentHud(eng::Transform* canvas) {
+    EquipmentHud hud;
+    BuildForge(canvas, hud);
+    BuildHeroPanel(canvas, hud);
+    BuildTooltip(canvas);
+    return hud;
+}
+
+}  // namespace content
