@@ -57,6 +57,7 @@ bool ParseValue(const std::string& flag, const std::string& v, RunOptions& out,
     if (flag == "--scene") {
         if (v.empty()) return Refuse(error, "--scene needs a name");
         out.scene = v;
+        out.sceneGiven = true;
     } else if (flag == "--seconds") {
         if (!ParseSeconds(v, out.seconds))
             return Refuse(error, "bad value for --seconds: '" + v + "'");
@@ -81,7 +82,8 @@ bool ParseValue(const std::string& flag, const std::string& v, RunOptions& out,
 
 const char* UsageText() {
     return "usage: moonforge [--headless] [--scene NAME] [--seconds N] [--seed S] [--assets DIR]\n"
-           "                 [--lang en|ru] [--prefs PATH] [--forge-demo [--crafts N]]\n"
+           "                 [--lang en|ru] [--prefs PATH] [--autoplay] [--forge-demo [--crafts "
+           "N]]\n"
            "  --headless     run without a window at a fixed 1/60 s frame time\n"
            "  --scene NAME   scene to run (crowdtest)\n"
            "  --seconds N    seconds of game time to run headless, 0 < N <= 86400 (10)\n"
@@ -91,6 +93,8 @@ const char* UsageText() {
            "                 nothing is stored\n"
            "  --prefs PATH   the settings file to read and write (headless: memory only;\n"
            "                 otherwise $XDG_CONFIG_HOME/moonforge/prefs.json)\n"
+           "  --autoplay     play the arena (--scene gloam) with an autopilot that uses the HUD,\n"
+           "                 printing a line per game minute and the events (headless)\n"
            "  --forge-demo   craft with the forge through its HUD and print each craft, the\n"
            "                 forge level and the hero panel (headless)\n"
            "  --crafts N     crafts of the forge demo, 1..100000 (40)\n"
@@ -102,6 +106,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& out, std
         const std::string& a = args[i];
         if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--autoplay") {
+            out.autoplay = true;
         } else if (a == "--forge-demo") {
             out.forgeDemo = true;
         } else if (a == "--help" || a == "-h") {
@@ -117,6 +123,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& out, std
             return false;
         }
     }
+    if (out.autoplay && !out.sceneGiven) out.scene = "gloam";
+    if (out.autoplay && out.scene != "gloam")
+        return Refuse(error, "--autoplay plays the arena, scene gloam");
     return true;
 }
 

@@ -14,11 +14,13 @@ namespace app {
 struct RunOptions {
     bool headless = false;  // no window: run the scene at the fixed frame time
     std::string scene = "crowdtest";
+    bool sceneGiven = false;  // --scene was on the command line
     float seconds = 10.0f;   // game time to run headless
     uint64_t seed = 1;       // the global random generator's seed
     std::string assetDir;    // empty: the build's asset folder
     std::string lang;        // "en" or "ru" replaces the system language; empty: the system's
     std::string prefsPath;   // the prefs file, used as given; empty: memory (headless) or default
+    bool autoplay = false;   // play the arena with the autopilot
     bool forgeDemo = false;  // run the forge demo instead of a scene
     int crafts = 40;         // crafts of the forge demo
     bool help = false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "app/command_line.h"
 #include "app/forge_demo.h"
 #include "app/headless_run.h"
@@ -71,8 +72,13 @@ int main(int argc, char** argv) {
     if (!options.headless)
         std::fprintf(stderr, "moonforge: this build has no window yet; running headless\n");
 
-    const int code =
-        options.forgeDemo ? app::RunForgeDemo(options, stdout) : app::RunHeadless(options, stdout);
+    int code = 0;
+    if (options.forgeDemo)
+        code = app::RunForgeDemo(options, stdout);
+    else if (options.autoplay)
+        code = app::RunAutoplay(options, stdout);
+    else
+        code = app::RunHeadless(options, stdout);
     eng::World::Reset();
     return code;
 }

@@ -2,12 +2,14 @@
 
 #include "content/levels/crowd_test_level.h"
 #include "content/levels/forge_demo_level.h"
+#include "content/levels/gloam_level.h"
 
 namespace content {
 
 void RegisterLevels() {
     RegisterCrowdTestLevel();
     RegisterForgeDemoLevel();
+    RegisterGloamLevel();
 }
 
 }  // namespace content

@@ -1,9 +1,9 @@
 // crowd_test_behaviours.h — what makes the crowd test level move on its own.
 //
-// The test level has no touch input and no arena, so three small components stand in for a
-// player and a purpose: a fixed walking speed for the player character (height 1), a patrol
-// that steers the player's slot around the level through its character controller, and a walker
-// that sends each entity from one point of interest to another with a short rest at each.
+// The test level has no touch input and no arena, so two small components stand in for a
+// player and a purpose: a patrol that steers the player's slot around the level through its
+// character controller, and a walker that sends each entity from one point of interest to
+// another with a short rest at each.
 // Depends on scene, crowd/entity_manager and navigation/waypoint_manager.
 #pragma once
 
@@ -11,41 +11,34 @@
 
 #include "engine/core/mathf.h"
 #include "engine/scene/component.h"
-#include "game/crowd/crowd_links.h"
 #include "game/crowd/entity_records.h"
 
 namespace content {
 
-class FixedMoveSpeed : public eng::Component, public game::MoveSpeedLink {
-  public:
-    float speed = 5.0f;  // metres per second
-    float CurrentMoveSpeed() const override { return speed; }
-};
-
 class PlayerPatrol : public eng::Component {
-  public:
+public:
     std::vector<eng::Vec3> points;  // visited in order, then again from the first
     float giveUpSeconds = 6.0f;     // a point that cannot be reached is left after this long
     float stick = 1.0f;             // deflection of the virtual stick, 0..1
 
-  protected:
+protected:
     void Start() override;
     void Update() override;
 
-  private:
+private:
     size_t next_ = 0;    // index of the point heading for
     float legTime_ = 0;  // seconds spent on the current leg
 };
 
 class CrowdTestWalker : public eng::Component {
-  public:
+public:
     float minRest = 1.0f;  // seconds an entity stays at a point, at least
     float maxRest = 3.0f;  // and at most
 
-  protected:
+protected:
     void Update() override;
 
-  private:
+private:
     void ClaimNextPoint(int32_t slot);
     float rest_[game::MAX_ENTITIES] = {};  // seconds of rest left per slot
 };

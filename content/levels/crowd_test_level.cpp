@@ -1,5 +1,6 @@
 #include "content/levels/crowd_test_level.h"
 
+#include "content/characters/fixed_move_speed.h"
 #include "content/game_assets.h"
 #include "content/levels/crowd_test_behaviours.h"
 #include "engine/animation/animator.h"

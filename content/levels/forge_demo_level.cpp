@@ -1,7 +1,7 @@
 #include "content/levels/forge_demo_level.h"
 
+#include "content/characters/fixed_move_speed.h"
 #include "content/game_assets.h"
-#include "content/levels/crowd_test_behaviours.h"
 #include "engine/animation/animator.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"

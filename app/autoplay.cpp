@@ -1,0 +1,169 @@
+#include "app/autoplay.h"
+
+#include <cmath>
+#include <string>
+
+#include "content/levels/gloam_level.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "engine/scene/player_loop.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/pointer_events.h"
+#include "engine/ui/widgets.h"
+#include "game/arena/ability_manager.h"
+#include "game/arena/arena_manager.h"
+#include "game/arena/tutorial_quests.h"
+#include "game/crowd/entity_manager.h"
+#include "game/equipment/anvil_manager.h"
+#include "game/hud/ui_item_compare_popup.h"
+#include "game/hud/ui_slot_view.h"
+
+namespace app {
+
+namespace {
+
+using game::EntityState;
+using Step = game::TutorialQuests::TutorialStep;
+
+constexpr float FRAME_TIME = 1.0f / 60.0f;
+constexpr float FORGE_TAP_INTERVAL = 0.5f;  // seconds of game time between forge taps
+
+// What the autopilot remembers between frames to notice events.
+struct Watch {
+    bool dummySeen = false;
+    bool waveSeen = false;
+    bool bossAlive = false;
+    bool dead = false;
+    int kills = 0;
+    int lastMinute = 0;
+    float nextForgeTap = 0;
+    EntityState lastState[game::MAX_ENTITIES] = {};
+};
+
+std::string Clock(const content::ArenaHud& hud) {
+    const int s = static_cast<int>(hud.arena->arenaSeconds());
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", s / 60, s % 60);
+    return buf;
+}
+
+std::string Equipped(const content::ArenaHud& hud) {
+    std::string ranks;
+    for (const game::UISlotView* slot : hud.equipment.forge->slots) {
+        if (!ranks.empty()) ranks += " ";
+        const auto& item = slot->CurrentItem();
+        ranks += std::string(game::SlotName(slot->slotType)) + ":" +
+                 (item ? game::RankName(item->rank) : "-");
+    }
+    return ranks;
+}
+
+// "[game 1:23, clock 00:51] what": game time, then the arena clock (which stands still during
+// the tutorial and while a boss lives).
+void Event(std::FILE* out, const content::ArenaHud& hud, const std::string& what) {
+    const int g = static_cast<int>(eng::Time::Now());
+    std::fprintf(out, "[game %d:%02d, clock %s] %s\n", g / 60, g % 60, Clock(hud).c_str(),
+                 what.c_str());
+}
+
+// Taps what a player would tap this frame.
+void Decide(const content::ArenaHud& hud, Watch& w) {
+    const content::EquipmentHud& eq = hud.equipment;
+    if (eq.popup->IsOpen()) {
+        const bool better = eq.pendingTitle->text().find("▲") != std::string::npos;
+        eng::EventSystem::Tap(better ? eq.replaceCard : eq.keepCard);
+        return;
+    }
+    const game::HotData& dummy = hud.crowd->GetPool()[1];
+    const bool dummyUp = dummy.state == EntityState::Dummy;
+    if (dummyUp && !hud.crowd->IsAutoHunting()) eng::EventSystem::Tap(hud.autoHuntButton);
+    if (eq.forge->CurrentCharges() > 0 && eng::Time::Now() >= w.nextForgeTap) {
+        eng::EventSystem::Tap(eq.forgeButton);
+        w.nextForgeTap = eng::Time::Now() + FORGE_TAP_INTERVAL;
+    }
+}
+
+// Kills, events and the minute lines, from what the frame changed.
+void Observe(std::FILE* out, const content::ArenaHud& hud, Watch& w) {
+    const game::HotData* pool = hud.crowd->GetPool();
+    for (int i = 1; i < game::MAX_ENTITIES; ++i) {
+        if (pool[i].state == EntityState::Death && w.lastState[i] != EntityState::Death) ++w.kills;
+        w.lastState[i] = pool[i].state;
+    }
+    if (!w.dummySeen && pool[1].state == EntityState::Dummy) {
+        w.dummySeen = true;
+        Event(out, hud,
+              "dummy placed (health " +
+                  std::to_string(static_cast<int>(hud.crowd->GetDataPool()[1].health)) + ")");
+    }
+    if (!w.waveSeen && game::IsAlive(pool[2].state)) {
+        w.waveSeen = true;
+        int n = 0;
+        for (int i = 2; i < game::MAX_ENTITIES; ++i) n += game::IsAlive(pool[i].state) ? 1 : 0;
+        Event(out, hud, "first wave: " + std::to_string(n) + " enemies at the gates");
+    }
+    const bool bossAlive =
+        hud.tutorial->CurrentStep() == Step::Completed && hud.arena->isBossSpawned();
+    if (bossAlive != w.bossAlive) {
+        const game::EntityData& boss = hud.crowd->GetDataPool()[1];
+        Event(out, hud,
+              bossAlive ? "boss spawned (level " + std::to_string(boss.level) + ", health " +
+                              std::to_string(static_cast<int>(boss.healthMax)) + ")"
+                        : "boss killed");
+        w.bossAlive = bossAlive;
+    }
+    if (!w.dead && pool[0].state == EntityState::Dead) {
+        w.dead = true;
+        Event(out, hud, "the player died");
+    }
+}
+
+void MinuteLine(std::FILE* out, const content::ArenaHud& hud, const Watch& w, int minute) {
+    const game::EntityData& p = hud.crowd->GetDataPool()[0];
+    const float maxHealth = hud.equipment.forge->GetTotalMaxHealth(p.healthMax);
+    std::fprintf(out,
+                 "minute %2d  clock %s  level %2d  health %5.0f/%-5.0f kills %4d  forge level %d "
+                 "charges %d  %s\n",
+                 minute, Clock(hud).c_str(), hud.ability->currentLevel, std::max(0.0f, p.health),
+                 maxHealth, w.kills, hud.equipment.forge->CurrentLevel(),
+                 hud.equipment.forge->CurrentCharges(), Equipped(hud).c_str());
+}
+
+}  // namespace
+
+int RunAutoplay(const RunOptions& options, std::FILE* out) {
+    eng::Random::InitState(options.seed);
+    eng::Physics::EnsureWorld();
+    eng::HeadlessPlatform platform(1080, 1920, FRAME_TIME);
+    if (!eng::SceneManager::LoadSceneNow(content::GLOAM_SCENE)) return 2;
+    eng::PlayerLoop::RunFrame(platform);  // every component started
+    const content::ArenaHud& hud = content::CurrentArenaHud();
+    if (!hud.crowd || !hud.arena || !hud.equipment.forge) return 2;
+
+    Watch w;
+    // Game time runs slower while the compare popup is open; the frame cap only guards a stall.
+    const long maxFrames = std::lround(static_cast<double>(options.seconds) / FRAME_TIME) * 4 + 60;
+    for (long f = 0; f < maxFrames && eng::Time::Now() < options.seconds; ++f) {
+        Decide(hud, w);
+        eng::PlayerLoop::RunFrame(platform);
+        Observe(out, hud, w);
+        const int minute = static_cast<int>(eng::Time::Now() / 60.0f);
+        if (minute > w.lastMinute) {
+            w.lastMinute = minute;
+            MinuteLine(out, hud, w, minute);
+        }
+        if (w.dead) break;
+    }
+    std::fprintf(
+        out,
+        "summary: seed %llu, game time %.1f s, arena clock %s, player level %d, kills %d, %s\n",
+        static_cast<unsigned long long>(options.seed), static_cast<double>(eng::Time::Now()),
+        Clock(hud).c_str(), hud.ability->currentLevel, w.kills,
+        w.dead ? "the player died" : "the player lives");
+    std::fflush(out);
+    return 0;
+}
+
+}  // namespace app

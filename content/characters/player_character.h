@@ -1,0 +1,28 @@
+// player_character.h — the protagonist as the arena uses her.
+//
+// The animator controller ("MovementBlendTree" of idle, walk and run by "speed"; the attacks
+// "Punch", "HeavyPunch" and "Kick" reached by their triggers, each with the attack hook and
+// played at "AttackSpeed", returning to the blend tree at their end; "Dead" by the boolean
+// "Dead"), and the player object: character controller, animator, player view, the sword arm
+// with its IK target and pose markers, the weapon trail. Depends on content/characters/humanoid
+// and the game's player components.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/mathf.h"
+
+namespace eng {
+struct AnimatorController;
+class GameObject;
+}  // namespace eng
+
+namespace content {
+
+// Made once, shared by every player character.
+std::shared_ptr<const eng::AnimatorController> PlayerAnimatorController();
+
+// Builds the player at `position` on layer `layer` (inside a scene builder).
+eng::GameObject* BuildPlayerCharacter(eng::Vec3 position, int layer);
+
+}  // namespace content

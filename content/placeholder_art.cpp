@@ -1,0 +1,66 @@
+#include "content/placeholder_art.h"
+
+namespace content {
+
+using eng::Vec2;
+using eng::Vec3;
+
+const eng::Mesh& QuadMesh() {
+    static const eng::Mesh quad{
+        "quad",
+        {Vec3(-0.5f, -0.5f, 0), Vec3(0.5f, -0.5f, 0), Vec3(0.5f, 0.5f, 0), Vec3(-0.5f, 0.5f, 0)},
+        {Vec3(0, 0, -1), Vec3(0, 0, -1), Vec3(0, 0, -1), Vec3(0, 0, -1)},
+        {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)},
+        {0, 1, 2, 0, 2, 3}};
+    return quad;
+}
+
+const eng::Mesh& BoxMesh() {
+    static const eng::Mesh box = [] {
+        eng::Mesh m;
+        m.name = "box";
+        // Six faces, four corners each, outward normals.
+        const Vec3 normals[6] = {Vec3(1, 0, 0),  Vec3(-1, 0, 0), Vec3(0, 1, 0),
+                                 Vec3(0, -1, 0), Vec3(0, 0, 1),  Vec3(0, 0, -1)};
+        for (const Vec3& n : normals) {
+            const Vec3 u = std::abs(n.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+            const Vec3 v = glm::cross(n, u);
+            const uint32_t base = static_cast<uint32_t>(m.positions.size());
+            for (const Vec2 c : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)}) {
+                m.positions.push_back(0.5f * (n + c.x * u + c.y * v));
+                m.normals.push_back(n);
+                m.uvs.push_back(0.5f * (c + Vec2(1)));
+            }
+            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
+        }
+        return m;
+    }();
+    return box;
+}
+
+const eng::Material& DamageNumbersMaterial() {
+    static const eng::Material m{"damage_numbers", "damage_numbers", eng::WHITE};
+    return m;
+}
+
+const eng::Material& HitRingMaterial() {
+    static const eng::Material m{"hit_ring", "ring", eng::Color{1.0f, 0.9f, 0.6f, 1.0f}};
+    return m;
+}
+
+const eng::Material& BlobShadowMaterial() {
+    static const eng::Material m{"blob_shadow", "shadow", eng::Color{0, 0, 0, 0.45f}};
+    return m;
+}
+
+const eng::Sprite& AutoHuntOnSprite() {
+    static const eng::Sprite s{"autohunt_on", 128, 128};
+    return s;
+}
+
+const eng::Sprite& AutoHuntOffSprite() {
+    static const eng::Sprite s{"autohunt_off", 128, 128};
+    return s;
+}
+
+}  // namespace content
