@@ -58,10 +58,12 @@ protected:
 
 private:
     friend class ArenaManagerTestAccess;
+    friend class TutorialQuests;  // tells the arena when it goes away
     void SpawnFirstEnemy();
     void UpdateTimerUI();
     void OnBossDeath();
     void UnsubscribeTutorial();
+    void ForgetTutorial(const TutorialQuests* gone);
     eng::Vec3 RandomGate() const;
 
     static inline ArenaManager* instance_ = nullptr;

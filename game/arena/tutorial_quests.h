@@ -41,6 +41,7 @@ protected:
     void Start() override;
 
 private:
+    void OnDestroy() override;  // releases an arena that still listens to our events
     void RefreshUI();
     TutorialStep _currentStep = TutorialStep::ForgeFiveTimes;
     int32_t _currentForgeUses = 0;
