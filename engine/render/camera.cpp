@@ -1,0 +1,50 @@
+// camera.cpp — the camera's matrices and its world-to-screen mapping.
+// Depends on render/camera, scene/world (finding the main camera), platform/platform (Screen).
+#include "engine/render/camera.h"
+
+#include <cmath>
+
+#include "engine/platform/platform.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+
+namespace eng {
+
+Camera* Camera::main() {
+    for (Component* c : World::Components()) {
+        auto* cam = dynamic_cast<Camera*>(c);
+        if (cam && cam->isActiveAndEnabled() && cam->gameObject()->CompareTag("MainCamera"))
+            return cam;
+    }
+    return nullptr;
+}
+
+float Camera::aspect() const {
+    const int h = Screen::height() < 1 ? 1 : Screen::height();
+    return static_cast<float>(Screen::width()) / static_cast<float>(h);
+}
+
+Mat4 Camera::worldToCameraMatrix() const {
+    const Transform& t = transform();
+    const Mat4 toLocal =
+        glm::mat4_cast(glm::conjugate(t.rotation())) * glm::translate(Mat4(1.0f), -t.position());
+    // Our forward is +z; GL looks down -z. Flipping z keeps x right and y up.
+    return glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * toLocal;
+}
+
+Mat4 Camera::projectionMatrix() const {
+    return glm::perspective(fieldOfView * DEG2RAD, aspect(), nearClipPlane, farClipPlane);
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& worldPoint) const {
+    const Vec4 view = worldToCameraMatrix() * Vec4(worldPoint, 1.0f);
+    const Vec4 clip = projectionMatrix() * view;
+    // A point in the camera's plane has w = 0; keep the sign so it lands far off screen.
+    float w = clip.w;
+    if (std::abs(w) < 1e-6f) w = w < 0 ? -1e-6f : 1e-6f;
+    const float ndcX = clip.x / w, ndcY = clip.y / w;
+    return Vec3((ndcX + 1.0f) * 0.5f * static_cast<float>(Screen::width()),
+                (ndcY + 1.0f) * 0.5f * static_cast<float>(Screen::height()), -view.z);
+}
+
+}  // namespace eng

@@ -1,0 +1,63 @@
+// attack_state_behaviour.cpp — entering, playing and leaving an attack state.
+// Depends on player/{attack_state_behaviour,input_manager}, crowd/entity_manager,
+// presentation/sound_link, render/trail, animation/animator.
+#include "game/player/attack_state_behaviour.h"
+
+#include "engine/animation/animator.h"
+#include "engine/render/trail.h"
+#include "engine/scene/game_object.h"
+#include "game/crowd/entity_manager.h"
+#include "game/player/input_manager.h"
+#include "game/presentation/sound_link.h"
+
+namespace game {
+
+namespace {
+
+void Play2D(const char* sound) {
+    if (SoundLinks::manager) SoundLinks::manager->PlaySound2D(sound);
+}
+
+}  // namespace
+
+void AttackStateBehaviour::OnStateEnter(eng::Animator& animator, const eng::AnimatorStateInfo&,
+                                        int) {
+    _damageApplied = false;
+    InputManager::CanMove = false;
+    Play2D("BladeWhoosh");
+    // The blade (and its trail) may sit on a child that is switched off between swings.
+    if (!_trail) _trail = animator.gameObject()->GetComponentInChildren<eng::TrailRenderer>(true);
+    if (_trail) {
+        _trail->Clear();
+        _trail->emitting = true;
+    }
+}
+
+void AttackStateBehaviour::OnStateUpdate(eng::Animator& animator,
+                                         const eng::AnimatorStateInfo& info, int) {
+    // Once per entry: a looping state passes the hit time again without striking again.
+    if (_damageApplied || info.normalizedTime < hitTimeNormalized) return;
+    _damageApplied = true;
+    EntityManager* crowd = EntityManager::Instance();
+    if (!crowd) return;
+    // The crowd measures the strike from the player's slot; the point ahead of the blade is
+    // what a strike centred elsewhere would use.
+    const eng::Transform& body = animator.transform();
+    const Vec3 center = body.position() + body.forward() * hitDistance;
+    PlayHitSounds(crowd->ApplyDamageInArea(center, hitRadius));
+}
+
+void AttackStateBehaviour::OnStateExit(eng::Animator&, const eng::AnimatorStateInfo&, int) {
+    InputManager::CanMove = true;
+    if (_trail) _trail->emitting = false;  // the points already laid fade by themselves
+    if (EntityManager* crowd = EntityManager::Instance()) crowd->SetState(0, EntityState::Idle);
+}
+
+void AttackStateBehaviour::PlayHitSounds(int32_t result) {
+    if (result < 1) return;
+    if (result != 1) Play2D("BladeCritProc");
+    Play2D("BladeAttack");
+    Play2D("BladeRing");
+}
+
+}  // namespace game

@@ -1,0 +1,115 @@
+// camera_controller.cpp — aspect correction, turning, following and pulling in.
+// Depends on player/{camera_controller,input_manager}, crowd/entity_manager, render/camera,
+// physics/physics, platform/platform, core/{rotation,time,log}.
+#include "game/player/camera_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/rotation.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/platform.h"
+#include "engine/render/camera.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "game/crowd/entity_manager.h"
+#include "game/player/input_manager.h"
+
+namespace game {
+
+using eng::Vec3;
+
+namespace {
+
+constexpr float WALL_GAP = 0.1f;      // metres kept between the camera sphere and a wall
+constexpr float MIN_DISTANCE = 0.5f;  // the camera never comes nearer than this
+
+// Share of the remaining way covered this frame at `sharpness` per second.
+float EaseFactor(float sharpness, float dt) {
+    return eng::Clamp01(1.0f - std::exp(-sharpness * dt));
+}
+
+}  // namespace
+
+void CameraController::Start() {
+    _transform = &transform();
+    _cam = gameObject()->GetComponent<eng::Camera>();
+    RecalculateAspect();
+}
+
+void CameraController::RecalculateAspect() {
+    _lastScreenWidth = eng::Screen::width();
+    _lastScreenHeight = eng::Screen::height();
+    const int32_t h = _lastScreenHeight < 2 ? 1 : _lastScreenHeight;
+    const float aspect = static_cast<float>(_lastScreenWidth) / static_cast<float>(h);
+
+    if (_cam) {
+        if (aspect < TARGET_ASPECT) {
+            // Keep the horizontal view a 16:9 screen has at baseFov.
+            const float halfH = std::atan(std::tan(baseFov * 0.5f * eng::DEG2RAD) * TARGET_ASPECT);
+            const float v = 2.0f * std::atan(std::tan(halfH) / aspect) * eng::RAD2DEG;
+            _cam->fieldOfView = std::min(v, maxPortraitFov);
+        } else {
+            _cam->fieldOfView = baseFov;
+        }
+    }
+    const float k = std::clamp((TARGET_ASPECT - aspect) * ASPECT_RANGE_INV, 0.0f, 1.0f);
+    _cachedDistance = baseDistance + portraitExtraDistance * k;
+    _cachedHeight = baseHeight + portraitExtraHeight * k;
+}
+
+void CameraController::Update() {
+    if (InputManager::IsCameraDirty()) Turn(InputManager::CameraDelta());
+}
+
+void CameraController::Turn(eng::Vec2 dragPixels) {
+    _yaw += dragPixels.x * sensitivity;
+    _pitch = std::clamp(_pitch - dragPixels.y * sensitivity, minPitch, maxPitch);
+}
+
+float CameraController::HeightScale() const {
+    return playerCustomization ? playerCustomization->HeightScale() : 1.0f;
+}
+
+void CameraController::LateUpdate() {
+    if (!manager) {
+        eng::Log::ErrorOnce("CameraController: EntityManager missing!");
+        return;
+    }
+    if (eng::Screen::width() != _lastScreenWidth || eng::Screen::height() != _lastScreenHeight)
+        RecalculateAspect();
+
+    const Vec3 player = manager->GetPool()[0].position;
+    const float s = HeightScale();
+    const float height = s * _cachedHeight;
+    if (!_initialized) {
+        _currentFocus = player + Vec3(0, height, 0);
+        _initialized = true;
+    }
+    EaseFocus(player, height, eng::Time::DeltaTime());
+
+    const eng::Quat rot = eng::EulerDeg(_pitch, _yaw, 0);
+    const Vec3 dir = rot * Vec3(0, 0, -1);
+    float dist = _cachedDistance * (1.0f + (s - 1.0f) * eng::Clamp01(distanceScaleInfluence));
+    dist = PulledInDistance(dir, dist);
+    _transform->SetPositionAndRotation(_currentFocus + dir * dist, rot);
+}
+
+void CameraController::EaseFocus(const Vec3& player, float height, float dt) {
+    const float a = EaseFactor(followSharpness, dt);
+    const float b = EaseFactor(verticalSharpness, dt);
+    _currentFocus.x += (player.x - _currentFocus.x) * a;
+    _currentFocus.z += (player.z - _currentFocus.z) * a;
+    _currentFocus.y += (player.y + height - _currentFocus.y) * b;
+}
+
+float CameraController::PulledInDistance(const Vec3& dir, float dist) const {
+    eng::RaycastHit hit;
+    if (!eng::Physics::SphereCast(_currentFocus, collisionRadius, dir, dist, collisionMask, &hit))
+        return dist;
+    return std::max(hit.distance - WALL_GAP, MIN_DISTANCE);
+}
+
+}  // namespace game

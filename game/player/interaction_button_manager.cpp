@@ -1,0 +1,72 @@
+// interaction_button_manager.cpp — what each action button does.
+// Depends on player/{interaction_button_manager,input_manager}, crowd/entity_manager,
+// equipment/anvil_manager, ui/widgets, core/log.
+#include "game/player/interaction_button_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/widgets.h"
+#include "game/crowd/entity_manager.h"
+#include "game/equipment/anvil_manager.h"
+#include "game/player/input_manager.h"
+
+namespace game {
+
+void InteractionButtonManager::Awake() {
+    if (instance_ && instance_ != this) {
+        eng::Destroy(gameObject());  // a second set of buttons: the first one stays
+        return;
+    }
+    instance_ = this;
+}
+
+void InteractionButtonManager::OnDestroy() {
+    if (instance_ == this) instance_ = nullptr;
+}
+
+void InteractionButtonManager::Start() {
+    gameObject()->SetActive(true);
+    if (buttonText) buttonText->SetText("ATTACK");
+}
+
+void InteractionButtonManager::Attack(int action) {
+    if (InputManager* input = InputManager::Instance())
+        input->OnPlayerAttack(action);
+    else
+        eng::Log::ErrorOnce("InteractionButtonManager: InputManager missing!");
+}
+
+void InteractionButtonManager::OnKickPressed() {
+    Attack(0);  // "Punch"
+}
+
+void InteractionButtonManager::OnInteractionButtonPressed() {
+    Attack(1);  // "HeavyPunch"
+}
+
+void InteractionButtonManager::OnHeavyPunchPressed() {
+    Attack(2);  // "Kick"
+}
+
+void InteractionButtonManager::OnAutoHuntPressed() {
+    if (EntityManager* crowd = EntityManager::Instance())
+        crowd->ToggleAutoHunt();
+    else
+        eng::Log::ErrorOnce("InteractionButtonManager: EntityManager missing!");
+    UpdateHuntingUI();
+}
+
+void InteractionButtonManager::OnAnvilPressed() {
+    if (AnvilManager* anvil = AnvilManager::Instance())
+        anvil->CraftRandomItem();
+    else
+        eng::Log::ErrorOnce("InteractionButtonManager: AnvilManager missing!");
+}
+
+void InteractionButtonManager::UpdateHuntingUI() {
+    if (!autohuntImage) return;
+    const EntityManager* crowd = EntityManager::Instance();
+    autohuntImage->sprite = crowd && crowd->IsAutoHunting() ? autohuntImageOn : autohuntImageOff;
+}
+
+}  // namespace game
