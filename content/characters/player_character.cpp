@@ -116,7 +116,9 @@ void BuildSwordArm(eng::GameObject* player) {
         Marker("SwordAttack", &root, Vec3(-0.3f, 1.1f, 0.45f), eng::EulerDeg(20, -60, 0));
     sword->hidePosition =
         Marker("SwordHidden", &root, Vec3(0.25f, 1.3f, -0.2f), eng::EulerDeg(160, 0, 0));
-    sword->elbowHint = Marker("ElbowHint", &root, Vec3(0.6f, 1.1f, -0.3f), eng::Quat(1, 0, 0, 0));
+    // The solver bends the elbow away from its hint: a hint in front of the chest keeps the
+    // elbow out and back.
+    sword->elbowHint = Marker("ElbowHint", &root, Vec3(0.05f, 1.15f, 0.55f), eng::Quat(1, 0, 0, 0));
     sword->isEquipped = true;
 
     eng::GameObject* trail = eng::CreateGameObject("SwordTrail", sword->hand ? sword->hand : &root);
