@@ -4,24 +4,28 @@
 // down on the left half of the screen) and one camera finger (right half), publishes the
 // joystick vector MoveInput and the camera drag CameraDelta with their change flags, writes the
 // crowd's manual-input flag, and owns the attack triggers of the player character's animator.
-// Depends on input/input, animation/animator, crowd/entity_manager, player/dynamic_joystick.
+// Depends on input/input, animation/animator, crowd/entity_manager, player/dynamic_joystick,
+// player/player_input.
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <memory>
 
 #include "engine/core/mathf.h"
 #include "engine/scene/component.h"
 #include "game/crowd/crowd_links.h"
+#include "game/player/player_input.h"
 
 namespace eng {
 class Animator;
-}
+struct Touch;
+}  // namespace eng
 
 namespace game {
 
 class DynamicJoystick;
 class EntityManager;
-class PlayerInput;
 
 // What a double tap toggles: the knife of the school level.
 class EquipToggleLink {
@@ -75,13 +79,26 @@ private:
     static inline bool isMoveDirty_ = false;
     static inline bool isCameraDirty_ = false;
 
+    // No tap recorded: no touch-down can be within doubleTapTime of it, even at game start.
+    static constexpr float NO_TAP = -std::numeric_limits<float>::infinity();
+
+    EntityManager* Crowd();
+    void CheckDoubleTap(const eng::Touch& t);
+    // The joystick finger's part of the pass; may change the frame's vector `v`.
+    void JoystickTouch(const eng::Touch& t, eng::Vec2& v);
+    void CameraTouch(const eng::Touch& t);
+    // Lets go of a claimed finger the engine no longer lists (its end was never reported).
+    void ReleaseVanishedFingers(bool joystickSeen, bool cameraSeen, eng::Vec2& v);
+    void PublishMove(eng::Vec2 v);
+    void Equip();
+
     EntityManager* _entityManager = nullptr;
-    PlayerInput* _controls = nullptr;  // owned; made on wake
-    float _lastTapTime = 0;
-    eng::Vec2 _lastTapPosition{0.0f};
-    int32_t _joystickFingerId = -1;
-    int32_t _cameraFingerId = -1;
-    eng::Vec2 _startPosition{0.0f};
+    std::unique_ptr<PlayerInput> _controls;  // made on wake; null if the description is bad
+    float _lastTapTime = NO_TAP;             // game time of the last recorded touch-down
+    eng::Vec2 _lastTapPosition{0.0f};        // screen position of that touch-down
+    int32_t _joystickFingerId = -1;          // finger owning the joystick, -1 none
+    int32_t _cameraFingerId = -1;            // finger owning the camera, -1 none
+    eng::Vec2 _startPosition{0.0f};          // where the joystick finger touched down
 };
 
 }  // namespace game
