@@ -2,6 +2,8 @@
 // flag, attacks during movement, the double tap and the attack triggers.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "touch_fixture.h"
@@ -400,6 +402,55 @@ TEST_F(InputManagerTest, CancelAttackResetsTheThreeTriggersOutsideTheBlendTree) 
     EXPECT_FALSE(r.animator->IsTriggerSet(InputManager::HeavyPunchTrigger));
     EXPECT_FALSE(r.animator->IsTriggerSet(InputManager::KickTrigger));
     EXPECT_TRUE(r.animator->GetBool(other));  // other parameters are left alone
+}
+
+// A player controller in miniature: the movement blend tree and one attack state.
+std::shared_ptr<const eng::AnimatorController> MovementAndAttack() {
+    static const eng::AnimationClip clip{"still", 1.0f, true, {}, {}};
+    auto c = std::make_shared<eng::AnimatorController>();
+    using Type = eng::AnimatorParameterType;
+    c->parameters = {{"speed", Type::Float, 0},
+                     {"Punch", Type::Trigger, 0},
+                     {"HeavyPunch", Type::Trigger, 0},
+                     {"Kick", Type::Trigger, 0}};
+    eng::AnimatorStateDef movement;
+    movement.name = "MovementBlendTree";
+    movement.blendTree = {{&clip, 0.0f}, {&clip, 1.0f}};
+    movement.blendParameter = "speed";
+    eng::AnimatorStateDef attack;
+    attack.name = "Attack";
+    attack.clip = &clip;
+    eng::AnimatorLayerDef layer;
+    layer.name = "Base Layer";
+    layer.states = {movement, attack};
+    layer.defaultState = "MovementBlendTree";
+    c->layers = {layer};
+    return c;
+}
+
+TEST_F(InputManagerTest, CancelAttackKeepsTheTriggersWhileTheMovementBlendTreePlays) {
+    Rig r = MakeRig();
+    auto controller = MovementAndAttack();
+    ASSERT_EQ(controller->Validate(), "");
+    r.animator->SetController(controller);
+    Step();
+    ASSERT_EQ(r.animator->GetCurrentAnimatorStateInfo(0).shortNameHash,
+              InputManager::WalkBlendTreeHash);
+    const int32_t all[] = {InputManager::PunchTrigger, InputManager::HeavyPunchTrigger,
+                           InputManager::KickTrigger};
+    for (int action = 0; action < 3; ++action) r.input->OnPlayerAttack(action);
+    r.input->CancelAttack();
+    for (int32_t t : all) EXPECT_TRUE(r.animator->IsTriggerSet(t)) << "in the blend tree";
+
+    r.animator->Play("Attack");
+    Step();
+    ASSERT_EQ(r.animator->GetCurrentAnimatorStateInfo(0).shortNameHash,
+              eng::Animator::StringToHash("Attack"));
+    r.input->CancelAttack();
+    for (int32_t t : all) EXPECT_FALSE(r.animator->IsTriggerSet(t)) << "in the attack state";
+    EXPECT_EQ(r.animator->GetCurrentAnimatorStateInfo(0).shortNameHash,
+              eng::Animator::StringToHash("Attack"))
+        << "the playing state is left alone";
 }
 
 TEST_F(InputManagerTest, WithoutAnAnimatorAttacksAreSkippedAndReportedOnce) {
