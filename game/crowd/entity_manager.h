@@ -5,8 +5,11 @@
 // its character controller, direct integration of every other live entity, and the decision
 // tick every COLD_TICK_RATE seconds of scaled time. Other subsystems read and write the pools
 // through Instance(). The implementation is split by concern: creation and spawning
-// (entity_manager_spawn.cpp), the frame and movement (entity_manager_move.cpp).
-// Depends on scene, physics, animation, crowd records and config, navigation, bridge.
+// (entity_manager_spawn.cpp), the frame and movement (entity_manager_move.cpp), the decision
+// tick (entity_manager_tick.cpp) and the sword strike (entity_manager_combat.cpp).
+// Depends on scene, physics, animation, crowd records and config, navigation, bridge,
+// equipment/anvil_manager, hud/{damage_numbers_manager,settings}, player/{input_manager,
+// player_view}, arena/ability_manager.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +29,8 @@ class Transform;
 
 namespace game {
 
+class DamageNumbersManager;
+
 class EntityManager : public eng::Component {
 public:
     static EntityManager* Instance() { return instance_; }
@@ -41,6 +46,7 @@ public:
     eng::Transform* _hideRoomTransform = nullptr;
     Vec3 _entrancePoint{0.0f};   // where students leave
     float lod0Distance = 10.0f;  // metres; nearer than this draws level 0
+    game::DamageNumbersManager* DamageNumbersManager = nullptr;  // floating numbers; may be none
 
     // Runtime state other subsystems read or write.
     float playTime = 0;                 // seconds of play
@@ -97,7 +103,48 @@ private:
     void MoveEntity(HotData& h, float dt);
     void MoveTo(int32_t entityIndex, Vec3 targetPos, EntityState moveState);
     void RunColdTickIfDue();
+
+    // The decision tick (entity_manager_tick.cpp).
     void DecisionTick();
+    Vec3 CameraPosition() const;
+    void ForgetLostTarget();
+    void ChooseLod(HotData& h, Vec3 camera, bool onlyLowQuality) const;
+    void RetireIfDeathPlayed(int32_t i);
+    void DecideEnemy(int32_t i, Vec3 playerPos, float& best);
+    void StandAndStrike(int32_t i, Vec3 playerPos);
+    void StrikePlayer(int32_t attacker, Vec3 playerPos);
+    void KillPlayer(int32_t attacker);
+    void DriveAutoBattle();
+    void InterruptAutoAttackOnStick();
+    void SeparateBodies();
+    void PushApart(int32_t j, int32_t k);
+
+    // The sword strike (entity_manager_combat.cpp).
+    struct StrikeFigures {
+        float critChance;  // clamped probability of a critical hit
+        float critMult;    // factor of a critical hit
+        float armorKept;   // fraction of the target's armour that counts
+        float lifesteal;   // fraction of dealt damage healed
+        float attack;      // the player's total attack
+    };
+    struct StrikeTally {
+        int64_t totalDamage = 0;  // sum of dealt damage
+        int64_t xp = 0;           // experience of the kills
+        int32_t kills = 0;        // enemies killed
+        int32_t hits = 0;         // enemies hit, seven at most
+        bool anyCrit = false;     // at least one hit was critical
+    };
+    // Round half to even, saturating at the int32 range (a NaN counts as 0): extreme equipment
+    // or a degenerate armour divisor must not overflow the conversion.
+    static int32_t RoundSaturated(double v);
+    StrikeFigures ReadStrikeFigures() const;
+    static bool CanBeStruck(EntityState s);
+    static bool InStrikeCone(Vec3 playerPos, Vec3 facing, Vec3 target, float radiusSq);
+    void StrikeEntity(int32_t i, const StrikeFigures& f, StrikeTally& tally);
+    void RewardKill(int32_t i, StrikeTally& tally);
+    static int32_t RollGoldDrop(int32_t baseGold);  // 0 when nothing drops
+    void PayExperience(int64_t xp, Vec3 playerPos);
+    void HealAfterStrike(const StrikeTally& tally, float lifesteal);
 
     static inline EntityManager* instance_ = nullptr;
 

@@ -1,4 +1,5 @@
-// The crowd's frame: play time, the hot update of every live slot and the decision schedule.
+// The crowd's frame: play time, the hot update of every live slot and the decision schedule
+// (the tick itself is in entity_manager_tick.cpp).
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/character_controller.h"
@@ -23,12 +24,6 @@ void EntityManager::RunColdTickIfDue() {
     if (now < _nextColdTick) return;
     DecisionTick();
     _nextColdTick = now + COLD_TICK_RATE;
-}
-
-void EntityManager::DecisionTick() {
-    // The arena's decisions (levels of detail, chasing and striking, auto-battle, separation)
-    // are made here; this build of the crowd only keeps the schedule.
-    ++_decisionTicks;
 }
 
 void EntityManager::HotUpdate(float dt) {

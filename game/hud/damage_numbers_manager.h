@@ -59,15 +59,25 @@ protected:
 
 private:
     friend class DamageNumbersTestAccess;
+    // Writes the glyphs of `value` (prefix of its kind, digits with thousands separators) to
+    // `dest`, which holds at least 32; returns how many. INT32_MIN yields the prefix only.
     static int32_t FormatValueToGlyphs(int32_t value, int32_t type, uint8_t* dest);
     void ClearNumbersForMonster(int32_t monsterIdx);
+    // A young number of the same slot gives its place, age and value to the new one and is
+    // cleared; false when there is none (or merging does not apply to this kind).
+    bool MergeIntoYoungNumber(int32_t monsterIdx, int32_t type, eng::Vec3& position, float& age,
+                              int32_t& value);
+    // One record per glyph of _tempGlyphs, lowest free index first; glyphs past a full pool
+    // are dropped.
+    void WriteGlyphs(int32_t n, int32_t monsterIdx, eng::Vec3 position, float age, int32_t value,
+                     int32_t type);
 
-    static inline uint8_t _tempGlyphs[32];
-    DamageNumber _dmgLogicPool[MAX_DAMAGE_NUMBERS];
-    float _charIndexPool[MAX_DAMAGE_NUMBERS] = {};
-    eng::Vec4 _dmgPosAgeWebGL[MAX_DAMAGE_NUMBERS];
-    eng::Vec4 _dmgDataWebGL[MAX_DAMAGE_NUMBERS];
-    eng::MaterialPropertyBlock _drawProps;
+    static inline uint8_t _tempGlyphs[32];               // one number's glyphs
+    DamageNumber _dmgLogicPool[MAX_DAMAGE_NUMBERS];      // one record per character
+    float _charIndexPool[MAX_DAMAGE_NUMBERS] = {};       // character index within its number
+    eng::Vec4 _dmgPosAgeWebGL[MAX_DAMAGE_NUMBERS] = {};  // (x, y, z, age); age 2 = unused
+    eng::Vec4 _dmgDataWebGL[MAX_DAMAGE_NUMBERS] = {};    // (glyph, kind, character index, 0)
+    eng::MaterialPropertyBlock _drawProps;               // the draw's two arrays
 };
 
 }  // namespace game

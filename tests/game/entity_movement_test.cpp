@@ -23,9 +23,12 @@ struct FixedSpeed : MoveSpeedLink {
 
 class EntityMovementTest : public GameTest {
   protected:
+    // A dummy far from the player: the decision tick neither steers nor pushes it, so only the
+    // frame's movement acts on it.
     EntityManager* Crowd() {
         EntityManager* em = MakeEntityManager();
-        em->SpawnEntity(2, 1, 1, Vec3(0.0f), EntityState::Walk);
+        em->GetPool()[0].position = Vec3(500, 0, 500);
+        em->SpawnEntity(2, 1, 1, Vec3(0.0f), EntityState::Dummy);
         return em;
     }
 };

@@ -33,6 +33,10 @@ class EntityManagerTestAccess {
     static float VerticalVelocity(const EntityManager& em) { return em._verticalVelocity; }
     static int32_t EntitiesToSpawn(const EntityManager& em) { return em._entitiesToSpawn; }
     static bool IsSpawningWave(const EntityManager& em) { return em._isSpawningWave; }
+    static void DecisionTick(EntityManager& em) { em.DecisionTick(); }
+    static int32_t NextHitRingIndex(const EntityManager& em) { return em._nextHitRingIndex; }
+    static int32_t RollGoldDrop(int32_t baseGold) { return EntityManager::RollGoldDrop(baseGold); }
+    static int32_t RoundSaturated(double v) { return EntityManager::RoundSaturated(v); }
 };
 
 inline std::vector<EntityConfigSO> TestEntityTypes() {

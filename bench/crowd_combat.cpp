@@ -1,0 +1,191 @@
+// crowd_combat — the arena's decision tick and the sword strike.
+//
+// BM_DecisionTickFrame runs player-loop frames of 0.105 s, so that every frame runs exactly one
+// decision tick, in a scene with the crowd owner, the player on a floor, a main camera and 99
+// enemies chasing the player. Any enemy that comes within 6 m is put back on a ring 20 m out,
+// so all 99 keep chasing (turning, walking, separating) rather than bunching up and striking.
+// BM_ApplyDamageInArea strikes seven enemies in the cone in front of the player (three more
+// stand behind) with a forge and the damage numbers wired in; their health is restored after
+// each strike so that none dies. Both report the heap allocations counted over the measured
+// part, which must be 0.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "engine/core/random.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/player_loop.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/world.h"
+#include "game/bridge/telegram_bridge.h"
+#include "game/crowd/entity_manager.h"
+#include "game/equipment/anvil_manager.h"
+#include "game/equipment/equipment_item.h"
+#include "game/hud/damage_numbers_manager.h"
+#include "game/hud/ui_slot_view.h"
+
+namespace {
+
+using eng::Vec3;
+using game::EntityManager;
+using game::EntityState;
+
+constexpr float RING_RADIUS = 20.0f;  // where enemies that came too close are put back
+constexpr float TOO_CLOSE = 6.0f;
+
+struct BenchSpeed : game::MoveSpeedLink {
+    float CurrentMoveSpeed() const override { return 5.0f; }
+};
+
+Vec3 RingPoint(int slot) {
+    const float a = static_cast<float>(slot) * 2.39996f;  // the golden angle spreads them
+    return Vec3(RING_RADIUS * std::sin(a), 0, RING_RADIUS * std::cos(a));
+}
+
+// Puts enemies that reached the player back on the ring, so the whole crowd keeps chasing.
+class KeepChasing : public eng::Component {
+protected:
+    void Update() override {
+        EntityManager* em = EntityManager::Instance();
+        const Vec3 player = em->GetPool()[0].position;
+        for (int i = 1; i < game::MAX_ENTITIES; ++i) {
+            game::HotData& h = em->GetPool()[i];
+            const Vec3 d = h.position - player;
+            if (d.x * d.x + d.z * d.z < TOO_CLOSE * TOO_CLOSE) h.position = player + RingPoint(i);
+        }
+    }
+};
+
+std::vector<game::EntityConfigSO> Types() {
+    std::vector<game::EntityConfigSO> types(2);
+    for (auto& t : types)
+        t.stateAnimations = {{EntityState::Idle, 0, 0.5f, 2.0f, ""},
+                             {EntityState::Walk, 0.5f, 0.5f, 1.0f, ""},
+                             {EntityState::Death, 1.0f, 0.5f, 1.5f, ""},
+                             {EntityState::Attack, 1.5f, 0.5f, 0.8f, ""}};
+    return types;
+}
+
+EntityManager* BuildArena(BenchSpeed* speed) {
+    eng::AwakeBatch batch;
+    eng::CreateGameObject("TelegramBridge")->AddComponent<game::TelegramBridge>();
+    eng::GameObject* cam = eng::CreateGameObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().SetPosition(Vec3(0, 14, -24));
+    eng::GameObject* floor = eng::CreateGameObject("Floor");
+    floor->transform().SetPosition(Vec3(0, -0.5f, 0));
+    floor->AddComponent<eng::BoxCollider>(Vec3(2000, 1, 2000));
+    eng::GameObject* player = eng::CreateGameObject("Player");
+    player->transform().SetPosition(Vec3(0, 0.02f, 0));
+    auto* cc = player->AddComponent<eng::CharacterController>(0.35f, 1.8f);
+    cc->center = Vec3(0, 0.9f, 0);
+    auto* em = eng::CreateGameObject("EntityManager")->AddComponent<EntityManager>();
+    em->entityConfigs = Types();
+    em->_cc = cc;
+    em->_pt = &player->transform();
+    em->actorCustomization = speed;
+    eng::CreateGameObject("KeepChasing")->AddComponent<KeepChasing>();
+    return em;
+}
+
+void TearDownScene() {
+    eng::World::Reset();
+    eng::Physics::ResetWorld();
+    eng::PlayerLoop::Reset();
+}
+
+void BM_DecisionTickFrame(benchmark::State& state) {
+    eng::Random::InitState(1);
+    eng::Physics::EnsureWorld();
+    // A little longer than the tick interval, so that rounding of the clocks never skips one.
+    eng::HeadlessPlatform platform(1080, 1920, game::COLD_TICK_RATE * 1.05f);
+    BenchSpeed speed;
+    BuildArena(&speed);
+    EntityManager* em = EntityManager::Instance();
+    for (int i = 1; i < game::MAX_ENTITIES; ++i)
+        em->SpawnEntity(i, 1, 1, RingPoint(i) * (0.6f + 0.004f * static_cast<float>(i)),
+                        EntityState::Idle);
+    for (int i = 0; i < 60; ++i) eng::PlayerLoop::RunFrame(platform);  // warm up
+
+    int chasing = 0;
+    for (int i = 1; i < game::MAX_ENTITIES; ++i)
+        chasing += em->GetPool()[i].state == EntityState::Walk ? 1 : 0;
+
+    const uint64_t ticksBefore = em->decisionTickCount();
+    alloc_counter::Start();
+    for (auto _ : state) eng::PlayerLoop::RunFrame(platform);
+    const uint64_t allocations = alloc_counter::Stop();
+
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["ticks_per_frame"] = static_cast<double>(em->decisionTickCount() - ticksBefore) /
+                                        static_cast<double>(state.iterations());
+    state.counters["chasing"] = chasing;
+    TearDownScene();
+}
+BENCHMARK(BM_DecisionTickFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ApplyDamageInArea(benchmark::State& state) {
+    eng::Random::InitState(2);
+    static const game::ItemDefinitionSO sword{"bench_sword", "Sword", game::EquipSlotType::Weapon,
+                                              nullptr};
+    EntityManager* em = nullptr;
+    game::DamageNumbersManager* numbers = nullptr;
+    {
+        eng::AwakeBatch batch;
+        eng::CreateGameObject("TelegramBridge")->AddComponent<game::TelegramBridge>();
+        auto* forge = eng::CreateGameObject("Forge")->AddComponent<game::AnvilManager>();
+        auto* slot = eng::CreateGameObject("WeaponSlot")->AddComponent<game::UISlotView>();
+        forge->slots.push_back(slot);
+        auto item = std::make_shared<game::EquipmentItem>();
+        item->definition = &sword;
+        item->mainAttack = 40;
+        item->affixes = {{game::StatType::CritChance, 20, true},
+                         {game::StatType::ArmorPenetration, 30, true},
+                         {game::StatType::Lifesteal, 5, true}};
+        slot->SetItem(item);
+        forge->RecalculateTotalStats();
+        numbers =
+            eng::CreateGameObject("DamageNumbers")->AddComponent<game::DamageNumbersManager>();
+        em = eng::CreateGameObject("EntityManager")->AddComponent<EntityManager>();
+        em->entityConfigs = Types();
+    }
+    em->DamageNumbersManager = numbers;
+    em->GetPool()[0].rotY = 0;  // facing +z
+    const int first = 2, inCone = 7, behind = 3;
+    for (int k = 0; k < inCone + behind; ++k) {
+        const float x = 0.25f * static_cast<float>(k % inCone - 3);
+        const Vec3 at = k < inCone ? Vec3(x, 0, 1.5f) : Vec3(x, 0, -1.5f);
+        em->SpawnEntity(first + k, 1, 5, at, EntityState::Walk);
+        game::EntityData& d = em->GetDataPool()[first + k];
+        d.health = d.healthMax = 1e6f;  // no strike kills
+    }
+
+    int64_t hits = 0;
+    alloc_counter::Start();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(em->ApplyDamageInArea(Vec3(0.0f), 2.5f));
+        for (int i = first; i < first + inCone; ++i) {
+            game::EntityData& d = em->GetDataPool()[i];
+            hits += d.health < d.healthMax ? 1 : 0;
+            d.health = d.healthMax;  // nobody dies: every strike takes the same path
+        }
+    }
+    const uint64_t allocations = alloc_counter::Stop();
+
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["hits_per_strike"] =
+        static_cast<double>(hits) / static_cast<double>(state.iterations());
+    TearDownScene();
+}
+BENCHMARK(BM_ApplyDamageInArea)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
