@@ -85,7 +85,7 @@ void DamageNumbersManager::WriteGlyphs(int32_t n, int32_t monsterIdx, eng::Vec3 
         r.glyph = _tempGlyphs[i];
         r.type = type;
         // The first character carries the largest index; the shader lays them out by it.
-        _charIndexPool[k] = static_cast<float>((n - 1 - i) - n / 2);
+        _charIndexPool[k] = static_cast<float>(n - 1 - i) - static_cast<float>(n) / 2.0f;
         ++k;
     }
 }

@@ -110,15 +110,15 @@ TEST_F(DamageNumbersTest, ANumberTakesTheLowestRecordsWithCentredCharacterIndice
     struct Case {
         int32_t value;
         int32_t type;
-        std::vector<float> indices;  // (n - 1 - i) - n / 2, the division an integer one
+        std::vector<float> indices;  // (n - 1 - i) - n / 2: centred on the number's middle
     };
     const Case cases[] = {
-        {7, 0, {0}},
+        {7, 0, {-0.5f}},
         {42, 0, {0, -1}},
-        {123, 0, {1, 0, -1}},
+        {123, 0, {0.5f, -0.5f, -1.5f}},
         {123, 2, {1, 0, -1, -2}},
-        {1000, 0, {2, 1, 0, -1, -2}},
-        {250, 5, {3, 2, 1, 0, -1, -2, -3}},
+        {1000, 0, {1.5f, 0.5f, -0.5f, -1.5f, -2.5f}},
+        {250, 5, {2.5f, 1.5f, 0.5f, -0.5f, -1.5f, -2.5f, -3.5f}},
     };
     for (const Case& c : cases) {
         eng::test::ResetEngine();
@@ -237,7 +237,7 @@ TEST_F(DamageNumbersTest, AFullPoolDropsTheCharactersThatDoNotFit) {
     EXPECT_EQ(ActiveCount(), POOL);
     EXPECT_EQ(dn->record(126).glyph, 1);
     EXPECT_EQ(dn->record(127).glyph, 2);
-    EXPECT_EQ(dn->charIndex(126), 2.0f);
+    EXPECT_EQ(dn->charIndex(126), 2.0f);  // of six characters: 2, 1, 0, -1, -2, -3
     EXPECT_EQ(dn->charIndex(127), 1.0f);
     dn->SpawnNumber(60, Vec3(0.0f), 7, 0);  // nothing left
     EXPECT_EQ(ActiveCount(), POOL);
