@@ -1,5 +1,7 @@
 #include "content/placeholder_art.h"
 
+#include "game/crowd/entity_manager.h"
+
 namespace content {
 
 using eng::Vec2;
@@ -51,6 +53,28 @@ const eng::Material& HitRingMaterial() {
 const eng::Material& BlobShadowMaterial() {
     static const eng::Material m{"blob_shadow", "shadow", eng::Color{0, 0, 0, 0.45f}};
     return m;
+}
+
+const eng::Material& CrowdMaterial() {
+    static const eng::Material m{"crowd", "crowd", eng::WHITE};
+    return m;
+}
+
+void ResolveCrowdArt(std::vector<game::EntityConfigSO>& types) {
+    for (game::EntityConfigSO& t : types) {
+        for (game::LODLevel& lod : t.lods) {
+            lod.meshAsset = &BoxMesh();
+            lod.materialAsset = &CrowdMaterial();
+        }
+    }
+}
+
+void WireCrowdArt(game::EntityManager& crowd) {
+    ResolveCrowdArt(crowd.entityConfigs);
+    crowd.quadMesh = &QuadMesh();
+    crowd._hitRingMaterial = &HitRingMaterial();
+    crowd._shadowQuadMesh = &QuadMesh();
+    crowd._shadowMaterial = &BlobShadowMaterial();
 }
 
 const eng::Sprite& AutoHuntOnSprite() {

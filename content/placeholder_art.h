@@ -5,8 +5,15 @@
 // living for the run. Depends on render/mesh and ui/sprite.
 #pragma once
 
+#include <vector>
+
 #include "engine/render/mesh.h"
 #include "engine/ui/sprite.h"
+
+namespace game {
+class EntityManager;
+struct EntityConfigSO;
+}  // namespace game
 
 namespace content {
 
@@ -15,7 +22,14 @@ const eng::Mesh& BoxMesh();
 const eng::Material& DamageNumbersMaterial();
 const eng::Material& HitRingMaterial();
 const eng::Material& BlobShadowMaterial();
+const eng::Material& CrowdMaterial();
 const eng::Sprite& AutoHuntOnSprite();
 const eng::Sprite& AutoHuntOffSprite();
+
+// Gives each entity type's levels of detail the mesh and material their names ask for; the
+// placeholder body for every name until the modelled characters arrive.
+void ResolveCrowdArt(std::vector<game::EntityConfigSO>& types);
+// Hands the crowd owner the quads and materials of its rings and blob shadows.
+void WireCrowdArt(game::EntityManager& crowd);
 
 }  // namespace content

@@ -3,6 +3,7 @@
 #include "content/characters/fixed_move_speed.h"
 #include "content/game_assets.h"
 #include "content/levels/crowd_test_behaviours.h"
+#include "content/placeholder_art.h"
 #include "engine/animation/animator.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
@@ -100,6 +101,7 @@ void BuildCrowdTest() {
 
     auto* em = eng::CreateGameObject("EntityManager")->AddComponent<game::EntityManager>();
     em->entityConfigs = Assets().entityTypes;
+    WireCrowdArt(*em);
     em->_cc = player->GetComponent<eng::CharacterController>();
     em->_pt = &player->transform();
     em->_animator = player->GetComponent<eng::Animator>();

@@ -180,6 +180,7 @@ void BuildGloam() {
 
     auto* crowd = eng::CreateGameObject("EntityManager")->AddComponent<game::EntityManager>();
     crowd->entityConfigs = Assets().entityTypes;
+    WireCrowdArt(*crowd);
     crowd->_cc = player->GetComponent<eng::CharacterController>();
     crowd->_pt = &player->transform();
     crowd->_animator = player->GetComponent<eng::Animator>();

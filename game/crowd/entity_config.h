@@ -11,12 +11,19 @@
 
 #include "game/crowd/entity_records.h"
 
+namespace eng {
+struct Material;
+struct Mesh;
+}  // namespace eng
+
 namespace game {
 
 struct LODLevel {
-    std::string mesh;       // mesh asset name
-    std::string material;   // material asset name (the instanced crowd shader)
-    float maxDistance = 0;  // carried with the asset; the manager's distances decide
+    std::string mesh;                      // mesh asset name
+    std::string material;                  // material asset name (the instanced crowd shader)
+    float maxDistance = 0;                 // carried with the asset; the manager decides
+    const eng::Mesh* meshAsset = nullptr;  // the mesh of that name, found by the level
+    const eng::Material* materialAsset = nullptr;  // the material of that name
 };
 
 struct StateAnimationData {

@@ -6,7 +6,8 @@
 // tick every COLD_TICK_RATE seconds of scaled time. Other subsystems read and write the pools
 // through Instance(). The implementation is split by concern: creation and spawning
 // (entity_manager_spawn.cpp), the frame and movement (entity_manager_move.cpp), the decision
-// tick (entity_manager_tick.cpp) and the sword strike (entity_manager_combat.cpp).
+// tick (entity_manager_tick.cpp), the sword strike (entity_manager_combat.cpp) and the drawing
+// pass that lays the crowd out for the instanced shaders (entity_manager_draw.cpp).
 // Depends on scene, physics, animation, crowd records and config, navigation, bridge,
 // equipment/anvil_manager, hud/{damage_numbers_manager,settings}, player/{input_manager,
 // player_view}, arena/ability_manager.
@@ -16,12 +17,15 @@
 #include <vector>
 
 #include "engine/core/mathf.h"
+#include "engine/render/property_block.h"
 #include "engine/scene/component.h"
 #include "game/crowd/crowd_links.h"
 #include "game/crowd/entity_config.h"
 #include "game/crowd/entity_records.h"
 
 namespace eng {
+struct Material;
+struct Mesh;
 class Animator;
 class CharacterController;
 class Transform;
@@ -34,7 +38,11 @@ class DamageNumbersManager;
 class EntityManager : public eng::Component {
 public:
     static EntityManager* Instance() { return instance_; }
-    static const int32_t IsDeadHash;  // animator boolean "Dead"
+    static const int32_t IsDeadHash;            // animator boolean "Dead"
+    static const int32_t HitRingDataArrayID;    // "_HitRingDataArray"
+    static const int32_t WebGLPosRotArrayID;    // "_WebGLPosRotArray"
+    static const int32_t WebGLAnimDataArrayID;  // "_WebGLAnimDataArray"
+    static const int32_t BaseInstanceID;        // "_BaseInstanceID"
 
     // Set in the scene.
     std::vector<EntityConfigSO> entityConfigs;    // indexed by typeId; 0 is the player's type
@@ -47,6 +55,10 @@ public:
     Vec3 _entrancePoint{0.0f};   // where students leave
     float lod0Distance = 10.0f;  // metres; nearer than this draws level 0
     game::DamageNumbersManager* DamageNumbersManager = nullptr;  // floating numbers; may be none
+    const eng::Mesh* quadMesh = nullptr;                         // the hit rings' quad
+    const eng::Material* _hitRingMaterial = nullptr;             // the ring shader
+    const eng::Mesh* _shadowQuadMesh = nullptr;                  // the blob shadows' quad
+    const eng::Material* _shadowMaterial = nullptr;              // the blob shadow shader
 
     // Runtime state other subsystems read or write.
     float playTime = 0;                 // seconds of play
@@ -80,6 +92,13 @@ public:
     int32_t ApplyDamageInArea(Vec3 center, float radius);
     void SpawnHitRing(Vec3 worldPos);
     const HitRingLogic& hitRing(int k) const { return _hitRingPool[k]; }
+
+    // What the last frame's drawing laid out (for the renderer's tests and tools).
+    const eng::Vec4* instancePosRot() const { return _webglPosRotArray; }
+    const eng::Vec4* instanceAnimData() const { return _webglAnimDataArray; }
+    const eng::Vec4* hitRingData() const { return _hitRingDataWebGL; }
+    int32_t groupCount(int type, int lod) const { return _groupLODCounts[type][lod]; }
+    int32_t groupOffset(int type, int lod) const { return _groupOffsets[type][lod]; }
 
     // Tint of an ordinary enemy of `level` before the elite roll.
     static Tint LevelTint(int level);
@@ -116,6 +135,13 @@ private:
     void KillPlayer(int32_t attacker);
     void DriveAutoBattle();
     void InterruptAutoAttackOnStick();
+
+    // The drawing pass (entity_manager_draw.cpp).
+    void DrawCrowd(float dt);
+    int32_t LayOutGroups();
+    void FillInstance(const HotData& h, int32_t g);
+    void DrawGroups(int32_t drawn, const eng::Vec3& boundsCenter);
+    void DrawHitRings(float dt, const eng::Vec3& boundsCenter);
     void SeparateBodies();
     void PushApart(int32_t j, int32_t k);
 
@@ -164,6 +190,15 @@ private:
     int32_t _nextHitRingIndex = 0;
     eng::Transform* _mainCamTransform = nullptr;
     uint64_t _decisionTicks = 0;  // decision ticks run so far
+
+    // Drawing, rebuilt every frame: instances sorted by (type, level of detail).
+    int32_t _groupLODCounts[MAX_TYPES][MAX_LOD_LEVELS] = {};      // instances per group
+    int32_t _groupRenderIndices[MAX_TYPES][MAX_LOD_LEVELS] = {};  // fill cursor per group
+    int32_t _groupOffsets[MAX_TYPES][MAX_LOD_LEVELS] = {};        // first index per group
+    eng::Vec4 _webglPosRotArray[MAX_ENTITIES] = {};               // (x, y, z, heading)
+    eng::Vec4 _webglAnimDataArray[MAX_ENTITIES] = {};             // (phase, offset, scale, rgba)
+    eng::Vec4 _hitRingDataWebGL[MAX_HIT_RINGS] = {};              // (x, y, z, age); w 2 hidden
+    eng::MaterialPropertyBlock _drawProps;                        // shared by every draw
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@ void EntityManager::Update() {
     playTime += dt;
     HotUpdate(dt);
     RunColdTickIfDue();
+    DrawCrowd(dt);
 }
 
 void EntityManager::RunColdTickIfDue() {

@@ -22,7 +22,7 @@
 namespace game {
 
 class EntityManagerTestAccess {
-  public:
+public:
     static void MoveTo(EntityManager& em, int32_t i, Vec3 target, EntityState s) {
         em.MoveTo(i, target, s);
     }
@@ -34,6 +34,7 @@ class EntityManagerTestAccess {
     static int32_t EntitiesToSpawn(const EntityManager& em) { return em._entitiesToSpawn; }
     static bool IsSpawningWave(const EntityManager& em) { return em._isSpawningWave; }
     static void DecisionTick(EntityManager& em) { em.DecisionTick(); }
+    static void DrawCrowd(EntityManager& em, float dt) { em.DrawCrowd(dt); }
     static int32_t NextHitRingIndex(const EntityManager& em) { return em._nextHitRingIndex; }
     static int32_t RollGoldDrop(int32_t baseGold) { return EntityManager::RollGoldDrop(baseGold); }
     static int32_t RoundSaturated(double v) { return EntityManager::RoundSaturated(v); }
@@ -56,7 +57,7 @@ inline std::vector<EntityConfigSO> TestEntityTypes() {
 }
 
 class GameTest : public eng::test::EngineTest {
-  protected:
+protected:
     void SetUp() override {
         EngineTest::SetUp();
         eng::Physics::ResetWorld();

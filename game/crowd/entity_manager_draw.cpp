@@ -1,0 +1,130 @@
+// The crowd's drawing pass: instances sorted by type and level of detail into two vector
+// arrays, one instanced draw per group, one for the blob shadows, then the damage numbers and
+// the hit rings.
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "engine/core/string_id.h"
+#include "engine/render/draw_list.h"
+#include "engine/scene/transform.h"
+#include "game/crowd/entity_manager.h"
+#include "game/hud/damage_numbers_manager.h"
+
+namespace game {
+
+const int32_t EntityManager::HitRingDataArrayID = eng::PropertyToID("_HitRingDataArray");
+const int32_t EntityManager::WebGLPosRotArrayID = eng::PropertyToID("_WebGLPosRotArray");
+const int32_t EntityManager::WebGLAnimDataArrayID = eng::PropertyToID("_WebGLAnimDataArray");
+const int32_t EntityManager::BaseInstanceID = eng::PropertyToID("_BaseInstanceID");
+
+namespace {
+
+constexpr float BOUNDS_SIZE = 200.0f;  // the procedural draws are never culled by the engine
+constexpr float HIDDEN_RING = 2.0f;    // the ring shader draws nothing for this age
+
+// r | g << 8 | b << 16 | a << 24, carried in a float lane by its bit pattern.
+float PackColor(Tint t, uint8_t alpha) {
+    FloatUintUnion u;
+    u.ui = static_cast<uint32_t>(t.r) | static_cast<uint32_t>(t.g) << 8 |
+           static_cast<uint32_t>(t.b) << 16 | static_cast<uint32_t>(alpha) << 24;
+    return u.f;
+}
+
+// A dead player fades: opaque for the first sixth of a second, gone after one.
+uint8_t DeadAlpha(float animTime) {
+    const float a = std::fmin(std::fmax(1.2f - 1.2f * animTime, 0.0f), 1.0f);
+    return static_cast<uint8_t>(a * 255.0f);
+}
+
+}  // namespace
+
+void EntityManager::DrawCrowd(float dt) {
+    if (!_mainCamTransform) return;
+    const eng::Vec3 center = _mainCamTransform->position();
+    const int32_t drawn = LayOutGroups();
+    DrawGroups(drawn, center);
+    if (DamageNumbersManager) DamageNumbersManager->RenderDamageNumbers();
+    DrawHitRings(dt, center);
+}
+
+// Counting sort of the drawn slots by (type, level of detail): count, lay out, fill.
+int32_t EntityManager::LayOutGroups() {
+    std::memset(_groupLODCounts, 0, sizeof _groupLODCounts);
+    const int32_t types = std::min<int32_t>(static_cast<int32_t>(entityConfigs.size()), MAX_TYPES);
+    auto drawnSlot = [&](const HotData& h) {
+        if (h.state == EntityState::Inactive || h.currentLod >= MAX_LOD_LEVELS) return false;
+        if (h.typeId < types) return true;
+        eng::Log::ErrorOnce("EntityManager: an entity's type has no draw group; it is not drawn");
+        return false;
+    };
+    for (int32_t i = 1; i < MAX_ENTITIES; ++i)
+        if (drawnSlot(_hotPool[i])) ++_groupLODCounts[_hotPool[i].typeId][_hotPool[i].currentLod];
+
+    int32_t s = 0;
+    for (int32_t t = 0; t < types; ++t) {
+        for (int32_t l = 0; l < MAX_LOD_LEVELS; ++l) {
+            _groupOffsets[t][l] = _groupRenderIndices[t][l] = s;
+            s += _groupLODCounts[t][l];
+        }
+    }
+    for (int32_t i = 1; i < MAX_ENTITIES; ++i) {
+        const HotData& h = _hotPool[i];
+        if (drawnSlot(h)) FillInstance(h, _groupRenderIndices[h.typeId][h.currentLod]++);
+    }
+    return s;
+}
+
+void EntityManager::FillInstance(const HotData& h, int32_t g) {
+    const float q = h.animLength > 0 ? h.animTime / h.animLength : 0.0f;
+    const float phase = q - std::floor(q);
+    const uint8_t alpha = h.state == EntityState::Dead ? DeadAlpha(h.animTime) : h.tint.a;
+    _webglPosRotArray[g] = eng::Vec4(h.position, h.rotY);
+    _webglAnimDataArray[g] =
+        eng::Vec4(phase, h.atlasOffset, h.atlasScale, PackColor(h.tint, alpha));
+}
+
+void EntityManager::DrawGroups(int32_t drawn, const eng::Vec3& boundsCenter) {
+    const eng::Vec3 bounds(BOUNDS_SIZE);
+    _drawProps.SetVectorArray(WebGLPosRotArrayID, _webglPosRotArray, std::max(drawn, 1));
+    _drawProps.SetVectorArray(WebGLAnimDataArrayID, _webglAnimDataArray, std::max(drawn, 1));
+    const int32_t types = std::min<int32_t>(static_cast<int32_t>(entityConfigs.size()), MAX_TYPES);
+    // Type 0 is the player's: counted and shadowed, its body drawn by the player character.
+    for (int32_t t = 1; t < types; ++t) {
+        for (int32_t l = 0; l < MAX_LOD_LEVELS; ++l) {
+            if (_groupLODCounts[t][l] <= 0) continue;
+            const LODLevel& lod = entityConfigs[static_cast<size_t>(t)].lods[l];
+            _drawProps.SetInt(BaseInstanceID, _groupOffsets[t][l]);
+            eng::DrawList::DrawMeshInstancedProcedural(lod.meshAsset, lod.materialAsset,
+                                                       _groupLODCounts[t][l], &_drawProps,
+                                                       boundsCenter, bounds, true, true);
+        }
+    }
+    if (drawn <= 0) return;
+    _drawProps.SetInt(BaseInstanceID, 0);
+    eng::DrawList::DrawMeshInstancedProcedural(_shadowQuadMesh, _shadowMaterial, drawn, &_drawProps,
+                                               boundsCenter, bounds);
+}
+
+void EntityManager::DrawHitRings(float dt, const eng::Vec3& boundsCenter) {
+    int32_t h = 0;
+    for (int32_t k = 0; k < MAX_HIT_RINGS; ++k) {
+        HitRingLogic& ring = _hitRingPool[k];
+        if (ring.active) {
+            ring.age += dt / HIT_RING_DURATION;
+            if (ring.age >= 1.0f) ring.active = false;
+        }
+        if (!ring.active) {
+            _hitRingDataWebGL[k].w = HIDDEN_RING;
+            continue;
+        }
+        _hitRingDataWebGL[k] = eng::Vec4(ring.pos, ring.age);
+        h = k + 1;
+    }
+    if (h <= 0) return;
+    _drawProps.SetVectorArray(HitRingDataArrayID, _hitRingDataWebGL, h);
+    eng::DrawList::DrawMeshInstancedProcedural(quadMesh, _hitRingMaterial, h, &_drawProps,
+                                               boundsCenter, eng::Vec3(BOUNDS_SIZE));
+}
+
+}  // namespace game

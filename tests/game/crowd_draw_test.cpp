@@ -1,0 +1,166 @@
+// The crowd's drawing pass: group layout, instance vectors, shadow, rings, draw counts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/render/draw_list.h"
+#include "engine/render/mesh.h"
+#include "game_fixture.h"
+
+namespace game {
+namespace {
+
+using eng::DrawList;
+using eng::Vec3;
+using eng::Vec4;
+
+class CrowdDrawTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        eng::GameObject* cam = eng::CreateGameObject("Main Camera");
+        cam->tag = "MainCamera";
+        cam->transform().SetPosition(Vec3(0, 50, 0));  // far from everyone: level of detail 1
+        em = MakeEntityManager([this](EntityManager& m) {
+            for (int t = 0; t < 3; ++t)
+                for (int l = 0; l < MAX_LOD_LEVELS; ++l) {
+                    m.entityConfigs[t].lods[l].meshAsset = &lodMesh[l];
+                    m.entityConfigs[t].lods[l].materialAsset = &typeMat[t];
+                }
+            m.quadMesh = &quad;
+            m._hitRingMaterial = &ringMat;
+            m._shadowQuadMesh = &quad;
+            m._shadowMaterial = &shadowMat;
+        });
+    }
+    void Spawn(int slot, uint8_t type, Vec3 at, uint8_t lod) {
+        em->SpawnEntity(slot, type, 1, at, EntityState::Idle);
+        em->GetPool()[slot].currentLod = lod;
+    }
+    // Draws this frame with `mat`.
+    std::vector<const eng::DrawCommand*> DrawsOf(const eng::Material* mat) const {
+        std::vector<const eng::DrawCommand*> out;
+        for (int i = 0; i < DrawList::count(); ++i)
+            if (DrawList::at(i).material == mat) out.push_back(&DrawList::at(i));
+        return out;
+    }
+    // The drawing pass of one 1/60 s frame, with the levels of detail the test set.
+    void Frame() {
+        DrawList::Clear();
+        EntityManagerTestAccess::DrawCrowd(*em, 1.0f / 60.0f);
+    }
+
+    eng::Mesh lodMesh[2] = {{"lod0", {}, {}, {}, {}}, {"lod1", {}, {}, {}, {}}};
+    eng::Mesh quad{"quad", {}, {}, {}, {}};
+    eng::Material typeMat[3] = {
+        {"t0", "crowd", eng::WHITE}, {"t1", "crowd", eng::WHITE}, {"t2", "crowd", eng::WHITE}};
+    eng::Material ringMat{"ring", "ring", eng::WHITE};
+    eng::Material shadowMat{"shadow", "shadow", eng::WHITE};
+    EntityManager* em = nullptr;
+};
+
+TEST_F(CrowdDrawTest, GroupsAreLaidOutTypeMajorLevelMinorAndTypeZeroIsNotDrawn) {
+    Spawn(4, 2, Vec3(1, 0, 1), 1);
+    Spawn(5, 1, Vec3(2, 0, 2), 1);
+    Spawn(6, 2, Vec3(3, 0, 3), 0);
+    Spawn(7, 0, Vec3(4, 0, 4), 0);    // the player's type among the crowd
+    Spawn(8, 1, Vec3(5, 0, 5), 255);  // culled
+    Frame();
+
+    EXPECT_EQ(em->groupCount(0, 0), 1);
+    EXPECT_EQ(em->groupOffset(1, 1), 1);
+    EXPECT_EQ(em->groupOffset(2, 0), 2);
+    EXPECT_EQ(em->groupOffset(2, 1), 3);
+    // Same type, level 0 before level 1, in consecutive indices.
+    EXPECT_EQ(em->instancePosRot()[2], Vec4(3, 0, 3, em->GetPool()[6].rotY));
+    EXPECT_EQ(em->instancePosRot()[3], Vec4(1, 0, 1, em->GetPool()[4].rotY));
+
+    EXPECT_TRUE(DrawsOf(&typeMat[0]).empty());
+    ASSERT_EQ(DrawsOf(&typeMat[1]).size(), 1u);
+    ASSERT_EQ(DrawsOf(&typeMat[2]).size(), 2u);
+    int32_t base = -1;
+    EXPECT_TRUE(DrawsOf(&typeMat[2])[1]->GetInt(EntityManager::BaseInstanceID, base));
+    EXPECT_EQ(base, 3);
+    EXPECT_EQ(DrawsOf(&typeMat[2])[1]->mesh, &lodMesh[1]);
+    EXPECT_TRUE(DrawsOf(&typeMat[2])[0]->castShadows);
+    const auto shadows = DrawsOf(&shadowMat);
+    ASSERT_EQ(shadows.size(), 1u);
+    EXPECT_EQ(shadows[0]->instanceCount, 4);  // every drawn instance, type 0 too
+    // At most 2 × (types − 1) crowd draws, one shadow draw.
+    EXPECT_LE(DrawsOf(&typeMat[1]).size() + DrawsOf(&typeMat[2]).size(), 4u);
+}
+
+TEST_F(CrowdDrawTest, TheAnimationVectorCarriesPhaseAtlasAndPackedTint) {
+    Spawn(3, 1, Vec3(0.0f), 1);
+    HotData& h = em->GetPool()[3];
+    h.animTime = 2.5f;  // idle of type 1 lasts 2 s: phase 0.25
+    h.tint = {10, 20, 30, 40};
+    Frame();
+    const Vec4 a = em->instanceAnimData()[0];
+    EXPECT_NEAR(a.x, 0.25f, 1e-6f);
+    EXPECT_EQ(a.y, 11.0f);
+    EXPECT_EQ(a.z, 0.5f);
+    uint32_t bits;
+    std::memcpy(&bits, &a.w, sizeof bits);
+    EXPECT_EQ(bits, 10u | 20u << 8 | 30u << 16 | 40u << 24);
+}
+
+TEST_F(CrowdDrawTest, ADeadEntityFadesOutOverASecond) {
+    struct Case {
+        float animTime;
+        uint32_t alpha;
+    };
+    for (const Case c : {Case{0.1f, 255}, Case{0.5f, 153}, Case{0.9f, 30}, Case{1.5f, 0}}) {
+        Spawn(3, 1, Vec3(0.0f), 1);
+        em->SetState(3, EntityState::Dead);
+        HotData& h = em->GetPool()[3];
+        h.tint = {255, 255, 255, 255};
+        h.animTime = c.animTime;
+        Frame();
+        uint32_t bits;
+        std::memcpy(&bits, &em->instanceAnimData()[0].w, sizeof bits);
+        EXPECT_EQ(bits >> 24, c.alpha) << c.animTime;
+    }
+}
+
+TEST_F(CrowdDrawTest, NoLiveEnemiesDrawNoCrowdAndNoShadowButRingsStillRun) {
+    em->SpawnHitRing(Vec3(1, 1, 1));
+    Frame();
+    EXPECT_TRUE(DrawsOf(&typeMat[1]).empty());
+    EXPECT_TRUE(DrawsOf(&shadowMat).empty());
+    ASSERT_EQ(DrawsOf(&ringMat).size(), 1u);
+    EXPECT_NEAR(em->hitRingData()[0].w, (1.0f / 60.0f) / HIT_RING_DURATION, 1e-5f);
+}
+
+TEST_F(CrowdDrawTest, RingsAgeOutAfterTheirDurationAndHiddenOnesCarryTwo) {
+    em->SpawnHitRing(Vec3(0, 1, 0));  // ring 0
+    em->SpawnHitRing(Vec3(1, 1, 0));  // ring 1, retired below
+    em->SpawnHitRing(Vec3(2, 1, 0));  // ring 2
+    Frame();
+    // Let ring 1 run out: nine frames of 1/60 s pass 0.15 s.
+    for (int i = 0; i < 9; ++i) Frame();
+    EXPECT_TRUE(DrawsOf(&ringMat).empty());
+    em->SpawnHitRing(Vec3(3, 1, 0));  // ring 3
+    em->SpawnHitRing(Vec3(4, 1, 0));  // ring 4
+    Frame();
+    const auto rings = DrawsOf(&ringMat);
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_EQ(rings[0]->instanceCount, 5);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(em->hitRingData()[k].w, 2.0f) << k;
+    EXPECT_LT(em->hitRingData()[3].w, 1.0f);
+}
+
+TEST_F(CrowdDrawTest, WithoutACameraNothingIsDrawn) {
+    eng::Destroy(eng::FindWithTag("MainCamera"));
+    RunFrames(1);
+    eng::test::ResetEngine();
+    EntityManager* lone = MakeEntityManager();
+    lone->SpawnEntity(3, 1, 1, Vec3(0.0f), EntityState::Idle);
+    lone->SpawnHitRing(Vec3(0.0f));
+    DrawList::Clear();
+    EntityManagerTestAccess::DrawCrowd(*lone, 1.0f / 60.0f);
+    EXPECT_EQ(DrawList::count(), 0);
+}
+
+}  // namespace
+}  // namespace game
