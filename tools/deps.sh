@@ -6,6 +6,7 @@ MOONFORGE_PACKAGES=(
   build-essential cmake pkg-config git
   libbullet-dev libglm-dev nlohmann-json3-dev libfmt-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libopenal-dev
   clang-format fonts-dejavu-core
 )
 

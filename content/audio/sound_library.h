@@ -1,0 +1,36 @@
+// sound_library.h — the level's sounds: clips, presets, mixer groups, playlist, sound manager.
+//
+// The effect clips and the music tracks are synthesised the first time they are asked for and
+// kept for the run (clips are referred to by pointer). BuildSoundPresets gives the preset list a
+// level's sound manager plays from, one preset per sound name the game uses; BuildSoundManager
+// makes the whole "SoundManager" object a level needs. Depends on audio/sound_effects,
+// audio/music, presentation/sound_manager, audio/audio_mixer and scene/game_object.
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_mixer.h"
+#include "game/presentation/sound_manager.h"
+
+namespace content {
+
+// The clips of the effect `name`, one per variant; empty for a name that has none.
+std::span<const eng::AudioClip* const> EffectClips(std::string_view name);
+// The music tracks in playlist order.
+std::span<const eng::AudioClip* const> MusicTracks();
+
+eng::AudioMixerGroup& SfxMixerGroup();    // "SFX": every pooled effect source
+eng::AudioMixerGroup& MusicMixerGroup();  // "Music": both music sources
+
+// One preset per effect name, with its clips and its volume and pitch ranges.
+std::vector<game::SoundPreset> BuildSoundPresets();
+
+// A "SoundManager" object in the active scene with the presets, both mixer groups, the playlist
+// and two music sources on child objects "MusicSourceA" and "MusicSourceB" (which live and die
+// with it). Awake runs once everything is set.
+game::SoundManager* BuildSoundManager();
+
+}  // namespace content

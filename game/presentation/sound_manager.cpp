@@ -1,0 +1,201 @@
+// sound_manager.cpp — presets, the source ring, the throttle and the music playlist.
+// Depends on presentation/sound_manager, audio/audio_source, core/time (the real clock),
+// core/random (clip, volume and pitch draws), core/log and scene/game_object.
+#include "game/presentation/sound_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/scene/game_object.h"
+
+namespace game {
+
+namespace {
+
+constexpr float NEVER_PLAYED = -10.0f;  // last play time of a fresh preset: it may play at once
+constexpr float MIN_MUSIC_WAIT = 0.1f;  // shortest wait before a cross-fade starts
+
+// Runs a routine by hand, one step per call, so the routine that drives it goes on in the very
+// frame the driven one ends. Destroys the driven routine's frame if the driver is destroyed.
+class StepDriver {
+public:
+    explicit StepDriver(eng::Routine r) : h_(r.Release()) {}
+    ~StepDriver() {
+        if (h_) h_.destroy();
+    }
+    StepDriver(const StepDriver&) = delete;
+    StepDriver& operator=(const StepDriver&) = delete;
+    // Resumes the routine up to its next wait; false once it has finished.
+    bool Step() {
+        if (!h_ || h_.done()) return false;
+        h_.resume();
+        return !h_.done();
+    }
+
+private:
+    eng::Routine::Handle h_;
+};
+
+}  // namespace
+
+void SoundManager::Awake() {
+    if (Instance) {
+        eng::Destroy(gameObject());
+        return;
+    }
+    Instance = this;
+    SoundLinks::manager = this;
+    BuildPresetMap();
+    BuildPool();
+    if (!MusicConfigured()) return;
+    for (eng::AudioSource* s : {musicSourceA, musicSourceB}) {
+        s->outputAudioMixerGroup = musicGroup;
+        s->loop = false;
+    }
+    StartRoutine(MusicLoopRoutine());
+}
+
+void SoundManager::OnDestroy() {
+    if (Instance != this) return;
+    Instance = nullptr;
+    if (SoundLinks::manager == this) SoundLinks::manager = nullptr;
+}
+
+void SoundManager::BuildPresetMap() {
+    presetMap.clear();
+    presetMap.reserve(presets.size());
+    // A later preset of the same name replaces an earlier one.
+    for (const SoundPreset& p : presets)
+        presetMap.insert_or_assign(p.name, PresetRecord{p, NEVER_PLAYED});
+}
+
+void SoundManager::BuildPool() {
+    pool.clear();
+    _poolHead = 0;
+    if (poolSize <= 0) {
+        eng::Log::Error("SoundManager: poolSize is {0}; no sound effect can play", poolSize);
+        return;
+    }
+    pool.reserve(static_cast<size_t>(poolSize));
+    for (int32_t i = 0; i < poolSize; ++i) {
+        auto* src = eng::CreateGameObject("PoolAudioSource", &transform())
+                        ->AddComponent<eng::AudioSource>();
+        src->outputAudioMixerGroup = sfxGroup;
+        src->playOnAwake = false;
+        pool.push_back(src);
+    }
+}
+
+bool SoundManager::MusicConfigured() const {
+    return musicSourceA && musicSourceB && !musicTracks.empty();
+}
+
+void SoundManager::PlaySound(std::string_view presetName, eng::Vec3 position) {
+    PlaySoundInternal(presetName, position, 1.0f);
+}
+
+void SoundManager::PlaySound2D(std::string_view presetName) {
+    PlaySoundInternal(presetName, eng::Vec3(0.0f), 0.0f);
+}
+
+eng::AudioSource* SoundManager::NextPoolSource() const {
+    return pool.empty() ? nullptr : pool[_poolHead];
+}
+
+eng::AudioSource* SoundManager::TakePoolSource() {
+    if (pool.empty()) return nullptr;
+    eng::AudioSource* src = pool[_poolHead];
+    _poolHead = (_poolHead + 1) % pool.size();  // it goes to the tail at once
+    return src;
+}
+
+// volumeMax when the bounds are equal within float tolerance, else a draw between them.
+float SoundManager::DrawVolume(const SoundPreset& p) {
+    const float a = p.volumeMin, b = p.volumeMax;
+    const float tolerance = std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)),
+                                     8.0f * std::numeric_limits<float>::denorm_min());
+    if (std::fabs(b - a) < tolerance) return b;
+    return eng::Random::Range(a, b);
+}
+
+void SoundManager::PlaySoundInternal(std::string_view presetName, eng::Vec3 position,
+                                     float spatialBlend) {
+    auto it = presetMap.find(presetName);
+    if (it == presetMap.end() || it->second.preset.clips.empty()) return;
+    PresetRecord& r = it->second;
+    const float now = eng::Time::RealtimeSinceStartup();
+    if (now - r.lastPlayTime < minInterval) return;  // dropped, not delayed
+    r.lastPlayTime = now;
+
+    eng::AudioSource* src = TakePoolSource();
+    if (!src) return;  // reported at Awake
+    src->spatialBlend = spatialBlend;
+    if (spatialBlend > 0) src->transform().SetPosition(position);
+    const SoundPreset& p = r.preset;
+    src->clip = p.clips[static_cast<size_t>(
+        eng::Random::IntInclusive(0, static_cast<int32_t>(p.clips.size()) - 1))];
+    src->volume = DrawVolume(p);
+    src->pitch = eng::Random::Range(p.pitchMin, p.pitchMax);
+    if (!src->clip) {
+        eng::Log::ErrorOnce("SoundManager: a preset lists an empty clip; that play is silent");
+        return;
+    }
+    src->Play();
+}
+
+float SoundManager::TrackLength(const eng::AudioSource* source) {
+    return source->clip ? source->clip->length() : 0.0f;
+}
+
+void SoundManager::StartTrack(eng::AudioSource* source, float volume) {
+    source->clip = musicTracks[static_cast<size_t>(currentTrackIndex)];
+    source->volume = volume;
+    if (!source->clip) {
+        eng::Log::ErrorOnce("SoundManager: the playlist lists an empty track; it is skipped");
+        source->Stop();
+        return;
+    }
+    source->Play();
+}
+
+eng::Routine SoundManager::MusicLoopRoutine() {
+    eng::AudioSource* current = musicSourceA;
+    currentTrackIndex %= static_cast<int32_t>(musicTracks.size());
+    StartTrack(current, 1.0f);
+    for (;;) {
+        co_await eng::WaitRealSeconds{
+            std::max(MIN_MUSIC_WAIT, TrackLength(current) - fadeDuration)};
+        if (musicTracks.empty()) co_return;  // the playlist was emptied while playing
+        eng::AudioSource* next = isPlayingA ? musicSourceB : musicSourceA;
+        currentTrackIndex = (currentTrackIndex + 1) % static_cast<int32_t>(musicTracks.size());
+        StartTrack(next, 0.0f);
+        {
+            StepDriver fade(CrossFadeRoutine(current, next, fadeDuration));
+            while (fade.Step()) co_await eng::NextFrame{};
+        }
+        current->Stop();
+        isPlayingA = !isPlayingA;
+        current = next;
+    }
+}
+
+eng::Routine SoundManager::CrossFadeRoutine(eng::AudioSource* fadeOutSource,
+                                            eng::AudioSource* fadeInSource, float duration) {
+    float timer = 0;
+    while (timer < duration) {
+        timer += eng::Time::UnscaledDeltaTime();
+        const float t = eng::Clamp01(timer / duration);
+        fadeOutSource->volume = 1.0f - t;
+        fadeInSource->volume = t;
+        co_await eng::NextFrame{};
+    }
+    fadeOutSource->volume = 0.0f;
+    fadeInSource->volume = 1.0f;
+}
+
+}  // namespace game

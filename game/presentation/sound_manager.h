@@ -1,0 +1,102 @@
+// sound_manager.h — the level's sound service: named sound presets and the music playlist.
+//
+// Gameplay asks for a preset by name, positioned in the world (PlaySound) or flat
+// (PlaySound2D). The manager picks one of the preset's clips at random, draws volume and pitch
+// within the preset's bounds, drops a play that comes within minInterval of real time of the
+// preset's previous one, and plays it on the next source of a ring of poolSize sources made once
+// (the oldest source is reused, cutting it off if it still plays). Music plays the playlist in
+// order on two sources, cross-fading over fadeDuration from each track into the next. The
+// throttle, the waits and the fades follow the real clock, so pausing the game keeps its music.
+// One manager per level: the first registers itself (Instance and SoundLinks::manager), a later
+// one destroys its own object. The music sources must live as long as the manager (children of
+// its object, as content's BuildSoundManager makes them). Depends on presentation/sound_link,
+// audio/audio_source, audio/audio_mixer, audio/audio_clip and scene/component.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/mathf.h"
+#include "engine/scene/component.h"
+#include "game/presentation/sound_link.h"
+
+namespace game {
+
+struct SoundPreset {
+    std::string name;                          // what callers pass; the preset's key
+    std::vector<const eng::AudioClip*> clips;  // candidates, one picked at random per play
+    float volumeMin = 1.0f;                    // lower bound of the volume
+    float volumeMax = 1.0f;                    // upper bound of the volume
+    float pitchMin = 0.9f;                     // lower bound of the pitch factor
+    float pitchMax = 1.1f;                     // upper bound of the pitch factor
+};
+
+class SoundManager : public eng::Component, public SoundLink {
+public:
+    static inline SoundManager* Instance = nullptr;  // the live sound manager
+
+    std::vector<SoundPreset> presets;                // set with the level, read at Awake
+    int32_t poolSize = 20;                           // pooled effect sources
+    float minInterval = 0.05f;                       // shortest real-time gap between two plays
+    eng::AudioMixerGroup* sfxGroup = nullptr;        // what every effect source outputs to
+    eng::AudioSource* musicSourceA = nullptr;        // first music source
+    eng::AudioSource* musicSourceB = nullptr;        // second music source
+    std::vector<const eng::AudioClip*> musicTracks;  // the playlist, in order
+    eng::AudioMixerGroup* musicGroup = nullptr;      // what both music sources output to
+    float fadeDuration = 2.0f;                       // seconds of a cross-fade
+
+    // Plays the preset fully positional (spatial blend 1) at `position`.
+    void PlaySound(std::string_view presetName, eng::Vec3 position) override;
+    // Plays the preset flat (spatial blend 0); the source is not moved.
+    void PlaySound2D(std::string_view presetName) override;
+
+    bool IsPlayingA() const { return isPlayingA; }
+    int32_t CurrentTrackIndex() const { return currentTrackIndex; }
+    // The pooled source the next play takes (the one used longest ago); null without a pool.
+    eng::AudioSource* NextPoolSource() const;
+    int32_t PoolCount() const { return static_cast<int32_t>(pool.size()); }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    // A preset as entered at Awake, with the real time of its last accepted play.
+    struct PresetRecord {
+        SoundPreset preset;  // a copy: later edits of `presets` do not reach it
+        float lastPlayTime;  // real clock of the last accepted play; -10 at the start
+    };
+    // Lets the map be searched by a string_view without making a string.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using PresetMap = std::unordered_map<std::string, PresetRecord, NameHash, std::equal_to<>>;
+
+    void BuildPresetMap();
+    void BuildPool();
+    bool MusicConfigured() const;
+    void PlaySoundInternal(std::string_view presetName, eng::Vec3 position, float spatialBlend);
+    eng::AudioSource* TakePoolSource();
+    static float DrawVolume(const SoundPreset& p);
+    static float TrackLength(const eng::AudioSource* source);  // its clip's, 0 without
+    void StartTrack(eng::AudioSource* source, float volume);
+    eng::Routine MusicLoopRoutine();
+    eng::Routine CrossFadeRoutine(eng::AudioSource* fadeOutSource, eng::AudioSource* fadeInSource,
+                                  float duration);
+
+    std::vector<eng::AudioSource*> pool;  // ring: the head is the source used longest ago
+    size_t _poolHead = 0;                 // index of the ring's head in `pool`
+    PresetMap presetMap;                  // name -> preset and its last play time
+    bool isPlayingA = true;               // source A is the one currently playing
+    int32_t currentTrackIndex = 0;        // index into musicTracks of the current track
+};
+
+}  // namespace game

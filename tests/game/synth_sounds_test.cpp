@@ -1,0 +1,230 @@
+// synth_sounds_test.cpp — the synthesised effects and music: every sound name the game plays
+// has clips, the clips are audible, bounded, deterministic and sound like what they are, the
+// music loops without a seam, and the level's sound manager plays all of it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "content/audio/music.h"
+#include "content/audio/sound_effects.h"
+#include "content/audio/sound_library.h"
+#include "content/audio/synth.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/null_audio_device.h"
+#include "engine_fixture.h"
+#include "game/presentation/sound_manager.h"
+
+namespace content {
+namespace {
+
+// The names gameplay passes to the sound manager.
+const char* const GAME_SOUNDS[] = {
+    "GhostSpawn",  "GhostDeath", "BladeWhoosh", "BladeCritProc",
+    "BladeAttack", "BladeRing",  "AnvilHit",    "SchoolLoafersProtagonist"};
+
+float Rms(const std::vector<float>& s, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
+    return to > from ? static_cast<float>(std::sqrt(sum / static_cast<double>(to - from))) : 0.0f;
+}
+
+// Sign changes per second over [from, to): a rough measure of pitch or noisiness.
+float CrossingRate(const std::vector<float>& s, size_t from, size_t to) {
+    int n = 0;
+    for (size_t i = from + 1; i < to; ++i) n += (s[i - 1] < 0) != (s[i] < 0) ? 1 : 0;
+    return static_cast<float>(n) * synth::RATE / static_cast<float>(to - from);
+}
+
+// Energy of `s` at `hz` (Goertzel), normalised by length.
+float EnergyAt(const std::vector<float>& s, float hz) {
+    const double w = 2.0 * 3.14159265358979 * hz / synth::RATE, c = 2.0 * std::cos(w);
+    double a = 0, b = 0;
+    for (float x : s) {
+        const double y = x + c * a - b;
+        b = a;
+        a = y;
+    }
+    return static_cast<float>((a * a + b * b - c * a * b) / static_cast<double>(s.size()));
+}
+
+size_t LoudestWindow(const std::vector<float>& s, size_t window) {
+    size_t best = 0;
+    float bestRms = -1;
+    for (size_t at = 0; at + window <= s.size(); at += window / 2)
+        if (const float r = Rms(s, at, at + window); r > bestRms) {
+            bestRms = r;
+            best = at;
+        }
+    return best + window / 2;
+}
+
+TEST(SynthSoundsTest, EveryGameSoundHasAPresetWithClipsAndSaneRanges) {
+    const std::vector<game::SoundPreset> presets = BuildSoundPresets();
+    for (const char* name : GAME_SOUNDS) {
+        auto it = std::find_if(presets.begin(), presets.end(),
+                               [&](const game::SoundPreset& p) { return p.name == name; });
+        ASSERT_NE(it, presets.end()) << name;
+        EXPECT_GE(it->clips.size(), 1u) << name;
+        for (const eng::AudioClip* c : it->clips) {
+            ASSERT_NE(c, nullptr) << name;
+            EXPECT_EQ(c->name().rfind(name, 0), 0u) << c->name() << " belongs to " << name;
+        }
+        EXPECT_GT(it->volumeMin, 0.0f) << name;
+        EXPECT_LE(it->volumeMin, it->volumeMax) << name;
+        EXPECT_LE(it->volumeMax, 1.0f) << name;
+        EXPECT_GT(it->pitchMin, 0.5f) << name;
+        EXPECT_LE(it->pitchMin, it->pitchMax) << name;
+        EXPECT_LT(it->pitchMax, 1.5f) << name;
+    }
+    EXPECT_EQ(presets.size(), std::size(GAME_SOUNDS));
+}
+
+TEST(SynthSoundsTest, EveryEffectClipIsAudibleBoundedAndStartsAndEndsAtRest) {
+    for (const EffectRecipe& r : EffectRecipes()) {
+        for (int v = 0; v < r.variants; ++v) {
+            const std::vector<float> s = SynthesizeEffect(r.name, v);
+            const std::string what = std::string(r.name) + " " + std::to_string(v);
+            ASSERT_GT(s.size(), static_cast<size_t>(synth::Samples(0.05f))) << what;
+            EXPECT_LT(s.size(), static_cast<size_t>(synth::Samples(3.0f))) << what;
+            float peak = 0;
+            for (float x : s) peak = std::max(peak, std::fabs(x));
+            EXPECT_LE(peak, 1.0f) << what;
+            EXPECT_GT(peak, 0.4f) << what;
+            EXPECT_GT(Rms(s, 0, s.size()), 0.02f) << what;
+            EXPECT_EQ(s.front(), 0.0f) << what;
+            EXPECT_EQ(s.back(), 0.0f) << what;
+        }
+    }
+    EXPECT_TRUE(SynthesizeEffect("NoSuchSound", 0).empty());
+    EXPECT_TRUE(SynthesizeEffect("BladeWhoosh", 99).empty());
+}
+
+TEST(SynthSoundsTest, EffectsAreDeterministicAndTheirVariantsDiffer) {
+    for (const EffectRecipe& r : EffectRecipes()) {
+        EXPECT_EQ(SynthesizeEffect(r.name, 0), SynthesizeEffect(r.name, 0)) << r.name;
+        if (r.variants > 1) {
+            EXPECT_NE(SynthesizeEffect(r.name, 0), SynthesizeEffect(r.name, 1)) << r.name;
+        }
+    }
+}
+
+TEST(SynthSoundsTest, EffectsHaveTheirCharacter) {
+    // The ghost's spawn glides up, its death falls: compare the first and last thirds' pitch.
+    for (const auto& [name, rising] : {std::pair{"GhostSpawn", true}, {"GhostDeath", false}}) {
+        const std::vector<float> s = SynthesizeEffect(name, 0);
+        const size_t third = static_cast<size_t>(synth::Samples(0.5f));
+        const float early = CrossingRate(s, 0, third);
+        const float late = CrossingRate(s, third * 2, third * 3);
+        if (rising)
+            EXPECT_GT(late, early * 1.5f) << name;
+        else
+            EXPECT_LT(late, early / 1.5f) << name;
+    }
+    // A whoosh swells and fades: loudest in its middle, noisy throughout.
+    const std::vector<float> whoosh = SynthesizeEffect("BladeWhoosh", 0);
+    const float middle = static_cast<float>(LoudestWindow(whoosh, 441)) / whoosh.size();
+    EXPECT_GT(middle, 0.2f);
+    EXPECT_LT(middle, 0.8f);
+    EXPECT_GT(CrossingRate(whoosh, 0, whoosh.size()), 1000.0f);
+    // A blade rings at its partials, not between them, and still rings half a second on.
+    const std::vector<float> ring = SynthesizeEffect("BladeRing", 0);
+    EXPECT_GT(EnergyAt(ring, 1050.0f), 20.0f * EnergyAt(ring, 1600.0f));
+    const size_t half = static_cast<size_t>(synth::Samples(0.5f));
+    EXPECT_GT(Rms(ring, half, half + 2000), 0.05f * Rms(ring, 0, 2000));
+    // A footstep is a short tap: nearly all of it is over in its first 60 ms.
+    const std::vector<float> step = SynthesizeEffect("SchoolLoafersProtagonist", 0);
+    const size_t tap = static_cast<size_t>(synth::Samples(0.06f));
+    EXPECT_LT(Rms(step, tap, step.size()), 0.2f * Rms(step, 0, tap));
+    // The anvil's clang is heavier and longer than a blade's thud.
+    EXPECT_GT(SynthesizeEffect("AnvilHit", 0).size(),
+              3 * SynthesizeEffect("BladeAttack", 0).size());
+}
+
+// One channel of a music track as floats.
+std::vector<float> Channel(const eng::AudioClip& c, int channel) {
+    std::vector<float> s(static_cast<size_t>(c.samples()));
+    for (int i = 0; i < c.samples(); ++i) s[static_cast<size_t>(i)] = c.GetSample(i, channel);
+    return s;
+}
+
+TEST(SynthSoundsTest, MusicTracksAreAboutAMinuteAudibleAndLoopWithoutASeam) {
+    ASSERT_EQ(MusicTracks().size(), static_cast<size_t>(MUSIC_TRACK_COUNT));
+    ASSERT_GE(MUSIC_TRACK_COUNT, 2);
+    for (const eng::AudioClip* track : MusicTracks()) {
+        ASSERT_NE(track, nullptr);
+        EXPECT_EQ(track->frequency(), synth::RATE) << track->name();
+        EXPECT_EQ(track->channels(), 2) << track->name();
+        EXPECT_GT(track->length(), 45.0f) << track->name();
+        EXPECT_LT(track->length(), 80.0f) << track->name();
+        for (int ch = 0; ch < 2; ++ch) {
+            const std::vector<float> s = Channel(*track, ch);
+            const size_t n = s.size(), edge = static_cast<size_t>(synth::Samples(0.05f));
+            float peak = 0, steepest = 0;
+            for (size_t i = 0; i < n; ++i) {
+                peak = std::max(peak, std::fabs(s[i]));
+                if (i > 0) steepest = std::max(steepest, std::fabs(s[i] - s[i - 1]));
+            }
+            EXPECT_LT(peak, 1.0f) << track->name() << " is not clipped";
+            const float rms = Rms(s, 0, n);
+            EXPECT_GT(rms, 0.05f) << track->name();
+            // Across the loop point the wave moves no more than it does anywhere inside.
+            EXPECT_LE(std::fabs(s[n - 1] - s[0]), steepest) << track->name() << " " << ch;
+            EXPECT_LT(std::fabs(s[n - 1] - s[0]), 0.1f) << track->name() << " " << ch;
+            // And it does not fall silent or swell there: the sound runs through the seam.
+            const float before = Rms(s, n - edge, n), after = Rms(s, 0, edge);
+            EXPECT_GT(before, 0.2f * rms) << track->name();
+            EXPECT_GT(after, 0.2f * rms) << track->name();
+            EXPECT_LT(std::max(before, after) / std::min(before, after), 3.0f) << track->name();
+        }
+    }
+}
+
+TEST(SynthSoundsTest, MusicIsDeterministicAndTheTracksDiffer) {
+    const std::unique_ptr<eng::AudioClip> again = SynthesizeMusicTrack(0);
+    ASSERT_NE(again, nullptr);
+    const eng::AudioClip& first = *MusicTracks()[0];
+    ASSERT_EQ(again->samples(), first.samples());
+    EXPECT_TRUE(std::equal(again->pcm16Data(), again->pcm16Data() + 2 * again->samples(),
+                           first.pcm16Data()));
+    EXPECT_NE(MusicTracks()[0]->name(), MusicTracks()[1]->name());
+    EXPECT_EQ(SynthesizeMusicTrack(MUSIC_TRACK_COUNT), nullptr);
+}
+
+class LevelSoundTest : public eng::test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        eng::Audio::UseNullDevice();
+        eng::AudioListener::SetVolume(1.0f);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        eng::Audio::UseNullDevice();
+    }
+};
+
+TEST_F(LevelSoundTest, TheLevelsSoundManagerPlaysEveryGameSoundAndStartsTheMusic) {
+    game::SoundManager* m = BuildSoundManager();
+    ASSERT_EQ(game::SoundManager::Instance, m);
+    EXPECT_EQ(game::SoundLinks::manager, m);
+    eng::NullAudioDevice& device = *eng::Audio::Null();
+    ASSERT_EQ(device.playCount(), 1);
+    EXPECT_EQ(device.last()->clipName(), MusicTracks()[0]->name());
+    EXPECT_EQ(device.last()->voice, m->musicSourceA->voiceIndex());
+    RunFrames(1);
+    EXPECT_NEAR(device.Gain(m->musicSourceA->voiceIndex()), MusicMixerGroup().volume, 1e-6f);
+
+    for (const char* name : GAME_SOUNDS) {
+        const int64_t before = device.playCount();
+        game::SoundLinks::manager->PlaySound(name, eng::Vec3(1, 0, 0));
+        ASSERT_EQ(device.playCount(), before + 1) << name;
+        EXPECT_EQ(device.last()->clipName().rfind(name, 0), 0u) << device.last()->clipName();
+    }
+}
+
+}  // namespace
+}  // namespace content
