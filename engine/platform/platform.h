@@ -1,8 +1,8 @@
 // platform.h — what the player loop needs from a backend.
 //
 // A backend feeds input events, says how long the last frame took in real time and what the
-// real clock reads, knows the screen size and presents the frame. Desktop, web and headless
-// each implement it under platform/. Depends on core/mathf.
+// real clock reads, knows the screen's size and refresh rate and presents the frame. Desktop,
+// web and headless each implement it under platform/. Depends on core/mathf.
 #pragma once
 
 #include "engine/core/mathf.h"
@@ -19,7 +19,7 @@ public:
     virtual void Present() {}
 };
 
-// The drawing surface in pixels, set by the backend.
+// The drawing surface in pixels and the display's refresh rate, set by the backend.
 class Screen {
 public:
     static int width() { return width_; }
@@ -28,10 +28,15 @@ public:
         width_ = w;
         height_ = h;
     }
+    // Frames per second the display shows (59.94 for a 60000/1001 panel); 60 when the backend
+    // cannot tell. Stored as the backend reports it: readers guard against 0 or nonsense.
+    static float refreshRateHz() { return refreshRateHz_; }
+    static void SetRefreshRateHz(float hz) { refreshRateHz_ = hz; }
 
 private:
     static inline int width_ = 1080;
     static inline int height_ = 1920;
+    static inline float refreshRateHz_ = 60.0f;
 };
 
 }  // namespace eng

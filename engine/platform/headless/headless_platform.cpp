@@ -5,6 +5,7 @@ namespace eng {
 HeadlessPlatform::HeadlessPlatform(int width, int height, float frameTime)
     : frameTime_(frameTime > 0 ? frameTime : 1.0f / 60.0f) {
     Screen::SetSize(width, height);
+    Screen::SetRefreshRateHz(VIRTUAL_REFRESH_HZ);
 }
 
 void HeadlessPlatform::PollEvents() {

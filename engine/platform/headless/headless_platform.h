@@ -1,9 +1,9 @@
 // headless_platform.h — the backend for tests, demos and benchmarks.
 //
-// A virtual screen, a fixed frame time (1/60 s unless asked otherwise), a virtual real clock that
-// advances by exactly that per frame, and scripted input: events keyed by frame number that are
-// fed at the start of their frame. A run is therefore a pure function of its seed and script.
-// Depends on platform/platform and input/input.
+// A virtual screen (a 60 Hz display), a fixed frame time (1/60 s unless asked otherwise), a
+// virtual real clock that advances by exactly that per frame, and scripted input: events keyed
+// by frame number that are fed at the start of their frame. A run is therefore a pure function
+// of its seed and script. Depends on platform/platform and input/input.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,8 @@ struct ScriptedInput {
 
 class HeadlessPlatform : public Platform {
 public:
+    static constexpr float VIRTUAL_REFRESH_HZ = 60.0f;  // what the virtual display reports
+
     explicit HeadlessPlatform(int width = 1080, int height = 1920, float frameTime = 1.0f / 60.0f);
 
     void Schedule(const ScriptedInput& e) { script_.push_back(e); }

@@ -1,0 +1,93 @@
+// environment_manager.h — the level's mood: fog, camera background and far clip, crowd outlines.
+//
+// Each mood is an EnvironmentPreset keyed by its EnvironmentState. SetEnvironment applies a
+// preset at once (durations up to INSTANT_DURATION) or blends to it with a smooth step over that
+// many seconds of game time, so a paused game holds the blend. A new request ends the running
+// blend first and starts from wherever it had got to. Every change switches the scene's fog on.
+// The outline colour is a shared property of the crowd's materials, so one write recolours every
+// figure drawn with them. While it lives, the manager is the level's EnvironmentLink. Depends on
+// scene/component, render/{camera,render_settings,material_colors,mesh}, core/time,
+// presentation/environment_link.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/render/render_settings.h"
+#include "engine/scene/component.h"
+#include "game/presentation/environment_link.h"
+
+namespace eng {
+class Camera;
+struct Material;
+}  // namespace eng
+
+namespace game {
+
+// One mood of a level, as the scene configures it.
+struct EnvironmentPreset {
+    std::string presetName;                              // a display name; not used by the logic
+    EnvironmentState state = EnvironmentState::Default;  // the key it is found under
+    eng::FogMode fogMode = eng::FogMode::Linear;         // linear, exponential or squared
+    eng::Color fogColor{0, 0, 0, 1};                     // fog colour; the camera's background too
+    float cameraFarClip = 0;                             // far clip distance; 0 or less: unchanged
+    float fogStartDistance = 0;                          // linear fog starts here
+    float fogEndDistance = 0;                            // linear fog is full here
+    float fogDensity = 0;                                // exponential fog density
+    eng::Color npcOutlineColor{0, 0, 0, 1};              // outline colour of the crowd's materials
+};
+
+class EnvironmentManager : public eng::Component, public EnvironmentLink {
+public:
+    static constexpr float INSTANT_DURATION = 0.01f;      // a duration up to this applies at once
+    static constexpr float MODE_SWITCH_DENSITY = 0.015f;  // exponential fog starts a blend here
+    static constexpr float MODE_SWITCH_FOG_START = 1.0f;  // linear fog starts a blend from ...
+    static constexpr float MODE_SWITCH_FOG_END = 6.0f;    // ... this range
+
+    static EnvironmentManager* Instance() { return instance_; }
+
+    eng::Camera* targetCamera = nullptr;                 // none: the main camera at creation
+    std::vector<const eng::Material*> npcMaterials;      // the crowd's shared materials
+    std::string outlinePropertyName = "_Outline_Color";  // their outline colour property
+    std::vector<EnvironmentPreset> presets;              // empty: the three default moods
+
+    // Moves to the preset of `targetState` over `duration` seconds of game time; a state without
+    // a preset is ignored (a running blend goes on).
+    void SetEnvironment(EnvironmentState targetState, float duration) override;
+    bool IsTransitioning() const { return _transitionRoutine != 0; }
+
+protected:
+    void Awake() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    // Where a blend starts from.
+    struct TransitionStart {
+        eng::Color fogColor;  // fog and camera background
+        float fogStart;       // linear range, near end
+        float fogEnd;         // linear range, far end
+        float fogDensity;     // exponential modes
+        float farClip;        // camera far clip
+        eng::Color outline;   // crowd outline colour
+    };
+
+    void ApplyPresetInstant(const EnvironmentPreset& target);
+    eng::Routine TransitionRoutine(EnvironmentPreset target, float duration);
+    TransitionStart BeginTransition(const EnvironmentPreset& target);
+    void StepTransition(const TransitionStart& from, const EnvironmentPreset& target, float s);
+    eng::Color CurrentOutlineColor(const eng::Color& fallback) const;
+    void SetNpcOutlineColor(const eng::Color& color);
+    void InitializeDefaultPresets();
+
+    static inline EnvironmentManager* instance_ = nullptr;
+    // The presets by state; of two with the same state the later one.
+    std::unordered_map<EnvironmentState, EnvironmentPreset> _presetMap;
+    int32_t _outlineColorPropertyID = 0;    // PropertyToID(outlinePropertyName)
+    eng::RoutineId _transitionRoutine = 0;  // the running blend, 0 when idle
+};
+
+}  // namespace game
