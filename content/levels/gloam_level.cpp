@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "content/characters/fixed_move_speed.h"
+#include "content/audio/sound_library.h"
 #include "content/characters/player_character.h"
 #include "content/game_assets.h"
 #include "content/placeholder_art.h"
@@ -167,6 +168,7 @@ void BuildGloam() {
     const game::GameLayers& layers = game::DefineGameLayers();
     eng::CreateGameObject("TelegramBridge")->AddComponent<game::TelegramBridge>();
     eng::CreateGameObject("TimeManager")->AddComponent<game::TimeManager>();
+    BuildSoundManager();
     BuildArena(layers);
 
     eng::GameObject* player = BuildPlayerCharacter(PLAYER_START, layers.player);
