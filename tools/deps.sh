@@ -7,6 +7,7 @@ MOONFORGE_PACKAGES=(
   libbullet-dev libglm-dev nlohmann-json3-dev libfmt-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libopenal-dev
+  libstb-dev
   clang-format fonts-dejavu-core
 )
 

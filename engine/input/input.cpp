@@ -27,7 +27,7 @@ void Input::FingerDown(int fingerId, Vec2 pos) {
     if (FindFinger(fingerId)) return;
     InputFinger* f = FindFinger(-1);
     if (!f) return;  // more fingers than we track
-    *f = InputFinger{fingerId, pos, pos, true, false, false};
+    *f = InputFinger{fingerId, pos, pos, true, false, false, false, false};
 }
 
 void Input::FingerMove(int fingerId, Vec2 pos) {
@@ -65,8 +65,18 @@ void Input::EndEvents() {
             t.phase = TouchPhase::Began;
         else
             t.phase = t.deltaPosition != Vec2(0.0f) ? TouchPhase::Moved : TouchPhase::Stationary;
+        t.overUI = f.overUI;
         f.prevPos = f.pos;
     }
+}
+
+void Input::MarkOverUI(int fingerId) {
+    if (fingerId < 0) return;  // -1 marks free slots
+    InputFinger* f = FindFinger(fingerId);
+    if (!f) return;
+    f->overUI = true;
+    for (int i = 0; i < touchCount_; ++i)
+        if (touches_[i].fingerId == fingerId) touches_[i].overUI = true;
 }
 
 void Input::Reset() {

@@ -3,7 +3,9 @@
 // Up to MAX_TOUCHES fingers, each with its id, screen position in pixels (origin bottom left),
 // movement since the last frame and a phase; a keyboard as key states. Backends (a window, the
 // page, the headless script) feed raw events between BeginFrame and EndEvents; the game reads
-// the result for the rest of the frame. Depends on core/mathf.
+// the result for the rest of the frame. The UI input pass marks the touches that began on a UI
+// widget before the game's Update runs, so the game's own touch handling can leave them alone.
+// Depends on core/mathf.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@ struct Touch {
     Vec2 position{0.0f};            // pixels, origin bottom left
     Vec2 deltaPosition{0.0f};       // movement since the last frame; zero when it began
     TouchPhase phase = TouchPhase::Began;
+    bool overUI = false;            // began on a UI widget: the UI owns it until it ends
 };
 
 enum class Key : uint8_t {
@@ -35,6 +38,7 @@ struct InputFinger {
     bool up = false;          // lifted this frame; freed next frame
     bool canceled = false;    // lifted by the system, not the player
     bool liftPending = false; // lifted in the frame it went down: ends next frame
+    bool overUI = false;      // began on a UI widget (MarkOverUI), until freed
 };
 
 class Input {
@@ -54,6 +58,10 @@ public:
     static void SetKey(Key k, bool down);
     static void EndEvents();
     static void Reset();
+
+    // UI side, after EndEvents: the finger began on a UI widget. Its Touch reads overUI from
+    // now until the finger is lifted. Unknown ids are ignored.
+    static void MarkOverUI(int fingerId);
 
 private:
     static InputFinger* FindFinger(int id);

@@ -19,6 +19,7 @@ void PlayerLoop::RunFrame(Platform& platform) {
     platform.PollEvents();
     Input::EndEvents();
     Time::BeginFrame(platform.FrameTime(), platform.RealClock());
+    RunSystem(systems_[static_cast<int>(LoopPhase::UIInput)], Time::DeltaTime());
 
     World::RunStarts();
     fixedAccumulator_ += Time::DeltaTime();
@@ -37,6 +38,7 @@ void PlayerLoop::RunFrame(Platform& platform) {
     World::RunRoutines();
     RunSystem(systems_[static_cast<int>(LoopPhase::Animation)], Time::DeltaTime());
     World::RunLateUpdate();
+    RunSystem(systems_[static_cast<int>(LoopPhase::UI)], Time::DeltaTime());
     RunSystem(systems_[static_cast<int>(LoopPhase::Render)], Time::DeltaTime());
     platform.Present();
     World::EndOfFrame();

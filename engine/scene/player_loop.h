@@ -1,9 +1,12 @@
 // player_loop.h — one frame of the engine, in order.
 //
-// Platform events into input; time advance; as many fixed steps (FixedUpdate, then the physics
-// step) as the accumulated scaled time asks; Update; routines; animators; LateUpdate; rendering;
-// deferred destruction and scene loads. Engine modules that run inside the frame (physics,
-// animation, rendering) register a system for their phase, so the loop does not depend on them.
+// Platform events into input; time advance; UI input (touches routed to widgets and marked, so
+// everything after sees which fingers the UI took); as many fixed steps (FixedUpdate, then the
+// physics step) as the accumulated scaled time asks; Update; routines; animators; LateUpdate;
+// the UI pass (the widget model into the UI draw batch); rendering (the draw list, then the
+// batch on top); deferred destruction and scene loads. Engine modules that run inside the frame
+// (physics, animation, UI, rendering) register a system for their phase, so the loop does not
+// depend on them.
 // Depends on scene/world, core/time, input/input, platform/platform.
 #pragma once
 
@@ -11,7 +14,8 @@
 
 namespace eng {
 
-enum class LoopPhase : uint8_t { PhysicsStep, Animation, Render, Count };
+// Each phase runs one system; they run in the order the header comment gives.
+enum class LoopPhase : uint8_t { UIInput, PhysicsStep, Animation, UI, Render, Count };
 
 class PlayerLoop {
 public:

@@ -1,0 +1,443 @@
+// ui_renderer.cpp — drawing images, laying out and drawing texts, the markup reading the layout
+// uses, and the per-frame pass over the canvases.
+// Depends on ui/ui_renderer, ui/canvas, ui/widgets, ui/font_atlas, ui/ui_draw, ui/ui_input,
+// scene/player_loop, core/log.
+#include "engine/ui/ui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/scene/player_loop.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/font_atlas.h"
+#include "engine/ui/ui_draw.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/widgets.h"
+
+namespace eng {
+
+// ---- markup -------------------------------------------------------------------------------
+
+namespace ui_detail {
+
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "RRGGBB" or "RRGGBBAA", hex digits of either case.
+bool ParseHexColor(std::string_view hex, Color& out) {
+    if (hex.size() != 6 && hex.size() != 8) return false;
+    uint8_t bytes[4] = {0, 0, 0, 255};
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int hi = HexValue(hex[i]);
+        const int lo = HexValue(hex[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        bytes[i / 2] = static_cast<uint8_t>(hi * 16 + lo);
+    }
+    out = Color::FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
+    return true;
+}
+
+bool AllDigits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// "N" or "N.F" with decimal digits, followed by '%'. Read digit by digit (the web build's
+// standard library has no floating-point from_chars).
+bool ParsePercent(std::string_view s, float& out) {
+    if (s.empty() || s.back() != '%') return false;
+    s.remove_suffix(1);
+    const size_t dot = s.find('.');
+    const std::string_view whole = s.substr(0, dot);
+    const std::string_view frac =
+        dot == std::string_view::npos ? std::string_view{} : s.substr(dot + 1);
+    if (!AllDigits(whole)) return false;
+    if (dot != std::string_view::npos && !AllDigits(frac)) return false;
+    double v = 0, fraction = 0, unit = 1;
+    for (char c : whole) v = v * 10 + (c - '0');
+    for (char c : frac) {
+        fraction = fraction * 10 + (c - '0');
+        unit *= 10;
+    }
+    out = static_cast<float>(v + fraction / unit);
+    return true;
+}
+
+MarkupTag Classify(std::string_view body, const MarkupState& st) {
+    MarkupTag t;
+    if (body == "b") {
+        t.kind = TagKind::BoldOpen;
+    } else if (body == "/b") {
+        if (st.boldDepth > 0) t.kind = TagKind::BoldClose;
+    } else if (body == "/color") {
+        if (st.colorDepth > 0) t.kind = TagKind::ColorClose;
+    } else if (body.starts_with("color=#")) {
+        if (ParseHexColor(body.substr(7), t.color)) t.kind = TagKind::ColorOpen;
+    } else if (body.starts_with("pos=")) {
+        if (ParsePercent(body.substr(4), t.pos)) t.kind = TagKind::Pos;
+    }
+    return t;
+}
+
+}  // namespace
+
+MarkupStyle MarkupState::Style() const {
+    MarkupStyle s;
+    s.bold = boldDepth > 0;
+    s.hasColor = colorDepth > 0;
+    if (s.hasColor) s.color = colors[std::min(colorDepth, MAX_COLOR_DEPTH) - 1];
+    s.pos = pos;
+    return s;
+}
+
+MarkupTag ReadTag(std::string_view text, size_t at, const MarkupState& st) {
+    const size_t end = text.substr(0, at + MAX_TAG_LENGTH).find('>', at + 1);
+    if (end == std::string_view::npos) return {};
+    MarkupTag t = Classify(text.substr(at + 1, end - at - 1), st);
+    t.length = end - at + 1;
+    return t;
+}
+
+bool ApplyTag(const MarkupTag& t, MarkupState& st) {
+    switch (t.kind) {
+        case TagKind::BoldOpen:
+            ++st.boldDepth;
+            return false;
+        case TagKind::BoldClose:
+            --st.boldDepth;
+            return false;
+        case TagKind::ColorOpen:
+            if (st.colorDepth < MAX_COLOR_DEPTH) st.colors[st.colorDepth] = t.color;
+            ++st.colorDepth;
+            return false;
+        case TagKind::ColorClose:
+            --st.colorDepth;
+            return false;
+        case TagKind::Pos: {
+            const bool moves = t.pos != st.pos;
+            st.pos = t.pos;
+            return moves;
+        }
+        case TagKind::None:
+            return false;
+    }
+    return false;
+}
+
+}  // namespace ui_detail
+
+namespace {
+
+// ---- images -------------------------------------------------------------------------------
+
+Color Tinted(Color c, float tint) {
+    return Color{c.r * tint, c.g * tint, c.b * tint, c.a};
+}
+
+// The UIDrawBatch id of a sprite's texture, registered the first time it is drawn.
+int32_t TextureIdFor(const UITexture* texture) {
+    if (!texture) return 0;
+    for (int32_t id = 1; id <= UIDrawBatch::textureCount(); ++id)
+        if (UIDrawBatch::Texture(id) == texture) return id;
+    return UIDrawBatch::RegisterTexture(texture);
+}
+
+// A quad over the part [a, b] (0..1 each way) of `rect` and of the uv rect [uvMin, uvMax].
+struct QuadMaker {
+    Rect rect;
+    Vec2 uvMin, uvMax;
+    Color color;
+    int32_t texture;
+
+    void Add(Vec2 a, Vec2 b) const {
+        if (!(b.x > a.x && b.y > a.y)) return;
+        UIQuad q;
+        q.min = rect.min + rect.size() * a;
+        q.max = rect.min + rect.size() * b;
+        q.uvMin = uvMin + (uvMax - uvMin) * a;
+        q.uvMax = uvMin + (uvMax - uvMin) * b;
+        q.color = color;
+        q.texture = texture;
+        UIDrawBatch::Add(q);
+    }
+};
+
+// One quadrant of a radial fill, in shares of the rect: the sweep starts along `start` and
+// turns toward `toward` (unit axis vectors) by `deg` (0..90) degrees. Points α·start + β·toward
+// (α, β in 0..1 from the centre) are covered where β < α·tan(deg).
+void RadialQuadrant(const QuadMaker& m, Vec2 start, Vec2 toward, float deg) {
+    const Vec2 c(0.5f);
+    const Vec2 s = 0.5f * start, t = 0.5f * toward;  // from the centre to the quadrant's edges
+    // A rect of (α, β) as a quad: both axes are axis-aligned, so it stays a rect.
+    auto add = [&](float a0, float a1, float b0, float b1) {
+        const Vec2 p = c + s * a0 + t * b0, q = c + s * a1 + t * b1;
+        m.Add(glm::min(p, q), glm::max(p, q));
+    };
+    if (deg >= 90) {
+        add(0, 1, 0, 1);
+        return;
+    }
+    if (deg <= 0) return;
+    const int n = UIRenderer::RADIAL_BANDS;
+    const float rad = deg * DEG2RAD;
+    // Bands across the shallower direction, so each band's edge moves at most half a band:
+    // the midpoint height of a straight edge gives each band its exact area.
+    if (deg <= 45) {
+        const float k = std::tan(rad);
+        for (int i = 0; i < n; ++i) {
+            const float a0 = float(i) / n, a1 = float(i + 1) / n;
+            add(a0, a1, 0, std::min(1.0f, 0.5f * (a0 + a1) * k));
+        }
+    } else {
+        const float k = 1.0f / std::tan(rad);
+        for (int i = 0; i < n; ++i) {
+            const float b0 = float(i) / n, b1 = float(i + 1) / n;
+            add(std::min(1.0f, 0.5f * (b0 + b1) * k), 1, b0, b1);
+        }
+    }
+}
+
+// Clockwise from the top: top right, bottom right, bottom left, top left quadrants.
+void RadialFill(const QuadMaker& m, float amount) {
+    const Vec2 starts[4] = {Vec2(0, 1), Vec2(1, 0), Vec2(0, -1), Vec2(-1, 0)};
+    const Vec2 towards[4] = {Vec2(1, 0), Vec2(0, -1), Vec2(-1, 0), Vec2(0, 1)};
+    const float sweep = amount * 360.0f;
+    for (int q = 0; q < 4; ++q)
+        RadialQuadrant(m, starts[q], towards[q], std::clamp(sweep - 90.0f * q, 0.0f, 90.0f));
+}
+
+// ---- text ---------------------------------------------------------------------------------
+
+constexpr float WRAP_SLACK_PX = 0.01f;  // a glyph this much past the edge still fits
+
+UIQuad g_textQuads[UIRenderer::MAX_TEXT_QUADS];  // one text's glyphs while it is laid out
+
+// Lays out one text into g_textQuads as WalkMarkup hands it over.
+class TextLayout {
+public:
+    TextLayout(const eng::Text& text, const Rect& rect, float canvasScale, TextAnchor anchor)
+        : text_(text), rect_(rect), anchor_(anchor) {
+        g_ = text.fontSize * canvasScale / FontAtlas::BAKE_EM_PX;
+        lineStep_ = (FontAtlas::ascent() - FontAtlas::descent() + FontAtlas::lineGap()) * g_;
+        width_ = rect.width();
+        wrap_ = width_ > 0;
+    }
+
+    void Text(std::string_view s, const MarkupStyle& style) {
+        const FontFace face = style.bold || text_.bold ? FontFace::Bold : FontFace::Regular;
+        const Color color = style.hasColor ? style.color : text_.color;
+        for (size_t i = 0; i < s.size() && !full_;) Place(DecodeUtf8(s, i), face, color);
+    }
+    void Break() {
+        FinishLine(count_, ink_);
+        NewLine();
+    }
+    void Pos(float percent) {
+        penX_ = std::max(width_, 0.0f) * percent / 100.0f;
+        prev_ = nullptr;
+        breakQuad_ = -1;  // a column does not wrap back to the line start
+    }
+
+    // Aligns the last line and the block; returns the quads laid out.
+    int Finish() {
+        FinishLine(count_, ink_);
+        if (anchor_ == TextAnchor::MiddleLeft || anchor_ == TextAnchor::MiddleCenter) {
+            const float content =
+                (FontAtlas::ascent() - FontAtlas::descent()) * g_ + line_ * lineStep_;
+            Shift(0, count_, Vec2(0, -0.5f * (rect_.height() - content)));
+        }
+        return count_;
+    }
+
+private:
+    float Baseline() const { return rect_.max.y - FontAtlas::ascent() * g_ - line_ * lineStep_; }
+
+    void Shift(int from, int to, Vec2 d) {
+        for (int i = from; i < to; ++i) {
+            g_textQuads[i].min += d;
+            g_textQuads[i].max += d;
+        }
+    }
+
+    void FinishLine(int endQuad, float ink) {
+        if (anchor_ == TextAnchor::UpperCenter || anchor_ == TextAnchor::MiddleCenter)
+            Shift(lineStart_, endQuad, Vec2(0.5f * (width_ - ink), 0));
+    }
+
+    void NewLine() {
+        ++line_;
+        lineStart_ = count_;
+        penX_ = ink_ = 0;
+        breakQuad_ = -1;
+        prev_ = nullptr;
+    }
+
+    // The glyph at the pen does not fit: carry the word since the last space to a new line,
+    // or, when the word began the line, break before the glyph.
+    void Wrap(float advance) {
+        if (breakQuad_ >= 0 && breakX_ > 0) {
+            FinishLine(breakQuad_, breakInk_);
+            ++line_;
+            Shift(breakQuad_, count_, Vec2(-breakX_, -lineStep_));
+            lineStart_ = breakQuad_;
+            penX_ -= breakX_;
+            ink_ = std::max(0.0f, ink_ - breakX_);
+            breakQuad_ = -1;
+            if (penX_ + advance <= width_ + WRAP_SLACK_PX) return;
+        }
+        FinishLine(count_, ink_);
+        NewLine();
+    }
+
+    void Place(uint32_t cp, FontFace face, Color color) {
+        if (cp == '\t') cp = ' ';
+        if (cp < 0x20 || cp == 0x7F) return;  // control characters take no room
+        const Glyph& glyph = FontAtlas::Find(face, cp);
+        float kern = prev_ && prevFace_ == face ? FontAtlas::Kerning(face, *prev_, glyph) * g_ : 0;
+        const float advance = glyph.advance * g_;
+        if (cp == ' ') {
+            penX_ += kern + advance;
+            breakQuad_ = count_;
+            breakX_ = penX_;
+            breakInk_ = ink_;
+        } else {
+            if (wrap_ && penX_ > 0 && penX_ + kern + advance > width_ + WRAP_SLACK_PX) {
+                Wrap(kern + advance);
+                if (penX_ == 0) kern = 0;
+            }
+            penX_ += kern;
+            if (glyph.hasInk() && color.a > 0) Emit(glyph, color);
+            penX_ += advance;
+            ink_ = std::max(ink_, penX_);
+        }
+        prev_ = &glyph;
+        prevFace_ = face;
+    }
+
+    void Emit(const Glyph& glyph, Color color) {
+        if (count_ == UIRenderer::MAX_TEXT_QUADS) {
+            Log::ErrorOnce("UIRenderer: a text has more glyphs than one text may draw; cut");
+            full_ = true;
+            return;
+        }
+        const Vec2 pen(rect_.min.x + penX_, Baseline());
+        UIQuad& q = g_textQuads[count_++];
+        q.min = pen + glyph.quadMin * g_;
+        q.max = pen + glyph.quadMax * g_;
+        q.uvMin = glyph.uvMin;
+        q.uvMax = glyph.uvMax;
+        q.color = color;
+        q.texture = FontAtlas::textureId();
+    }
+
+    const eng::Text& text_;        // what is laid out
+    Rect rect_;                    // where, screen pixels
+    TextAnchor anchor_;            // how lines and the block sit in the rect
+    float g_ = 1;                  // screen pixels per bake pixel
+    float lineStep_ = 0;           // baseline to baseline, screen pixels
+    float width_ = 0;              // wrap and <pos> width
+    bool wrap_ = true;             // the rect has a width to wrap at
+    bool full_ = false;            // the scratch is full: the rest is cut
+    int count_ = 0;                // quads so far
+    int line_ = 0;                 // current line, from 0
+    int lineStart_ = 0;            // first quad of the current line
+    float penX_ = 0;               // pen from the rect's left edge
+    float ink_ = 0;                // right end of the current line's last glyph
+    int breakQuad_ = -1;           // first quad after the line's last space; -1: none
+    float breakX_ = 0;             // pen just after that space
+    float breakInk_ = 0;           // the line's ink before that space
+    const Glyph* prev_ = nullptr;  // the glyph before, for kerning
+    FontFace prevFace_ = FontFace::Regular;
+};
+
+// ---- the pass -----------------------------------------------------------------------------
+
+bool PressedLook(const GameObject& obj) {
+    const Button* b = obj.GetComponent<Button>();
+    return b && b->interactable && b->isActiveAndEnabled() && UIInput::IsPressed(&obj);
+}
+
+void DrawObject(GameObject& obj, const Rect& rect, const UIVisitContext& ctx) {
+    const float tint = PressedLook(obj) ? UIRenderer::PRESSED_TINT : 1.0f;
+    const TextAlignment* align = nullptr;
+    for (const auto& c : obj.components()) {
+        if (!c->isActiveAndEnabled() || c->isDestroyPending()) continue;
+        if (const auto* image = dynamic_cast<const Image*>(c.get())) {
+            UIRenderer::DrawImage(*image, rect, tint);
+        } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
+            if (!align) align = obj.GetComponent<TextAlignment>();
+            const bool usable = align && align->isActiveAndEnabled();
+            UIRenderer::DrawText(*text, rect, ctx.scale,
+                                 usable ? align->alignment : TextAnchor::UpperLeft);
+        }
+    }
+}
+
+}  // namespace
+
+void UIRenderer::EnsureRegistered() {
+    if (PlayerLoop::GetSystem(LoopPhase::UI) != &UIRenderer::RenderFrame)
+        PlayerLoop::SetSystem(LoopPhase::UI, &UIRenderer::RenderFrame);
+    FontAtlas::EnsureBuilt();
+}
+
+void UIRenderer::RenderFrame(float) {
+    Render();
+}
+
+void UIRenderer::Render() {
+    UIDrawBatch::Clear();
+    VisitUI(DrawObject);
+}
+
+void UIRenderer::DrawImage(const Image& image, const Rect& rect, float tint) {
+    const float amount = Clamp01(image.fillAmount);
+    const Color color = Tinted(image.color, tint);
+    if (!(amount > 0) || !(color.a > 0) || !(rect.width() > 0 && rect.height() > 0)) return;
+    const Sprite* sprite = image.sprite;
+    QuadMaker m{rect, Vec2(0.0f), Vec2(1.0f), color, 0};
+    if (sprite && sprite->texture) {
+        m.texture = TextureIdFor(sprite->texture);
+        m.uvMin = sprite->uvMin;
+        m.uvMax = sprite->uvMax;
+    }
+    switch (image.fillMethod) {
+        case FillMethod::Horizontal:
+            m.Add(Vec2(0.0f), Vec2(amount, 1.0f));
+            break;
+        case FillMethod::Vertical:
+            m.Add(Vec2(0.0f), Vec2(1.0f, amount));
+            break;
+        case FillMethod::Radial360:
+            if (amount >= 1)
+                m.Add(Vec2(0.0f), Vec2(1.0f));
+            else
+                RadialFill(m, amount);
+            break;
+    }
+}
+
+void UIRenderer::DrawText(const Text& text, const Rect& rect, float canvasScale,
+                          TextAnchor alignment) {
+    if (text.text().empty() || !(text.fontSize * canvasScale > 0)) return;
+    if (!FontAtlas::ready()) {
+        Log::ErrorOnce("UIRenderer: no font atlas; texts are not drawn");
+        return;
+    }
+    TextLayout layout(text, rect, canvasScale, alignment);
+    WalkMarkup(text.text(), layout);
+    const int n = layout.Finish();
+    for (int i = 0; i < n; ++i)
+        if (!UIDrawBatch::Add(g_textQuads[i])) return;
+}
+
+}  // namespace eng
