@@ -29,6 +29,8 @@
 #include "game/player/input_manager.h"
 #include "game/player/interaction_button_manager.h"
 #include "game/player/player_view.h"
+#include "game/presentation/environment_manager.h"
+#include "game/presentation/fps_counter.h"
 
 namespace content {
 
@@ -136,6 +138,8 @@ void BuildSettingsMenu(eng::Transform* canvas) {
     option("LanguageButton", menu->langButtonText, [menu] { menu->OnLanguageToggleClick(); });
     ButtonObject("ContinueButton", p, [menu] { menu->OnContinueClick(); });
     eng::GameObject* debug = eng::CreateGameObject("DebugPanel", canvas);
+    eng::GameObject* fps = eng::CreateGameObject("FPS", &debug->transform());
+    fps->AddComponent<game::FPSCounter>()->text = fps->AddComponent<eng::Text>();
     debug->SetActive(false);
     menu->debugPanel = debug;
 }
@@ -174,6 +178,9 @@ void BuildGloam() {
     eng::GameObject* player = BuildPlayerCharacter(PLAYER_START, layers.player);
     auto* view = player->GetComponent<game::PlayerView>();
     game::CameraController* follow = BuildCamera(layers);
+    // The look of the level, before the arena asks for its first mood.
+    auto* env = eng::CreateGameObject("Environment")->AddComponent<game::EnvironmentManager>();
+    env->npcMaterials = {&CrowdMaterial()};
 
     auto* numbers =
         eng::CreateGameObject("DamageNumbers")->AddComponent<game::DamageNumbersManager>();
