@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # test.sh — installs what is missing, builds the dev preset (Debug, ASan + UBSan) and runs
-# every test. Exits non-zero on any failure.
+# every test. The tests run inside a virtual X server (xvfb-run), so the rendering ("gl") tests
+# and the windowed runs have a display and Mesa's software GL. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/deps.sh
@@ -9,4 +10,4 @@ moonforge_install_deps
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset dev
 cmake --build --preset dev -j "$jobs"
-ctest --preset dev -j "$jobs"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset dev -j "$jobs"

@@ -43,7 +43,7 @@ bool ParseCrafts(const std::string& s, int& out) {
 
 bool TakesValue(const std::string& flag) {
     return flag == "--scene" || flag == "--seconds" || flag == "--seed" || flag == "--assets" ||
-           flag == "--lang" || flag == "--prefs" || flag == "--crafts";
+           flag == "--lang" || flag == "--prefs" || flag == "--crafts" || flag == "--screenshot";
 }
 
 bool Refuse(std::string& error, std::string message) {
@@ -61,6 +61,7 @@ bool ParseValue(const std::string& flag, const std::string& v, RunOptions& out,
     } else if (flag == "--seconds") {
         if (!ParseSeconds(v, out.seconds))
             return Refuse(error, "bad value for --seconds: '" + v + "'");
+        out.secondsGiven = true;
     } else if (flag == "--seed") {
         if (!ParseSeed(v, out.seed)) return Refuse(error, "bad value for --seed: '" + v + "'");
     } else if (flag == "--assets") {
@@ -74,6 +75,9 @@ bool ParseValue(const std::string& flag, const std::string& v, RunOptions& out,
     } else if (flag == "--prefs") {
         if (v.empty()) return Refuse(error, "--prefs needs a file path");
         out.prefsPath = v;
+    } else if (flag == "--screenshot") {
+        if (v.empty()) return Refuse(error, "--screenshot needs a file path");
+        out.screenshotPath = v;
     }
     return true;
 }
@@ -82,11 +86,15 @@ bool ParseValue(const std::string& flag, const std::string& v, RunOptions& out,
 
 const char* UsageText() {
     return "usage: moonforge [--headless] [--scene NAME] [--seconds N] [--seed S] [--assets DIR]\n"
-           "                 [--lang en|ru] [--prefs PATH] [--autoplay] [--forge-demo [--crafts "
-           "N]]\n"
+           "                 [--lang en|ru] [--prefs PATH] [--screenshot PATH] [--autoplay]\n"
+           "                 [--forge-demo [--crafts N]]\n"
+           "  (no flag)      open a window when there is a display; without one, run headless\n"
            "  --headless     run without a window at a fixed 1/60 s frame time\n"
            "  --scene NAME   scene to run (crowdtest)\n"
-           "  --seconds N    seconds of game time to run headless, 0 < N <= 86400 (10)\n"
+           "  --seconds N    seconds of game time to run headless, 0 < N <= 86400 (10); in a\n"
+           "                 window, real seconds before it closes (runs until closed if absent)\n"
+           "  --screenshot PATH  write a PNG of the last frame when the run ends (a headless\n"
+           "                 run draws through an offscreen GL ES 3 context for it)\n"
            "  --seed S       seed of the random generator, a non-negative integer (1)\n"
            "  --assets DIR   folder with the data files (the build's assets/)\n"
            "  --lang en|ru   use this as the system language; the stored choice still wins and\n"

@@ -2,10 +2,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
+#include "app/windowed_run.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/platform/egl/egl_offscreen.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/open_url.h"
 #include "engine/scene/player_loop.h"
@@ -43,6 +47,45 @@ void PrintLine(std::FILE* out, int second, const game::EntityManager* em) {
     std::fprintf(out, "  checksum %08x\n", r.checksum);
 }
 
+// With --screenshot a headless run draws every frame through an offscreen GL ES 3 context, so
+// the last frame can be written. Without a context it says so once and runs undrawn.
+class HeadlessDrawing {
+public:
+    explicit HeadlessDrawing(const RunOptions& options) {
+        if (options.screenshotPath.empty()) return;
+        std::string why;
+        if (!context_.Create(why) || !eng::gl::Renderer::Init(why)) {
+            std::fprintf(stderr, "moonforge: cannot draw headless (%s); running undrawn\n",
+                         why.c_str());
+            context_.Destroy();
+            return;
+        }
+        UseGLRenderPhase();
+        drawing_ = true;
+    }
+    ~HeadlessDrawing() {
+        if (!drawing_) return;
+        eng::PlayerLoop::SetSystem(eng::LoopPhase::Render, nullptr);
+        eng::gl::Renderer::Shutdown();
+    }
+    HeadlessDrawing(const HeadlessDrawing&) = delete;
+    HeadlessDrawing& operator=(const HeadlessDrawing&) = delete;
+
+    // 0, or 1 when a screenshot was asked for and could not be written.
+    int Finish(const RunOptions& options) const {
+        if (options.screenshotPath.empty()) return 0;
+        if (!drawing_) {
+            std::fprintf(stderr, "moonforge: no screenshot: nothing was drawn\n");
+            return 1;
+        }
+        return WriteScreenshot(options.screenshotPath) ? 0 : 1;
+    }
+
+private:
+    eng::EglOffscreen context_;
+    bool drawing_ = false;
+};
+
 }  // namespace
 
 CrowdReport ReportCrowd() {
@@ -70,6 +113,7 @@ int RunHeadless(const RunOptions& options, std::FILE* out) {
     eng::SetUrlHandler(eng::RecordUrl);  // a headless run never opens a browser
     eng::Physics::EnsureWorld();
     eng::HeadlessPlatform platform(1080, 1920, FRAME_TIME);
+    const HeadlessDrawing drawing(options);
     if (!eng::SceneManager::LoadSceneNow(options.scene)) return 2;
 
     const long frames = std::lround(static_cast<double>(options.seconds) * FRAMES_PER_SECOND);
@@ -90,7 +134,7 @@ int RunHeadless(const RunOptions& options, std::FILE* out) {
         static_cast<double>(eng::Time::Now()), em ? static_cast<double>(em->playTime) : 0.0,
         em ? static_cast<unsigned long long>(em->decisionTickCount()) : 0ull, r.live, r.checksum);
     std::fflush(out);
-    return 0;
+    return drawing.Finish(options);
 }
 
 }  // namespace app

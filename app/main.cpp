@@ -1,5 +1,6 @@
 // main.cpp — the moonforge executable: reads the command line, loads the data files, registers
-// the scenes, picks the prefs store and the language, and runs the chosen scene.
+// the scenes, picks the prefs store and the language, and runs the chosen scene: in a window
+// when there is a display (and --headless is not given), else headless.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/forge_demo.h"
 #include "app/headless_run.h"
+#include "app/windowed_run.h"
 #include "content/game_assets.h"
 #include "content/levels.h"
 #include "engine/platform/prefs.h"
@@ -69,16 +71,20 @@ int main(int argc, char** argv) {
                      app::UsageText());
         return 2;
     }
-    if (!options.headless)
-        std::fprintf(stderr, "moonforge: this build has no window yet; running headless\n");
-
-    int code = 0;
-    if (options.forgeDemo)
+    int code = app::NO_WINDOW;
+    if (options.forgeDemo) {
         code = app::RunForgeDemo(options, stdout);
-    else if (options.autoplay)
+    } else if (options.autoplay) {
         code = app::RunAutoplay(options, stdout);
-    else
-        code = app::RunHeadless(options, stdout);
+    } else {
+        std::string why;
+        if (!options.headless) code = app::RunWindowed(options, stdout, why);
+        if (code == app::NO_WINDOW) {
+            if (!options.headless)
+                std::fprintf(stderr, "moonforge: no window (%s); running headless\n", why.c_str());
+            code = app::RunHeadless(options, stdout);
+        }
+    }
     eng::World::Reset();
     return code;
 }

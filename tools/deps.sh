@@ -9,6 +9,7 @@ MOONFORGE_PACKAGES=(
   libopenal-dev
   libstb-dev
   clang-format fonts-dejavu-core
+  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri xvfb xauth
 )
 
 moonforge_missing_packages() {

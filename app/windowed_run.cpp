@@ -1,0 +1,80 @@
+// windowed_run.cpp — the desktop run: window, renderer, scene, frames, screenshots.
+// Depends on app/windowed_run, platform/sdl/sdl_platform,
+// render/gl/gl_renderer, physics, scene, core/random.
+#include "app/windowed_run.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/scene/player_loop.h"
+#include "engine/scene/scene.h"
+
+namespace app {
+
+namespace {
+
+// out/screenshot-<n>.png with the first n not taken yet.
+std::string NextScreenshotPath() {
+    std::error_code ec;
+    std::filesystem::create_directories("out", ec);
+    for (int n = 1;; ++n) {
+        std::string path = "out/screenshot-" + std::to_string(n) + ".png";
+        if (!std::filesystem::exists(path, ec)) return path;
+    }
+}
+
+}  // namespace
+
+void UseGLRenderPhase() {
+    eng::gl::Renderer::RegisterWithPlayerLoop();
+}
+
+bool WriteScreenshot(const std::string& path) {
+    std::string why;
+    if (eng::gl::Renderer::SaveScreenshot(path, why)) return true;
+    std::fprintf(stderr, "moonforge: no screenshot: %s\n", why.c_str());
+    return false;
+}
+
+int RunWindowed(const RunOptions& options, std::FILE* out, std::string& why) {
+    std::unique_ptr<eng::SdlPlatform> platform = eng::SdlPlatform::Open({}, why);
+    if (!platform) return NO_WINDOW;
+    if (!eng::gl::Renderer::Init(why)) {
+        why = "no GL ES 3 renderer: " + why;
+        return NO_WINDOW;
+    }
+    eng::gl::Renderer::SetPresentToWindow(true);
+    UseGLRenderPhase();
+    eng::Random::InitState(options.seed);
+    eng::Physics::EnsureWorld();
+    if (!eng::SceneManager::LoadSceneNow(options.scene)) {
+        eng::gl::Renderer::Shutdown();
+        return 2;
+    }
+
+    long frames = 0;
+    while (!platform->QuitRequested()) {
+        eng::PlayerLoop::RunFrame(*platform);
+        ++frames;
+        if (platform->TakeScreenshotRequest()) {
+            const std::string path = NextScreenshotPath();
+            if (WriteScreenshot(path)) std::fprintf(out, "screenshot: %s\n", path.c_str());
+        }
+        if (options.secondsGiven && platform->RealClock() >= options.seconds) break;
+    }
+    int code = 0;
+    if (!options.screenshotPath.empty() && !WriteScreenshot(options.screenshotPath)) code = 1;
+    std::fprintf(out, "summary: scene %s, windowed, %ld frames, game time %.3f s\n",
+                 options.scene.c_str(), frames, static_cast<double>(eng::Time::Now()));
+    std::fflush(out);
+    eng::PlayerLoop::SetSystem(eng::LoopPhase::Render, nullptr);
+    eng::gl::Renderer::Shutdown();
+    return code;
+}
+
+}  // namespace app

@@ -1,0 +1,134 @@
+// gl_internal.h — the backend's state shared by its pass files (not for use outside gl/).
+//
+// One Backend record holds the programs, caches, framebuffers, the glyph atlas, the streaming
+// buffers of trails and the UI and the values of the current frame. Each pass file draws one
+// part of the frame from it. Depends on render/gl/*.
+#pragma once
+
+#include "engine/core/string_id.h"
+#include "engine/render/gl/gl_program.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/gl/gl_resources.h"
+#include "engine/render/gl/gl_targets.h"
+#include "engine/render/gl/glyph_atlas.h"
+
+namespace eng {
+class Transform;
+}  // namespace eng
+
+namespace eng::gl {
+
+// Texture units: each sampler type keeps its own unit, as GL requires.
+constexpr int UNIT_COLOR = 0;   // UI textures, the glyph atlas
+constexpr int UNIT_SHADOW = 1;  // the shadow map (comparison sampler)
+constexpr int UNIT_ANIM = 2;    // the crowd's animation texture
+
+constexpr Vec4 DEFAULT_OUTLINE_COLOR{0.06f, 0.05f, 0.09f, 1.0f};
+constexpr float DEFAULT_OUTLINE_WIDTH = 0.03f;  // metres the hull stands out
+constexpr float DEFAULT_BLOB_SIZE = 1.0f;       // metres across a blob shadow
+
+// Uniform names the renderer sets, by id.
+namespace uid {
+constexpr int32_t MODEL = PropertyToID("u_model");
+constexpr int32_t NORMAL_MATRIX = PropertyToID("u_normalMatrix");
+constexpr int32_t VIEW_PROJ = PropertyToID("u_viewProj");
+constexpr int32_t LIGHT_VIEW_PROJ = PropertyToID("u_lightViewProj");
+constexpr int32_t LIGHT_DIR = PropertyToID("u_lightDir");
+constexpr int32_t LIGHT_COLOR = PropertyToID("u_lightColor");
+constexpr int32_t AMBIENT = PropertyToID("u_ambient");
+constexpr int32_t SHADOW_MAP = PropertyToID("u_shadowMap");
+constexpr int32_t SHADOW_TEXEL = PropertyToID("u_shadowTexel");
+constexpr int32_t RECEIVE_SHADOWS = PropertyToID("u_receiveShadows");
+constexpr int32_t CAMERA_POS = PropertyToID("u_cameraPos");
+constexpr int32_t CAMERA_RIGHT = PropertyToID("u_cameraRight");
+constexpr int32_t CAMERA_UP = PropertyToID("u_cameraUp");
+constexpr int32_t FOG_MODE = PropertyToID("u_fogMode");
+constexpr int32_t FOG_COLOR = PropertyToID("u_fogColor");
+constexpr int32_t FOG_PARAMS = PropertyToID("u_fogParams");
+constexpr int32_t OUTLINE_WIDTH = PropertyToID("u_outlineWidth");
+constexpr int32_t HAS_ANIM_TEX = PropertyToID("u_hasAnimTex");
+constexpr int32_t ANIM_TEX = PropertyToID("_AnimTex");
+constexpr int32_t GLYPH_ATLAS = PropertyToID("u_glyphAtlas");
+constexpr int32_t GLYPH_GRID = PropertyToID("u_glyphGrid");
+constexpr int32_t ATLAS_TEXEL = PropertyToID("u_atlasTexel");
+constexpr int32_t SCREEN_SIZE = PropertyToID("u_screenSize");
+constexpr int32_t TEXTURE = PropertyToID("u_texture");
+constexpr int32_t ALPHA_ONLY = PropertyToID("u_alphaOnly");
+constexpr int32_t BASE_INSTANCE = PropertyToID("_BaseInstanceID");
+constexpr int32_t BASE_COLOR = PropertyToID("_BaseColor");
+constexpr int32_t OUTLINE_COLOR = PropertyToID("_Outline_Color");
+constexpr int32_t OUTLINE_WIDTH_PROP = PropertyToID("_Outline_Width");
+constexpr int32_t SHADOW_SIZE = PropertyToID("_ShadowSize");
+}  // namespace uid
+
+// The instanced programs the draw list's materials pick by shader name.
+enum class InstancedShader : uint8_t { Crowd, Blob, Ring, DamageNumbers, Unknown };
+InstancedShader ShaderOf(const Material* material);
+
+struct ProgramSet {
+    Program lit, litDepth, litOutline;
+    Program crowd, crowdDepth, crowdOutline;
+    Program blob, ring, damage, trail, ui;
+};
+
+struct FrameValues {
+    bool hasCamera = false;
+    bool shadows = false;  // the shadow map was drawn this frame
+    Mat4 viewProj{1.0f};
+    Mat4 lightViewProj{1.0f};
+    Vec3 cameraPos{0.0f}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0};
+    Vec3 towardLight{0, 1, 0};
+    int fogMode = -1;
+    Vec4 fogColor{0.0f};
+    Vec3 fogParams{0.0f};
+};
+
+struct ViewSource {
+    const Transform* transform = nullptr;
+    Mat4 viewProj{1.0f};
+    Color background;
+};
+
+struct AnimTextureLink {
+    const Material* material = nullptr;
+    const AnimationTexture* texture = nullptr;
+};
+
+struct Backend {
+    static constexpr int MAX_ANIM_TEXTURES = 16;
+
+    bool ready = false;
+    bool presentToWindow = false;
+    bool hasFrame = false;  // an image was drawn since Init
+    int arrayLength = 128;  // per-instance uniform array length
+    ProgramSet programs;
+    MeshCache meshes;
+    TextureCache textures;
+    FrameTargets targets;
+    ShadowMap shadowMap;
+    GlyphAtlas atlas;
+    GLuint whiteTexture = 0;
+    GLuint streamVao = 0, streamVbo = 0, uiIbo = 0;  // trails and UI quads
+    AnimTextureLink animTextures[MAX_ANIM_TEXTURES];
+    RenderStats stats;
+    FrameValues frame;
+};
+
+Backend& B();
+
+// Frame values common to every 3D program (matrices, camera, light, fog).
+void SetFrameUniforms(const Program& p);
+// The sampler units, once after linking.
+void BindSamplerUnits(const Program& p);
+
+// Passes.
+void ComputeFrameValues(const ViewSource* view);  // null: no camera this frame
+void DrawShadowCasters();
+void DrawMeshRenderers();
+void DrawInstanced(InstancedShader which, bool depthPass);
+void DrawTrails();
+void DrawUI(int width, int height);
+bool BuildStreamBuffers();
+void ReleaseStreamBuffers();
+
+}  // namespace eng::gl

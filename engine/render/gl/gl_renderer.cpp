@@ -1,0 +1,344 @@
+// gl_renderer.cpp — start-up, the frame's order of passes, the frame's shared values and
+// reading the image back. Depends on render/gl/gl_internal, render/{camera,render_settings},
+// platform/platform (Screen), scene/player_loop, core/log.
+#include "engine/render/gl/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/platform/platform.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl/gl_check.h"
+#include "engine/render/gl/gl_internal.h"
+#include "engine/render/gl/gl_shaders.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_settings.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/player_loop.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
+
+namespace eng::gl {
+
+Backend& B() {
+    static Backend backend;
+    return backend;
+}
+
+namespace {
+
+constexpr const char* GLYPH_FONT = MOONFORGE_FONT_DIR "/DejaVuSans-Bold.ttf";
+
+// Per-instance arrays fit the vertex stage's uniform budget: two arrays per program at most,
+// with room left for the matrices and the light.
+int ChooseArrayLength() {
+    GLint vectors = 0;
+    glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &vectors);
+    return std::clamp((static_cast<int>(vectors) - 48) / 2, 16, 128);
+}
+
+bool BuildPrograms(ProgramSet& p, int len) {
+    using namespace shaders;
+    bool ok = true;
+    ok &= p.lit.Build("lit", LIT_VS, LIT_FS, "", len);
+    ok &= p.litDepth.Build("lit (shadow map)", LIT_VS, LIT_FS, "#define DEPTH_PASS\n", len);
+    ok &= p.litOutline.Build("lit (outline)", LIT_VS, LIT_FS, "#define OUTLINE\n", len);
+    ok &= p.crowd.Build("crowd", CROWD_VS, CROWD_FS, "", len);
+    ok &= p.crowdDepth.Build("crowd (shadow map)", CROWD_VS, CROWD_FS, "#define DEPTH_PASS\n", len);
+    ok &= p.crowdOutline.Build("crowd (outline)", CROWD_VS, CROWD_FS, "#define OUTLINE\n", len);
+    ok &= p.blob.Build("shadow", BLOB_VS, BLOB_FS, "", len);
+    ok &= p.ring.Build("ring", RING_VS, RING_FS, "", len);
+    ok &= p.damage.Build("damage_numbers", DAMAGE_VS, DAMAGE_FS, "", len);
+    ok &= p.trail.Build("trail", TRAIL_VS, TRAIL_FS, "", len);
+    ok &= p.ui.Build("ui", UI_VS, UI_FS, "", len);
+    if (!ok) return false;
+    for (Program* prog : {&p.lit, &p.litDepth, &p.litOutline, &p.crowd, &p.crowdDepth,
+                          &p.crowdOutline, &p.blob, &p.ring, &p.damage, &p.trail, &p.ui})
+        BindSamplerUnits(*prog);
+    return true;
+}
+
+void DestroyPrograms(ProgramSet& p) {
+    for (Program* prog : {&p.lit, &p.litDepth, &p.litOutline, &p.crowd, &p.crowdDepth,
+                          &p.crowdOutline, &p.blob, &p.ring, &p.damage, &p.trail, &p.ui})
+        prog->Destroy();
+}
+
+GLuint MakeWhiteTexture() {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return id;
+}
+
+// An ES 3.0 context or later; the version string reads "OpenGL ES 3.x ..." on GL ES and
+// "OpenGL ES 3.0 (WebGL 2.0 ...)" on the web.
+bool IsEs3(std::string& why) {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version) {
+        why = "no current GL context";
+        return false;
+    }
+    int major = 0;
+    if (std::sscanf(version, "OpenGL ES %d", &major) == 1 && major >= 3) return true;
+    why = std::string("the context is not OpenGL ES 3 (") + version + ")";
+    return false;
+}
+
+// Where the frame is seen from: the main camera, or else an object tagged "MainCamera" without
+// a Camera component, seen with a camera's default settings.
+bool FindView(ViewSource& v) {
+    if (const Camera* c = Camera::main()) {
+        v = {&c->transform(), c->projectionMatrix() * c->worldToCameraMatrix(), c->backgroundColor};
+        return true;
+    }
+    const GameObject* tagged = FindWithTag("MainCamera");
+    if (!tagged) {
+        Log::ErrorOnce("GLRenderer: no main camera; only the UI is drawn");
+        return false;
+    }
+    Log::ErrorOnce(
+        "GLRenderer: the MainCamera object has no Camera component; drawn with a default camera");
+    static const Camera defaults;
+    const Transform& t = tagged->transform();
+    const float aspect =
+        static_cast<float>(Screen::width()) / static_cast<float>(std::max(Screen::height(), 1));
+    const Mat4 view = glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) *
+                      glm::mat4_cast(glm::conjugate(t.rotation())) *
+                      glm::translate(Mat4(1.0f), -t.position());
+    const Mat4 proj = glm::perspective(defaults.fieldOfView * DEG2RAD, aspect,
+                                       defaults.nearClipPlane, defaults.farClipPlane);
+    v = {&t, proj * view, defaults.backgroundColor};
+    return true;
+}
+
+void Clear(const Color& c) {
+    glClearColor(c.r, c.g, c.b, c.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+}  // namespace
+
+bool Renderer::Init(std::string& why) {
+    Backend& b = B();
+    if (b.ready) return true;
+    if (!IsEs3(why)) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    b.arrayLength = ChooseArrayLength();
+    if (!BuildPrograms(b.programs, b.arrayLength)) {
+        why = "the shaders do not build on this driver (see the log)";
+        DestroyPrograms(b.programs);
+        return false;
+    }
+    std::string fontWhy;
+    if (!b.atlas.Build(GLYPH_FONT, fontWhy))
+        Log::Warning("GLRenderer: {}; damage numbers are not drawn", fontWhy);
+    b.whiteTexture = MakeWhiteTexture();
+    if (!BuildStreamBuffers()) {
+        why = "cannot make the streaming vertex buffers";
+        Shutdown();
+        return false;
+    }
+    if (SceneLight::shadows) b.shadowMap.Ensure();
+    b.ready = CheckErrors("start-up");
+    if (!b.ready) {
+        why = "GL errors during start-up";
+        Shutdown();
+    }
+    return b.ready;
+}
+
+void Renderer::Shutdown() {
+    Backend& b = B();
+    DestroyPrograms(b.programs);
+    b.meshes.Clear();
+    b.textures.Clear();
+    b.targets.Release();
+    b.shadowMap.Release();
+    ReleaseStreamBuffers();
+    if (b.whiteTexture) glDeleteTextures(1, &b.whiteTexture);
+    b.whiteTexture = 0;
+    b.ready = false;
+    b.hasFrame = false;
+    b.presentToWindow = false;
+    b.stats = RenderStats{};
+}
+
+bool Renderer::ready() {
+    return B().ready;
+}
+
+void Renderer::RegisterWithPlayerLoop() {
+    PlayerLoop::SetSystem(LoopPhase::Render, &Renderer::RenderPhase);
+}
+
+void Renderer::RenderPhase(float) {
+    RenderFrame();
+}
+
+void Renderer::SetPresentToWindow(bool on) {
+    B().presentToWindow = on;
+}
+
+const RenderStats& Renderer::stats() {
+    return B().stats;
+}
+
+const GlyphAtlas& Renderer::glyphAtlas() {
+    return B().atlas;
+}
+
+int Renderer::instanceArrayLength() {
+    return B().arrayLength;
+}
+
+void Renderer::SetAnimationTexture(const Material* material, const AnimationTexture* texture) {
+    Backend& b = B();
+    AnimTextureLink* free = nullptr;
+    for (AnimTextureLink& l : b.animTextures) {
+        if (l.material == material) {
+            l.texture = texture;
+            if (!texture) l.material = nullptr;
+            return;
+        }
+        if (!l.material && !free) free = &l;
+    }
+    if (!texture) return;
+    if (!free) {
+        Log::ErrorOnce("GLRenderer: too many materials with animation textures");
+        return;
+    }
+    *free = {material, texture};
+}
+
+void Renderer::RenderFrame() {
+    Backend& b = B();
+    if (!b.ready) return;
+    b.stats = RenderStats{};
+    const int w = std::max(Screen::width(), 1), h = std::max(Screen::height(), 1);
+    if (!b.targets.Ensure(w, h, QualitySettings::antiAliasing)) return;
+    b.stats.samples = b.targets.samples();
+
+    ViewSource view;
+    const bool seen = FindView(view);
+    ComputeFrameValues(seen ? &view : nullptr);
+    if (b.frame.shadows) DrawShadowCasters();
+    CheckErrors("the shadow map pass");
+
+    glBindFramebuffer(GL_FRAMEBUFFER, b.targets.drawFramebuffer());
+    glViewport(0, 0, w, h);
+    Clear(seen ? view.background : Color{0, 0, 0, 1});
+    if (seen) {
+        DrawMeshRenderers();
+        DrawInstanced(InstancedShader::Crowd, false);
+        CheckErrors("the opaque pass");
+        DrawInstanced(InstancedShader::Blob, false);
+        DrawInstanced(InstancedShader::Ring, false);
+        DrawTrails();
+        DrawInstanced(InstancedShader::DamageNumbers, false);
+        CheckErrors("the transparent pass");
+    }
+    DrawUI(w, h);
+    CheckErrors("the UI pass");
+    b.targets.Resolve();
+    if (b.presentToWindow) b.targets.BlitToDefault(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    CheckErrors("presenting the frame");
+    b.hasFrame = true;
+}
+
+void ComputeFrameValues(const ViewSource* view) {
+    FrameValues& f = B().frame;
+    f.hasCamera = view != nullptr;
+    f.fogMode = RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : -1;
+    const Color& fc = RenderSettings::fogColor;
+    f.fogColor = Vec4(fc.r, fc.g, fc.b, fc.a);
+    f.fogParams = Vec3(RenderSettings::fogDensity, RenderSettings::fogStartDistance,
+                       RenderSettings::fogEndDistance);
+    Vec3 dir = SceneLight::direction;
+    if (LengthSq(dir) < 1e-8f) dir = Vec3(0, -1, 0);
+    dir = glm::normalize(dir);
+    f.towardLight = -dir;
+    f.shadows = false;
+    if (!view) return;
+
+    const Transform& t = *view->transform;
+    f.viewProj = view->viewProj;
+    f.cameraPos = t.position();
+    f.cameraRight = t.right();
+    f.cameraUp = t.up();
+
+    // The shadow map covers a square around the ground in front of the camera, snapped to
+    // whole texels so it does not shimmer as the camera moves.
+    const float r = std::max(SceneLight::shadowDistance, 1.0f);
+    Vec3 focus = f.cameraPos + t.forward() * (r * 0.5f);
+    focus.y = 0;
+    const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 lightView = glm::lookAt(focus - dir * (2.0f * r), focus, up);
+    Mat4 lightProj = glm::ortho(-r, r, -r, r, 0.1f, 4.0f * r);
+    const Vec4 origin = lightProj * lightView * Vec4(0, 0, 0, 1);
+    const float half = ShadowMap::SIZE * 0.5f;
+    const Vec2 o(origin.x * half, origin.y * half);
+    lightProj[3][0] += (std::round(o.x) - o.x) / half;
+    lightProj[3][1] += (std::round(o.y) - o.y) / half;
+    f.lightViewProj = lightProj * lightView;
+    f.shadows = SceneLight::shadows && B().shadowMap.Ensure();
+}
+
+void SetFrameUniforms(const Program& p) {
+    const FrameValues& f = B().frame;
+    p.SetMat4(uid::VIEW_PROJ, f.viewProj);
+    p.SetMat4(uid::LIGHT_VIEW_PROJ, f.lightViewProj);
+    p.SetVec3(uid::LIGHT_DIR, f.towardLight);
+    const Color& lc = SceneLight::color;
+    const Color& ac = SceneLight::ambient;
+    p.SetVec3(uid::LIGHT_COLOR, Vec3(lc.r, lc.g, lc.b));
+    p.SetVec3(uid::AMBIENT, Vec3(ac.r, ac.g, ac.b));
+    p.SetVec2(uid::SHADOW_TEXEL, Vec2(1.0f / ShadowMap::SIZE));
+    p.SetVec3(uid::CAMERA_POS, f.cameraPos);
+    p.SetVec3(uid::CAMERA_RIGHT, f.cameraRight);
+    p.SetVec3(uid::CAMERA_UP, f.cameraUp);
+    p.SetInt(uid::FOG_MODE, f.fogMode);
+    p.SetVec4(uid::FOG_COLOR, f.fogColor);
+    p.SetVec3(uid::FOG_PARAMS, f.fogParams);
+}
+
+void BindSamplerUnits(const Program& p) {
+    glUseProgram(p.id());
+    p.SetInt(uid::SHADOW_MAP, UNIT_SHADOW);
+    p.SetInt(uid::ANIM_TEX, UNIT_ANIM);
+    p.SetInt(uid::GLYPH_ATLAS, UNIT_COLOR);
+    p.SetInt(uid::TEXTURE, UNIT_COLOR);
+    glUseProgram(0);
+}
+
+InstancedShader ShaderOf(const Material* m) {
+    if (!m) return InstancedShader::Unknown;
+    if (m->shader == "crowd") return InstancedShader::Crowd;
+    if (m->shader == "shadow") return InstancedShader::Blob;
+    if (m->shader == "ring") return InstancedShader::Ring;
+    if (m->shader == "damage_numbers") return InstancedShader::DamageNumbers;
+    return InstancedShader::Unknown;
+}
+
+bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    Backend& b = B();
+    if (!b.ready || !b.hasFrame) return false;
+    width = b.targets.width();
+    height = b.targets.height();
+    rgba.resize(static_cast<size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, b.targets.resolvedFramebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return CheckErrors("reading the frame back");
+}
+
+}  // namespace eng::gl

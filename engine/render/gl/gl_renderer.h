@@ -1,0 +1,85 @@
+// gl_renderer.h — the OpenGL ES 3 renderer: executes each frame's draws.
+//
+// Registered as the player loop's Render system. Each frame it draws, for the main camera
+// (cleared to its background colour): a shadow map from the one directional light, every
+// enabled MeshRenderer lit and shadowed ("lit" programs; an inverted-hull outline where the
+// renderer's properties carry "_Outline_Color"), the draw list's instanced draws by their
+// material's shader ("crowd" with its outline hull, "shadow" blobs, "ring", "damage_numbers"),
+// trails as camera-facing ribbons, and then the UI batch on top. Every lit shader fogs as the
+// render settings say. The frame is drawn multisampled when QualitySettings::antiAliasing asks
+// for it and resolved into an image that is blitted to the window (when there is one), read by
+// screenshots and by tests. It needs a current GL ES 3.0 context (an SDL window's or an EGL
+// offscreen one); without a successful Init every call does nothing. Per frame nothing is
+// allocated: meshes and textures upload once, per-draw values go through fixed arrays.
+// Depends on render/gl/*, render/{camera,draw_list,mesh,mesh_renderer,trail,render_settings},
+// ui/ui_draw, platform/platform (Screen), scene/player_loop.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/mathf.h"
+#include "engine/render/gl/gl_resources.h"
+
+namespace eng {
+struct Material;
+}
+
+namespace eng::gl {
+
+class GlyphAtlas;
+
+// The scene's one directional light and its shadow map.
+struct SceneLight {
+    static inline Vec3 direction{-0.35f, -0.85f, 0.40f};  // the way the light travels
+    static inline Color color{1.0f, 0.96f, 0.90f, 1.0f};
+    static inline Color ambient{0.40f, 0.43f, 0.50f, 1.0f};
+    static inline bool shadows = true;
+    static inline float shadowDistance = 30.0f;  // metres around the view's focus the map covers
+};
+
+// What the last frame drew, for tests and the benchmark.
+struct RenderStats {
+    int meshDraws = 0;       // MeshRenderers drawn
+    int instancedDraws = 0;  // draw-list commands drawn
+    int instances = 0;       // instances of those commands
+    int trailDraws = 0;      // ribbons drawn
+    int uiQuads = 0;         // UI quads drawn
+    int drawCalls = 0;       // GL draw calls, every pass included
+    int skippedDraws = 0;    // commands or renderers that could not be drawn
+    int samples = 0;         // multisample count of the frame (0 = off)
+};
+
+class Renderer {
+public:
+    // Builds the programs, the glyph atlas and the shadow map on the current context; false
+    // with `why` when the context cannot run them.
+    static bool Init(std::string& why);
+    static void Shutdown();
+    static bool ready();
+
+    // Registers RenderPhase as the player loop's Render system.
+    static void RegisterWithPlayerLoop();
+    static void RenderPhase(float dt);
+    // Draws the frame at the Screen's size into the renderer's image.
+    static void RenderFrame();
+    // After each frame, copy the image to the default framebuffer (a window's back buffer).
+    static void SetPresentToWindow(bool on);
+
+    // The last frame's image, RGBA8, rows bottom up; false when there is none.
+    static bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    // Writes the last frame as a PNG; false with `why` when it cannot.
+    static bool SaveScreenshot(const std::string& path, std::string& why);
+
+    static const RenderStats& stats();
+    static const GlyphAtlas& glyphAtlas();
+    // Length of the per-instance uniform arrays; longer draws are drawn in chunks.
+    static int instanceArrayLength();
+
+    // The crowd's baked animation texture for a material ("_AnimTex"); null removes it.
+    static void SetAnimationTexture(const Material* material, const AnimationTexture* texture);
+};
+
+}  // namespace eng::gl

@@ -1,0 +1,185 @@
+// gl_resources.cpp — mesh and texture uploads. Depends on render/gl/gl_resources, render/mesh,
+// ui/ui_draw, core/log.
+#include "engine/render/gl/gl_resources.h"
+
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/mesh.h"
+#include "engine/ui/ui_draw.h"
+
+namespace eng::gl {
+
+namespace {
+
+constexpr int FLOATS_PER_VERTEX = 8;  // position 3, normal 3, uv 2
+
+bool Usable(const Mesh& m) {
+    if (m.positions.empty() || m.indices.empty() || m.indices.size() % 3 != 0) return false;
+    for (uint32_t i : m.indices)
+        if (i >= m.positions.size()) return false;
+    return true;
+}
+
+void Interleave(const Mesh& m, std::vector<float>& out) {
+    out.resize(m.positions.size() * FLOATS_PER_VERTEX);
+    for (size_t v = 0; v < m.positions.size(); ++v) {
+        float* o = &out[v * FLOATS_PER_VERTEX];
+        const Vec3 n = v < m.normals.size() ? m.normals[v] : Vec3(0, 1, 0);
+        const Vec2 uv = v < m.uvs.size() ? m.uvs[v] : Vec2(0);
+        o[0] = m.positions[v].x, o[1] = m.positions[v].y, o[2] = m.positions[v].z;
+        o[3] = n.x, o[4] = n.y, o[5] = n.z;
+        o[6] = uv.x, o[7] = uv.y;
+    }
+}
+
+void ReleaseMesh(GpuMesh& g) {
+    if (g.vao) glDeleteVertexArrays(1, &g.vao);
+    if (g.vbo) glDeleteBuffers(1, &g.vbo);
+    if (g.ibo) glDeleteBuffers(1, &g.ibo);
+    g = GpuMesh{};
+}
+
+}  // namespace
+
+bool MeshCache::Upload(const Mesh& mesh, GpuMesh& out) {
+    std::vector<float> interleaved;
+    Interleave(mesh, interleaved);
+    glGenVertexArrays(1, &out.vao);
+    glGenBuffers(1, &out.vbo);
+    glGenBuffers(1, &out.ibo);
+    glBindVertexArray(out.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, out.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                 interleaved.data(), GL_STATIC_DRAW);
+    const GLsizei stride = FLOATS_PER_VERTEX * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    out.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    return glGetError() == GL_NO_ERROR;
+}
+
+const GpuMesh* MeshCache::Get(const Mesh* mesh) {
+    if (!mesh) return nullptr;
+    Entry* e = nullptr;
+    for (int k = 0; k < count_ && !e; ++k)
+        if (entries_[k].mesh == mesh) e = &entries_[k];
+    if (e && e->data == mesh->positions.data() && e->indexCount == mesh->indices.size())
+        return e->refused ? nullptr : &e->gpu;
+    if (!e) {
+        if (count_ == CAPACITY) {
+            Log::ErrorOnce(
+                "GLRenderer: more meshes than the mesh cache holds; the rest are skipped");
+            return nullptr;
+        }
+        e = &entries_[count_++];
+    }
+    ReleaseMesh(e->gpu);
+    e->mesh = mesh;
+    e->data = mesh->positions.data();
+    e->indexCount = mesh->indices.size();
+    e->refused = !Usable(*mesh) || !Upload(*mesh, e->gpu);
+    if (e->refused) {
+        Log::Error("GLRenderer: the mesh '{}' has no usable triangles; it is not drawn",
+                   mesh->name);
+        ReleaseMesh(e->gpu);
+        return nullptr;
+    }
+    return &e->gpu;
+}
+
+void MeshCache::Clear() {
+    for (int k = 0; k < count_; ++k) ReleaseMesh(entries_[k].gpu);
+    for (Entry& e : entries_) e = Entry{};
+    count_ = 0;
+}
+
+TextureCache::Entry* TextureCache::Slot(const void* key) {
+    for (int k = 0; k < count_; ++k)
+        if (entries_[k].key == key) return &entries_[k];
+    if (count_ == CAPACITY) {
+        Log::ErrorOnce(
+            "GLRenderer: more textures than the texture cache holds; the rest are skipped");
+        return nullptr;
+    }
+    Entry* e = &entries_[count_++];
+    e->key = key;
+    return e;
+}
+
+GLuint TextureCache::Get(const UITexture* t, bool& alphaOnly) {
+    alphaOnly = false;
+    if (!t) return 0;
+    Entry* e = Slot(t);
+    if (!e) return 0;
+    alphaOnly = e->alphaOnly;
+    if (e->id && e->version == t->version && e->data == t->pixels.data()) return e->id;
+    if (e->refused && e->version == t->version) return 0;
+    e->version = t->version;
+    e->data = t->pixels.data();
+    const size_t need = static_cast<size_t>(t->width) * t->height * t->channels;
+    e->refused = t->width <= 0 || t->height <= 0 || (t->channels != 1 && t->channels != 4) ||
+                 t->pixels.size() < need;
+    if (e->refused) {
+        Log::Error("GLRenderer: a UI texture of {}×{}×{} with {} bytes cannot be uploaded",
+                   t->width, t->height, t->channels, t->pixels.size());
+        return 0;
+    }
+    if (!e->id) glGenTextures(1, &e->id);
+    e->alphaOnly = alphaOnly = t->channels == 1;
+    glBindTexture(GL_TEXTURE_2D, e->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, e->alphaOnly ? GL_R8 : GL_RGBA8, t->width, t->height, 0,
+                 e->alphaOnly ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return e->id;
+}
+
+GLuint TextureCache::Get(const AnimationTexture* t) {
+    if (!t) return 0;
+    Entry* e = Slot(t);
+    if (!e) return 0;
+    if (e->id && e->version == t->version && e->data == t->texels.data()) return e->id;
+    if (e->refused && e->version == t->version) return 0;
+    e->version = t->version;
+    e->data = t->texels.data();
+    e->refused = t->width <= 0 || t->height <= 0 ||
+                 t->texels.size() < static_cast<size_t>(t->width) * t->height * 4;
+    if (e->refused) {
+        Log::Error("GLRenderer: an animation texture of {}×{} with {} floats cannot be uploaded",
+                   t->width, t->height, t->texels.size());
+        return 0;
+    }
+    if (!e->id) glGenTextures(1, &e->id);
+    glBindTexture(GL_TEXTURE_2D, e->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, t->width, t->height, 0, GL_RGBA, GL_FLOAT,
+                 t->texels.data());
+    // Float textures are read with texelFetch: no filtering, which ES 3.0 does not offer.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return e->id;
+}
+
+void TextureCache::Clear() {
+    for (int k = 0; k < count_; ++k)
+        if (entries_[k].id) glDeleteTextures(1, &entries_[k].id);
+    for (Entry& e : entries_) e = Entry{};
+    count_ = 0;
+}
+
+}  // namespace eng::gl

@@ -1,0 +1,86 @@
+// gl_resources.h — meshes and textures on the GPU, uploaded once.
+//
+// The mesh cache keeps, per Mesh, a vertex array with interleaved positions, normals and uvs
+// and a 32-bit index buffer, made the first time the mesh is drawn. A mesh whose triangles are
+// unusable (no indices, an index past the vertices, a triangle list cut short) is refused once
+// with its name and never drawn. The texture cache does the same for UI textures (RGBA8, or
+// A8 stored in the red channel) and uploads a texture again when its version changes; the
+// animation-texture cache holds float textures. Fixed capacity: no allocation per frame.
+// Depends on render/gl/gl_api, render/mesh, ui/ui_draw.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/gl/gl_api.h"
+
+namespace eng {
+struct Mesh;
+struct UITexture;
+}  // namespace eng
+
+namespace eng::gl {
+
+// A float texture (RGBA32F texels, rows bottom up), e.g. a crowd's baked animation.
+struct AnimationTexture {
+    int width = 0;
+    int height = 0;
+    std::vector<float> texels;  // width × height × 4
+    uint32_t version = 1;       // bumped when the texels change
+};
+
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+class MeshCache {
+public:
+    static constexpr int CAPACITY = 256;
+    // The uploaded mesh; null (logged once) when it cannot be drawn.
+    const GpuMesh* Get(const Mesh* mesh);
+    void Clear();
+    int count() const { return count_; }
+
+private:
+    struct Entry {
+        const Mesh* mesh = nullptr;
+        const void* data = nullptr;  // positions' storage when uploaded: a new mesh at the
+        size_t indexCount = 0;       // same address uploads again
+        bool refused = false;
+        GpuMesh gpu;
+    };
+    bool Upload(const Mesh& mesh, GpuMesh& out);
+
+    Entry entries_[CAPACITY];
+    int count_ = 0;
+};
+
+class TextureCache {
+public:
+    static constexpr int CAPACITY = 96;
+    // The GL texture of a UI texture (uploaded on first use and on a new version); 0 when it
+    // cannot be uploaded. `alphaOnly` is set for A8 textures.
+    GLuint Get(const UITexture* texture, bool& alphaOnly);
+    GLuint Get(const AnimationTexture* texture);
+    void Clear();
+
+private:
+    struct Entry {
+        const void* key = nullptr;
+        const void* data = nullptr;
+        uint32_t version = 0;
+        GLuint id = 0;
+        bool alphaOnly = false;
+        bool refused = false;
+    };
+    Entry* Slot(const void* key);
+
+    Entry entries_[CAPACITY];
+    int count_ = 0;
+};
+
+}  // namespace eng::gl

@@ -1,0 +1,394 @@
+// gl_shaders.cpp — the shader sources. Every lit shader fogs (linear, exponential, exponential
+// squared) and lit surfaces take the directional light with a 2×2 PCF lookup into the shadow
+// map. Instanced shaders read their per-instance data from uniform arrays at
+// _BaseInstanceID + gl_InstanceID. Depends on render/gl/gl_shaders.
+#include "engine/render/gl/gl_shaders.h"
+
+namespace eng::gl::shaders {
+
+// Fog of the scene: u_fogMode -1 off, 0 linear, 1 exponential, 2 exponential squared;
+// u_fogParams = (density, start, end).
+#define MF_FOG_GLSL                                                                    \
+    "uniform int u_fogMode;\n"                                                         \
+    "uniform vec4 u_fogColor;\n"                                                       \
+    "uniform vec3 u_fogParams;\n"                                                      \
+    "float FogFactor(float dist) {\n"                                                  \
+    "    if (u_fogMode < 0) return 1.0;\n"                                             \
+    "    float f;\n"                                                                   \
+    "    if (u_fogMode == 0) {\n"                                                      \
+    "        f = (u_fogParams.z - dist) / max(u_fogParams.z - u_fogParams.y, 1e-4);\n" \
+    "    } else if (u_fogMode == 1) {\n"                                               \
+    "        f = exp(-u_fogParams.x * dist);\n"                                        \
+    "    } else {\n"                                                                   \
+    "        float d = u_fogParams.x * dist;\n"                                        \
+    "        f = exp(-d * d);\n"                                                       \
+    "    }\n"                                                                          \
+    "    return clamp(f, 0.0, 1.0);\n"                                                 \
+    "}\n"                                                                              \
+    "vec3 ApplyFog(vec3 c, float dist) { return mix(u_fogColor.rgb, c, FogFactor(dist)); }\n"
+
+// One directional light (u_lightDir points toward the light) with a shadow map.
+#define MF_LIGHT_GLSL                                                                             \
+    "uniform vec3 u_lightDir;\n"                                                                  \
+    "uniform vec3 u_lightColor;\n"                                                                \
+    "uniform vec3 u_ambient;\n"                                                                   \
+    "uniform sampler2DShadow u_shadowMap;\n"                                                      \
+    "uniform int u_receiveShadows;\n"                                                             \
+    "uniform vec2 u_shadowTexel;\n"                                                               \
+    "float ShadowFactor(vec4 lightClip, float ndotl) {\n"                                         \
+    "    if (u_receiveShadows == 0) return 1.0;\n"                                                \
+    "    vec3 p = lightClip.xyz / lightClip.w * 0.5 + 0.5;\n"                                     \
+    "    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;\n"   \
+    "    float bias = mix(0.004, 0.0015, clamp(ndotl, 0.0, 1.0));\n"                              \
+    "    float s = 0.0;\n"                                                                        \
+    "    s += texture(u_shadowMap, vec3(p.xy + vec2(-0.5, -0.5) * u_shadowTexel, p.z - bias));\n" \
+    "    s += texture(u_shadowMap, vec3(p.xy + vec2(0.5, -0.5) * u_shadowTexel, p.z - bias));\n"  \
+    "    s += texture(u_shadowMap, vec3(p.xy + vec2(-0.5, 0.5) * u_shadowTexel, p.z - bias));\n"  \
+    "    s += texture(u_shadowMap, vec3(p.xy + vec2(0.5, 0.5) * u_shadowTexel, p.z - bias));\n"   \
+    "    return s * 0.25;\n"                                                                      \
+    "}\n"                                                                                         \
+    "vec3 Shade(vec3 albedo, vec3 n, vec4 lightClip) {\n"                                         \
+    "    float ndotl = dot(normalize(n), u_lightDir);\n"                                          \
+    "    float shadow = ShadowFactor(lightClip, ndotl);\n"                                        \
+    "    return albedo * (u_ambient + u_lightColor * max(ndotl, 0.0) * shadow);\n"                \
+    "}\n"
+
+// ---- lit meshes ----------------------------------------------------------------------------
+
+const char* const LIT_VS = R"(
+in vec3 a_position;
+in vec3 a_normal;
+in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat3 u_normalMatrix;
+uniform mat4 u_viewProj;
+uniform mat4 u_lightViewProj;
+uniform float u_outlineWidth;
+out vec3 v_worldPos;
+out vec3 v_normal;
+out vec4 v_lightClip;
+void main() {
+    vec3 p = a_position;
+#ifdef OUTLINE
+    p += normalize(a_normal) * u_outlineWidth;
+#endif
+    vec4 world = u_model * vec4(p, 1.0);
+    v_worldPos = world.xyz;
+    v_normal = u_normalMatrix * a_normal;
+#ifdef DEPTH_PASS
+    gl_Position = u_lightViewProj * world;
+#else
+    v_lightClip = u_lightViewProj * world;
+    gl_Position = u_viewProj * world;
+#endif
+}
+)";
+
+const char* const LIT_FS = MF_FOG_GLSL MF_LIGHT_GLSL R"(
+in vec3 v_worldPos;
+in vec3 v_normal;
+in vec4 v_lightClip;
+uniform vec4 _BaseColor;
+uniform vec4 _Outline_Color;
+uniform vec3 u_cameraPos;
+out vec4 fragColor;
+void main() {
+#ifdef DEPTH_PASS
+    fragColor = vec4(1.0);
+#elif defined(OUTLINE)
+    fragColor = vec4(ApplyFog(_Outline_Color.rgb, distance(u_cameraPos, v_worldPos)), 1.0);
+#else
+    vec3 c = Shade(_BaseColor.rgb, v_normal, v_lightClip);
+    fragColor = vec4(ApplyFog(c, distance(u_cameraPos, v_worldPos)), _BaseColor.a);
+#endif
+}
+)";
+
+// ---- the crowd -----------------------------------------------------------------------------
+
+// _WebGLPosRotArray[id] = (x, y, z, heading in degrees about +y; heading h faces (sin h, 0,
+// cos h)). _WebGLAnimDataArray[id] = (phase 0..1, atlasOffset, atlasScale, packed RGBA8 tint:
+// red in the lowest byte, alpha the highest, read with floatBitsToUint). The tint's alpha is
+// how strongly its colour replaces the material's.
+const char* const CROWD_VS = R"(
+in vec3 a_position;
+in vec3 a_normal;
+uniform vec4 _WebGLPosRotArray[INSTANCE_ARRAY_LEN];
+uniform vec4 _WebGLAnimDataArray[INSTANCE_ARRAY_LEN];
+uniform int _BaseInstanceID;
+uniform mat4 u_viewProj;
+uniform mat4 u_lightViewProj;
+uniform float u_outlineWidth;
+// The baked animation: RGBA32F, one row per animation frame, three texels per bone holding the
+// rows of its 3×4 matrix. The meshes carry no bone weights yet, so every vertex follows bone 0.
+uniform sampler2D _AnimTex;
+uniform int u_hasAnimTex;
+out vec3 v_worldPos;
+out vec3 v_normal;
+out vec4 v_lightClip;
+flat out vec4 v_tint;
+
+vec4 UnpackColor(float bits) {
+    uint u = floatBitsToUint(bits);
+    return vec4(float(u & 255u), float((u >> 8) & 255u), float((u >> 16) & 255u),
+                float(u >> 24)) / 255.0;
+}
+
+mat4 AnimationPose(vec4 anim) {
+    ivec2 size = textureSize(_AnimTex, 0);
+    float t = anim.y + fract(anim.x) * anim.z;  // where the clip stands in the atlas, 0..1
+    int row = clamp(int(t * float(size.y)), 0, size.y - 1);
+    vec4 r0 = texelFetch(_AnimTex, ivec2(0, row), 0);
+    vec4 r1 = texelFetch(_AnimTex, ivec2(1, row), 0);
+    vec4 r2 = texelFetch(_AnimTex, ivec2(2, row), 0);
+    return transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));
+}
+
+void main() {
+    int id = _BaseInstanceID + gl_InstanceID;
+    vec4 posRot = _WebGLPosRotArray[id];
+    vec4 anim = _WebGLAnimDataArray[id];
+    vec3 p = a_position;
+    vec3 n = a_normal;
+#ifdef OUTLINE
+    p += normalize(a_normal) * u_outlineWidth;
+#endif
+    if (u_hasAnimTex != 0) {
+        mat4 pose = AnimationPose(anim);
+        p = (pose * vec4(p, 1.0)).xyz;
+        n = mat3(pose) * n;
+    }
+    float h = radians(posRot.w);
+    float s = sin(h), c = cos(h);
+    vec3 world = vec3(c * p.x + s * p.z, p.y, -s * p.x + c * p.z) + posRot.xyz;
+    v_worldPos = world;
+    v_normal = vec3(c * n.x + s * n.z, n.y, -s * n.x + c * n.z);
+    v_tint = UnpackColor(anim.w);
+#ifdef DEPTH_PASS
+    gl_Position = u_lightViewProj * vec4(world, 1.0);
+#else
+    v_lightClip = u_lightViewProj * vec4(world, 1.0);
+    gl_Position = u_viewProj * vec4(world, 1.0);
+#endif
+}
+)";
+
+const char* const CROWD_FS = MF_FOG_GLSL MF_LIGHT_GLSL R"(
+in vec3 v_worldPos;
+in vec3 v_normal;
+in vec4 v_lightClip;
+flat in vec4 v_tint;
+uniform vec4 _BaseColor;
+uniform vec4 _Outline_Color;
+uniform vec3 u_cameraPos;
+out vec4 fragColor;
+void main() {
+#ifdef DEPTH_PASS
+    fragColor = vec4(1.0);
+#elif defined(OUTLINE)
+    fragColor = vec4(ApplyFog(_Outline_Color.rgb, distance(u_cameraPos, v_worldPos)), 1.0);
+#else
+    vec3 albedo = _BaseColor.rgb * mix(vec3(1.0), v_tint.rgb, v_tint.a);
+    vec3 c = Shade(albedo, v_normal, v_lightClip);
+    fragColor = vec4(ApplyFog(c, distance(u_cameraPos, v_worldPos)), 1.0);
+#endif
+}
+)";
+
+// ---- blob shadows --------------------------------------------------------------------------
+
+const char* const BLOB_VS = R"(
+in vec3 a_position;
+in vec2 a_uv;
+uniform vec4 _WebGLPosRotArray[INSTANCE_ARRAY_LEN];
+uniform int _BaseInstanceID;
+uniform float _ShadowSize;
+uniform mat4 u_viewProj;
+out vec2 v_local;
+out vec3 v_worldPos;
+void main() {
+    vec4 posRot = _WebGLPosRotArray[_BaseInstanceID + gl_InstanceID];
+    vec3 world = posRot.xyz + vec3(a_position.x * _ShadowSize, 0.02, a_position.y * _ShadowSize);
+    v_local = a_uv * 2.0 - 1.0;
+    v_worldPos = world;
+    gl_Position = u_viewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const BLOB_FS = MF_FOG_GLSL R"(
+in vec2 v_local;
+in vec3 v_worldPos;
+uniform vec4 _BaseColor;
+uniform vec3 u_cameraPos;
+out vec4 fragColor;
+void main() {
+    float r = length(v_local);
+    float a = _BaseColor.a * (1.0 - smoothstep(0.45, 1.0, r));
+    // Fog hides the blob as it hides the ground it darkens.
+    a *= FogFactor(distance(u_cameraPos, v_worldPos));
+    fragColor = vec4(_BaseColor.rgb, a);
+}
+)";
+
+// ---- hit rings -----------------------------------------------------------------------------
+
+// _HitRingDataArray[id] = (x, y, z, age 0..1); an age outside [0, 1) (2 marks a free slot) draws
+// nothing.
+const char* const RING_VS = R"(
+in vec3 a_position;
+in vec2 a_uv;
+uniform vec4 _HitRingDataArray[INSTANCE_ARRAY_LEN];
+uniform int _BaseInstanceID;
+uniform mat4 u_viewProj;
+out vec2 v_local;
+out vec3 v_worldPos;
+flat out float v_age;
+void main() {
+    vec4 ring = _HitRingDataArray[_BaseInstanceID + gl_InstanceID];
+    v_age = ring.w;
+    if (ring.w < 0.0 || ring.w >= 1.0) {
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // outside the clip volume: culled
+        return;
+    }
+    float radius = mix(0.3, 1.6, ring.w);
+    vec3 world = ring.xyz + vec3(a_position.x * 2.0 * radius, 0.05, a_position.y * 2.0 * radius);
+    v_local = a_uv * 2.0 - 1.0;
+    v_worldPos = world;
+    gl_Position = u_viewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const RING_FS = MF_FOG_GLSL R"(
+in vec2 v_local;
+in vec3 v_worldPos;
+flat in float v_age;
+uniform vec4 _BaseColor;
+uniform vec3 u_cameraPos;
+out vec4 fragColor;
+void main() {
+    float r = length(v_local);
+    float band = smoothstep(0.7, 0.82, r) * (1.0 - smoothstep(0.9, 1.0, r));
+    float a = band * (1.0 - v_age) * _BaseColor.a;
+    fragColor = vec4(ApplyFog(_BaseColor.rgb, distance(u_cameraPos, v_worldPos)), a);
+}
+)";
+
+// ---- damage numbers ------------------------------------------------------------------------
+
+// _DmgPosAgeArray[id] = (x, y, z, age); _DmgDataArray[id] = (glyph 0..15, kind, character
+// index, 0). Kinds: 0 ordinary, 1 critical, 2 damage taken, 5 experience. The first character
+// of a number carries the largest index, so x grows to the right as the index falls.
+const char* const DAMAGE_VS = R"(
+in vec3 a_position;
+in vec2 a_uv;
+uniform vec4 _DmgPosAgeArray[INSTANCE_ARRAY_LEN];
+uniform vec4 _DmgDataArray[INSTANCE_ARRAY_LEN];
+uniform int _BaseInstanceID;
+uniform mat4 u_viewProj;
+uniform vec3 u_cameraRight;
+uniform vec3 u_cameraUp;
+uniform vec2 u_glyphGrid;  // cells across and down the atlas
+out vec2 v_uv;
+flat out vec4 v_color;
+void main() {
+    int id = _BaseInstanceID + gl_InstanceID;
+    vec4 posAge = _DmgPosAgeArray[id];
+    vec4 data = _DmgDataArray[id];
+    float age = posAge.w;
+    if (age < 0.0 || age >= 1.0) {
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+        return;
+    }
+    int kind = int(data.y + 0.5);
+    vec3 color = vec3(1.0, 0.95, 0.75);
+    float size = 0.55;
+    if (kind == 1) { color = vec3(1.0, 0.35, 0.1); size = 0.8; }
+    else if (kind == 2) { color = vec3(1.0, 0.15, 0.15); size = 0.6; }
+    else if (kind == 5) { color = vec3(0.55, 0.8, 1.0); size = 0.5; }
+    size *= 1.0 + 0.35 * (1.0 - smoothstep(0.0, 0.2, age));  // a short pop when it appears
+    float alpha = 1.0 - smoothstep(0.55, 1.0, age);
+    vec3 center = posAge.xyz + u_cameraUp * (age * 1.2);
+    float x = (-data.z * 0.62 + a_position.x) * size;
+    vec3 world = center + u_cameraRight * x + u_cameraUp * (a_position.y * size);
+    float glyph = floor(data.x + 0.5);
+    vec2 cell = vec2(mod(glyph, u_glyphGrid.x), floor(glyph / u_glyphGrid.x));
+    v_uv = (cell + a_uv) / u_glyphGrid;
+    v_color = vec4(color, alpha);
+    gl_Position = u_viewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const DAMAGE_FS = R"(
+in vec2 v_uv;
+flat in vec4 v_color;
+uniform sampler2D u_glyphAtlas;
+uniform vec2 u_atlasTexel;
+out vec4 fragColor;
+void main() {
+    float glyph = texture(u_glyphAtlas, v_uv).r;
+    // A dark rim from four neighbours keeps the digits readable over any background.
+    float rim = 0.0;
+    rim = max(rim, texture(u_glyphAtlas, v_uv + vec2(2.0, 0.0) * u_atlasTexel).r);
+    rim = max(rim, texture(u_glyphAtlas, v_uv - vec2(2.0, 0.0) * u_atlasTexel).r);
+    rim = max(rim, texture(u_glyphAtlas, v_uv + vec2(0.0, 2.0) * u_atlasTexel).r);
+    rim = max(rim, texture(u_glyphAtlas, v_uv - vec2(0.0, 2.0) * u_atlasTexel).r);
+    float a = max(glyph, rim * 0.85) * v_color.a;
+    fragColor = vec4(v_color.rgb * glyph / max(max(glyph, rim * 0.85), 1e-4), a);
+}
+)";
+
+// ---- trails --------------------------------------------------------------------------------
+
+const char* const TRAIL_VS = R"(
+in vec3 a_position;
+in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec4 v_color;
+out vec3 v_worldPos;
+void main() {
+    v_color = a_color;
+    v_worldPos = a_position;
+    gl_Position = u_viewProj * vec4(a_position, 1.0);
+}
+)";
+
+const char* const TRAIL_FS = MF_FOG_GLSL R"(
+in vec4 v_color;
+in vec3 v_worldPos;
+uniform vec3 u_cameraPos;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(ApplyFog(v_color.rgb, distance(u_cameraPos, v_worldPos)), v_color.a);
+}
+)";
+
+// ---- UI ------------------------------------------------------------------------------------
+
+const char* const UI_VS = R"(
+in vec3 a_position;  // pixels, origin bottom left
+in vec2 a_uv;
+in vec4 a_color;
+uniform vec2 u_screenSize;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position.xy / u_screenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const UI_FS = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+uniform int u_alphaOnly;  // A8 textures: the red channel is the alpha, the colour is white
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(u_texture, v_uv);
+    if (u_alphaOnly != 0) t = vec4(1.0, 1.0, 1.0, t.r);
+    fragColor = t * v_color;
+}
+)";
+
+}  // namespace eng::gl::shaders

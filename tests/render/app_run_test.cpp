@@ -1,0 +1,121 @@
+// The moonforge executable draws: in a window when there is a display, offscreen for a
+// headless screenshot, and headless with one line when there is no display at all.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string TempPath(const std::string& stem) {
+    return ::testing::TempDir() + stem + "_" + std::to_string(getpid());
+}
+
+ProgramRun Moonforge(const std::string& env, const std::string& args) {
+    const std::string errPath = TempPath("moonforge_gl_stderr.txt");
+    const std::string cmd = env + " " + MOONFORGE_BINARY + " " + args + " 2>" + errPath;
+    ProgramRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errPath);
+    r.err.assign(std::istreambuf_iterator<char>(err), {});
+    return r;
+}
+
+struct PngSize {
+    bool png = false;
+    int width = 0, height = 0;
+};
+
+// The signature and the IHDR chunk's size of a PNG file.
+PngSize ReadPngSize(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    unsigned char h[24] = {};
+    PngSize s;
+    if (!f.read(reinterpret_cast<char*>(h), sizeof h)) return s;
+    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    s.png = std::equal(signature, signature + 8, h) && std::string(h + 12, h + 16) == "IHDR";
+    s.width = h[16] << 24 | h[17] << 16 | h[18] << 8 | h[19];
+    s.height = h[20] << 24 | h[21] << 16 | h[22] << 8 | h[23];
+    return s;
+}
+
+int CountLines(const std::string& s, const std::string& fragment) {
+    int n = 0;
+    for (size_t at = s.find(fragment); at != std::string::npos; at = s.find(fragment, at + 1)) ++n;
+    return n;
+}
+
+bool HasDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+TEST(AppDrawingTest, AWindowRunDrawsTheSceneAndWritesItsLastFrame) {
+    if (!HasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    const std::string png = TempPath("moonforge_window.png");
+    std::filesystem::remove(png);
+    const ProgramRun r = Moonforge("", "--scene crowdtest --seconds 1 --screenshot " + png);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(CountLines(r.out, "summary: scene crowdtest, windowed"), 1) << r.out;
+    EXPECT_EQ(CountLines(r.err, "running headless"), 0) << r.err;
+    const PngSize s = ReadPngSize(png);
+    EXPECT_TRUE(s.png);
+    EXPECT_EQ(s.width, 540);
+    EXPECT_EQ(s.height, 960);
+}
+
+TEST(AppDrawingTest, AHeadlessRunDrawsOffscreenForItsScreenshot) {
+    const std::string png = TempPath("moonforge_headless.png");
+    std::filesystem::remove(png);
+    const ProgramRun r = Moonforge("", "--headless --seconds 1 --screenshot " + png);
+    if (r.err.find("cannot draw headless") != std::string::npos)
+        GTEST_SKIP() << "no offscreen GL ES 3 context: " << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(CountLines(r.out, "summary: scene crowdtest, seed 1, 60 frames"), 1);
+    const PngSize s = ReadPngSize(png);
+    EXPECT_TRUE(s.png);
+    EXPECT_EQ(s.width, 1080);
+    EXPECT_EQ(s.height, 1920);
+    // The same run without drawing reports the same crowd: drawing changes nothing in the game.
+    const ProgramRun plain = Moonforge("", "--headless --seconds 1");
+    EXPECT_EQ(plain.out, r.out);
+
+    const ProgramRun bad = Moonforge("", "--headless --seconds 1 --screenshot /nonexistent/x.png");
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(CountLines(bad.err, "moonforge: no screenshot: cannot write"), 1) << bad.err;
+}
+
+TEST(AppDrawingTest, WithoutADisplayTheGameRunsHeadlessAfterOneLine) {
+    const ProgramRun r = Moonforge("env -u DISPLAY -u WAYLAND_DISPLAY", "--seconds 1");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(CountLines(r.err, "moonforge: no window (no display"), 1) << r.err;
+    EXPECT_EQ(CountLines(r.err, "running headless"), 1) << r.err;
+    EXPECT_EQ(CountLines(r.out, "summary: scene crowdtest, seed 1, 60 frames"), 1);
+}
+
+TEST(AppDrawingTest, AnUnusableDisplayFallsBackToHeadless) {
+    const ProgramRun r =
+        Moonforge("env -u WAYLAND_DISPLAY DISPLAY=:no-such-display", "--seconds 1");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(CountLines(r.err, "running headless"), 1) << r.err;
+    EXPECT_EQ(CountLines(r.out, "summary: scene crowdtest"), 1);
+}
+
+}  // namespace
