@@ -1,31 +1,12 @@
 #include "engine/ui/markup.h"
 
-#include <charconv>
+#include <algorithm>
 
 namespace eng {
 
+namespace markup_detail {
+
 namespace {
-
-// Tags and line breaks are ASCII and UTF-8 never uses ASCII bytes inside a multi-byte sequence,
-// so every cut the parser makes falls between whole characters and the bytes pass through as
-// they came, valid or not.
-
-constexpr size_t MAX_TAG_LENGTH = 32;  // '<' to '>' of the longest tag looked for
-
-struct Style {
-    int boldDepth = 0;          // open <b> tags
-    std::vector<Color> colors;  // open <color> tags, innermost last
-    float pos = -1;             // the last <pos> on this line, -1: none
-};
-
-enum class TagKind : uint8_t { None, BoldOpen, BoldClose, ColorOpen, ColorClose, Pos };
-
-struct Tag {
-    TagKind kind = TagKind::None;
-    size_t length = 0;  // bytes from '<' to '>' inclusive
-    Color color;        // ColorOpen
-    float pos = -1;     // Pos
-};
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -55,26 +36,35 @@ bool AllDigits(std::string_view s) {
     return true;
 }
 
-// "N" or "N.F" with decimal digits, followed by '%'.
+// "N" or "N.F" with decimal digits, followed by '%'. Read digit by digit (the web build's
+// standard library has no floating-point from_chars).
 bool ParsePercent(std::string_view s, float& out) {
     if (s.empty() || s.back() != '%') return false;
     s.remove_suffix(1);
     const size_t dot = s.find('.');
-    if (!AllDigits(s.substr(0, dot))) return false;
-    if (dot != std::string_view::npos && !AllDigits(s.substr(dot + 1))) return false;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::fixed);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    const std::string_view whole = s.substr(0, dot);
+    const std::string_view frac =
+        dot == std::string_view::npos ? std::string_view{} : s.substr(dot + 1);
+    if (!AllDigits(whole)) return false;
+    if (dot != std::string_view::npos && !AllDigits(frac)) return false;
+    double v = 0, fraction = 0, unit = 1;
+    for (char c : whole) v = v * 10 + (c - '0');
+    for (char c : frac) {
+        fraction = fraction * 10 + (c - '0');
+        unit *= 10;
+    }
+    out = static_cast<float>(v + fraction / unit);
+    return true;
 }
 
-// What the tag between '<' and '>' does given the open tags; None keeps it as text.
-Tag ClassifyTag(std::string_view body, const Style& st) {
-    Tag t;
+MarkupTag Classify(std::string_view body, const MarkupState& st) {
+    MarkupTag t;
     if (body == "b") {
         t.kind = TagKind::BoldOpen;
     } else if (body == "/b") {
         if (st.boldDepth > 0) t.kind = TagKind::BoldClose;
     } else if (body == "/color") {
-        if (!st.colors.empty()) t.kind = TagKind::ColorClose;
+        if (st.colorDepth > 0) t.kind = TagKind::ColorClose;
     } else if (body.starts_with("color=#")) {
         if (ParseHexColor(body.substr(7), t.color)) t.kind = TagKind::ColorOpen;
     } else if (body.starts_with("pos=")) {
@@ -83,71 +73,58 @@ Tag ClassifyTag(std::string_view body, const Style& st) {
     return t;
 }
 
-// The tag that starts at text[at] == '<'.
-Tag ReadTag(std::string_view text, size_t at, const Style& st) {
+}  // namespace
+
+MarkupStyle MarkupState::Style() const {
+    MarkupStyle s;
+    s.bold = boldDepth > 0;
+    s.hasColor = colorDepth > 0;
+    if (s.hasColor) s.color = colors[std::min(colorDepth, MAX_COLOR_DEPTH) - 1];
+    s.pos = pos;
+    return s;
+}
+
+MarkupTag ReadTag(std::string_view text, size_t at, const MarkupState& st) {
     const size_t end = text.substr(0, at + MAX_TAG_LENGTH).find('>', at + 1);
     if (end == std::string_view::npos) return {};
-    Tag t = ClassifyTag(text.substr(at + 1, end - at - 1), st);
+    MarkupTag t = Classify(text.substr(at + 1, end - at - 1), st);
     t.length = end - at + 1;
     return t;
 }
 
-void Apply(const Tag& t, Style& st) {
+bool ApplyTag(const MarkupTag& t, MarkupState& st) {
     switch (t.kind) {
         case TagKind::BoldOpen:
             ++st.boldDepth;
-            break;
+            return false;
         case TagKind::BoldClose:
             --st.boldDepth;
-            break;
+            return false;
         case TagKind::ColorOpen:
-            st.colors.push_back(t.color);
-            break;
+            if (st.colorDepth < MAX_COLOR_DEPTH) st.colors[st.colorDepth] = t.color;
+            ++st.colorDepth;
+            return false;
         case TagKind::ColorClose:
-            st.colors.pop_back();
-            break;
-        case TagKind::Pos:
+            --st.colorDepth;
+            return false;
+        case TagKind::Pos: {
+            const bool moves = t.pos != st.pos;
             st.pos = t.pos;
-            break;
+            return moves;
+        }
         case TagKind::None:
-            break;
+            return false;
     }
+    return false;
 }
 
-// Length of the line break at text[i], 0 if there is none ("\n", or "\r\n" as one).
-size_t LineBreakAt(std::string_view text, size_t i) {
-    if (text[i] == '\n') return 1;
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') return 2;
-    return 0;
-}
+}  // namespace markup_detail
 
-// Walks the text, handing the sink each stretch of literal text with its style and each line
-// break. Stretches may be empty.
-template <typename Sink>
-void Scan(std::string_view text, Sink& sink) {
-    Style st;
-    size_t start = 0;  // first byte of the literal text not yet handed over
-    size_t i = 0;
-    while (i < text.size()) {
-        if (const size_t br = LineBreakAt(text, i)) {
-            sink.Text(text.substr(start, i - start), st);
-            sink.Break();
-            st.pos = -1;
-            start = i += br;
-            continue;
-        }
-        if (text[i] == '<') {
-            if (const Tag t = ReadTag(text, i, st); t.kind != TagKind::None) {
-                sink.Text(text.substr(start, i - start), st);
-                Apply(t, st);
-                start = i += t.length;
-                continue;
-            }
-        }
-        ++i;
-    }
-    sink.Text(text.substr(start), st);
-}
+namespace {
+
+// Tags and line breaks are ASCII and UTF-8 never uses ASCII bytes inside a multi-byte sequence,
+// so every cut the parser makes falls between whole characters and the bytes pass through as
+// they came, valid or not.
 
 bool SameStyle(const TextRun& r, const TextRun& s) {
     return r.line == s.line && r.bold == s.bold && r.hasColor == s.hasColor &&
@@ -158,12 +135,11 @@ class RunSink {
 public:
     explicit RunSink(std::vector<TextRun>& out) : runs_(out) {}
 
-    void Text(std::string_view s, const Style& st) {
-        if (s.empty()) return;
+    void Text(std::string_view s, const MarkupStyle& st) {
         TextRun r;
-        r.bold = st.boldDepth > 0;
-        r.hasColor = !st.colors.empty();
-        if (r.hasColor) r.color = st.colors.back();
+        r.bold = st.bold;
+        r.hasColor = st.hasColor;
+        if (r.hasColor) r.color = st.color;
         r.posPercent = st.pos;
         r.line = line_;
         if (!runs_.empty() && SameStyle(runs_.back(), r)) {
@@ -174,6 +150,7 @@ public:
         runs_.push_back(std::move(r));
     }
     void Break() { ++line_; }
+    void Pos(float) {}  // each run carries its position
 
 private:
     std::vector<TextRun>& runs_;  // where runs go
@@ -183,8 +160,9 @@ private:
 class PlainSink {
 public:
     explicit PlainSink(std::string& out) : out_(out) {}
-    void Text(std::string_view s, const Style&) { out_.append(s); }
+    void Text(std::string_view s, const MarkupStyle&) { out_.append(s); }
     void Break() { out_.push_back('\n'); }
+    void Pos(float) {}
 
 private:
     std::string& out_;  // the text so far
@@ -195,7 +173,7 @@ private:
 std::vector<TextRun> ParseMarkup(std::string_view text) {
     std::vector<TextRun> runs;
     RunSink sink(runs);
-    Scan(text, sink);
+    WalkMarkup(text, sink);
     return runs;
 }
 
@@ -203,7 +181,7 @@ std::string PlainText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     PlainSink sink(out);
-    Scan(text, sink);
+    WalkMarkup(text, sink);
     return out;
 }
 
