@@ -85,6 +85,7 @@ void InputManager::Update() {
 
     for (int i = 0; i < eng::Input::touchCount(); ++i) {
         const eng::Touch& t = eng::Input::GetTouch(i);
+        if (t.overUI) continue;  // a finger on a button belongs to the HUD, not to the stick
         CheckDoubleTap(t);
         if (_joystickFingerId == -1 && t.position.x < half && t.phase == eng::TouchPhase::Began) {
             _joystickFingerId = t.fingerId;

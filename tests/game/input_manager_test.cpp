@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/log.h"
+#include "engine/scene/player_loop.h"
 #include "engine/scene/world.h"
 #include "touch_fixture.h"
 
@@ -73,6 +74,29 @@ TEST_F(InputManagerTest, ASecondLeftFingerNeitherSteersNorTurnsTheCamera) {
     Step();
     EXPECT_EQ(InputManagerTestAccess::JoystickFinger(*r.input), -1);
     ExpectVec2(InputManager::MoveInput(), {0, 0}, "nobody steers");
+}
+
+TEST_F(InputManagerTest, AFingerThatBeganOnTheHudNeitherSteersNorTurnsNorTaps) {
+    Rig r = MakeRig();
+    // The UI phase claims finger 3, as a tap on a button does.
+    const eng::PlayerLoop::System ui = eng::PlayerLoop::GetSystem(eng::LoopPhase::UIInput);
+    eng::PlayerLoop::SetSystem(eng::LoopPhase::UIInput, [](float) { eng::Input::MarkOverUI(3); });
+    Down(3, {200, 600});
+    Step();
+    Move(3, {300, 600});
+    Step();
+    EXPECT_EQ(InputManagerTestAccess::JoystickFinger(*r.input), -1);
+    ExpectVec2(InputManager::MoveInput(), {0, 0}, "a HUD finger does not steer");
+    Up(3);
+    Step();
+    Down(3, {200, 600});  // twice on the same spot: still no double tap
+    Step();
+    EXPECT_EQ(equip.calls, 0);
+    eng::PlayerLoop::SetSystem(eng::LoopPhase::UIInput, ui);
+
+    // Another finger is the stick's as before.
+    HoldStick({50, 0}, 4);
+    ExpectVec2(InputManager::MoveInput(), {0.5f, 0}, "the next finger steers");
 }
 
 TEST_F(InputManagerTest, AFingerKeepsItsRoleWhereverItIsDragged) {
