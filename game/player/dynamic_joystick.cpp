@@ -6,6 +6,8 @@
 #include "engine/core/rotation.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "game/crowd/entity_manager.h"
 #include "game/player/input_manager.h"
 
@@ -23,6 +25,14 @@ void DynamicJoystick::Start() {
 void DynamicJoystick::OnTouchStart(eng::Vec2 point) {
     if (!background) return;
     background->transform().SetPosition(eng::Vec3(point.x, point.y, 0.0f));
+    // On a laid-out HUD the base is drawn by its rect: anchored at the canvas's bottom left,
+    // in canvas units.
+    if (auto* rect = background->GetComponent<eng::RectTransform>()) {
+        const eng::Canvas* canvas = background->GetComponentInParent<eng::Canvas>();
+        const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+        rect->SetAnchor(eng::Vec2(0.0f));
+        rect->anchoredPosition = point / (scale > 0 ? scale : 1.0f);
+    }
     if (!background->activeSelf()) background->SetActive(true);
 }
 
@@ -46,6 +56,8 @@ void DynamicJoystick::MoveKnob(eng::Vec2 input) {
         return;
     }
     stick->SetLocalPosition(eng::Vec3(input * moveRange, 0.0f));
+    if (auto* rect = stick->gameObject()->GetComponent<eng::RectTransform>())
+        rect->anchoredPosition = input * moveRange;
 }
 
 void DynamicJoystick::SendInputToManager(eng::Vec2 input) {

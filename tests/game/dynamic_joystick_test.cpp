@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/platform/platform.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "touch_fixture.h"
 
 namespace game {
@@ -35,6 +38,25 @@ TEST_F(JoystickTest, TheBaseHidesAtStartShowsWhereTheFingerWentDownAndHidesOnLif
     Step();
     EXPECT_TRUE(r.base->activeSelf());
     ExpectVec3(r.base->transform().position(), {100, 300, 0}, "moved base");
+}
+
+TEST_F(JoystickTest, OnALaidOutHudTheBaseAndKnobMoveByTheirRects) {
+    Rig r = MakeRig();
+    // The joystick's widgets under a canvas scaled by one half (a 540-wide screen).
+    eng::Screen::SetSize(540, 960);
+    eng::GameObject* hud = eng::CreateGameObject("HUD");
+    hud->AddComponent<eng::Canvas>();
+    r.base->transform().SetParent(&hud->transform());
+    auto* baseRect = r.base->AddComponent<eng::RectTransform>();
+    auto* knobRect = r.knob->gameObject()->AddComponent<eng::RectTransform>();
+    Step();
+    Down(1, {100, 200});
+    Step();
+    EXPECT_EQ(baseRect->anchorMin, Vec2(0.0f));
+    EXPECT_EQ(baseRect->anchoredPosition, Vec2(200, 400));  // canvas units
+    Move(1, {130, 200});
+    Step();
+    EXPECT_EQ(knobRect->anchoredPosition, Vec2(0.3f * r.joystick->moveRange, 0));
 }
 
 struct SpeedCase {
