@@ -2,10 +2,11 @@
 
 #include <functional>
 
-#include "content/characters/fixed_move_speed.h"
 #include "content/audio/sound_library.h"
+#include "content/characters/fixed_move_speed.h"
 #include "content/characters/player_character.h"
 #include "content/game_assets.h"
+#include "content/hud/arena_hud_layout.h"
 #include "content/placeholder_art.h"
 #include "engine/animation/animator.h"
 #include "engine/physics/character_controller.h"
@@ -24,6 +25,7 @@
 #include "game/hud/damage_numbers_manager.h"
 #include "game/hud/settings_menu_controller.h"
 #include "game/hud/time_manager.h"
+#include "game/localization/localized_text.h"
 #include "game/player/camera_controller.h"
 #include "game/player/dynamic_joystick.h"
 #include "game/player/input_manager.h"
@@ -136,7 +138,11 @@ void BuildSettingsMenu(eng::Transform* canvas) {
     option("LqButton", menu->lqButtonText, [menu] { menu->OnLQToggleClick(); });
     option("DebugButton", menu->debugButtonText, [menu] { menu->OnDebugToggleClick(); });
     option("LanguageButton", menu->langButtonText, [menu] { menu->OnLanguageToggleClick(); });
-    ButtonObject("ContinueButton", p, [menu] { menu->OnContinueClick(); });
+    eng::GameObject* resume =
+        ButtonObject("ContinueButton", p, [menu] { menu->OnContinueClick(); });
+    eng::GameObject* resumeLabel = eng::CreateGameObject("Label", &resume->transform());
+    resumeLabel->AddComponent<eng::Text>();
+    resumeLabel->AddComponent<game::LocalizedText>("continue");
     eng::GameObject* debug = eng::CreateGameObject("DebugPanel", canvas);
     eng::GameObject* fps = eng::CreateGameObject("FPS", &debug->transform());
     fps->AddComponent<game::FPSCounter>()->text = fps->AddComponent<eng::Text>();
@@ -230,6 +236,7 @@ void BuildGloam() {
     arena->boss1_animator = boss->GetComponent<eng::Animator>();
     g_hud.timerText = arena->timerText;
     g_hud.arena = arena;
+    ApplyHudLayout(canvas, ArenaHudLayout());
 }
 
 }  // namespace

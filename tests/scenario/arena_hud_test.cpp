@@ -1,0 +1,123 @@
+// The arena's HUD laid out on screen: every widget placed, drawn, and reachable by a finger.
+#include <gtest/gtest.h>
+
+#include "content/game_assets.h"
+#include "content/levels.h"
+#include "content/levels/gloam_level.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/platform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_draw.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/widgets.h"
+#include "game/crowd/entity_manager.h"
+#include "game/localization/loc.h"
+#include "game/player/input_manager.h"
+#include "game_fixture.h"
+
+namespace game {
+namespace {
+
+using eng::Vec2;
+using Kind = eng::ScriptedInput::Kind;
+
+class ArenaHudTest : public GameTest {
+protected:
+    void Load(int width, int height) {
+        Loc::ResetForTests();
+        platform = eng::HeadlessPlatform(width, height);
+        std::string error;
+        ASSERT_TRUE(content::LoadGameAssets(content::DefaultAssetDir(), error)) << error;
+        content::RegisterLevels();
+        eng::Physics::EnsureWorld();
+        ASSERT_TRUE(eng::SceneManager::LoadSceneNow(content::GLOAM_SCENE));
+        RunFrames(2);
+    }
+    void TearDown() override {
+        GameTest::TearDown();
+        eng::UIInput::Reset();
+        Loc::ResetForTests();
+    }
+    Vec2 CentreOf(const eng::GameObject* obj) {
+        eng::Rect r;
+        EXPECT_TRUE(eng::GetScreenRect(*obj, r)) << obj->name;
+        return r.center();
+    }
+    void Tap(Vec2 at, int finger = 7) {
+        platform.Schedule({platform.framesRun(), Kind::FingerDown, finger, at});
+        RunFrames(1);
+        platform.Schedule({platform.framesRun(), Kind::FingerUp, finger});
+        RunFrames(1);
+    }
+};
+
+// Every interactive and drawn widget under the HUD has its own rect: an unplaced one would
+// cover its parent and take every touch.
+void ExpectPlaced(eng::GameObject* obj) {
+    const bool widget = obj->GetComponent<eng::Button>() || obj->GetComponent<eng::Image>() ||
+                        obj->GetComponent<eng::Text>();
+    if (widget) {
+        EXPECT_NE(obj->GetComponent<eng::RectTransform>(), nullptr) << obj->name;
+    }
+    for (eng::Transform* c : obj->transform().children()) ExpectPlaced(c->gameObject());
+}
+
+TEST_F(ArenaHudTest, EveryWidgetIsPlacedAndTheHudDrawsInPortraitAndLandscape) {
+    for (const Vec2 screen : {Vec2(1080, 1920), Vec2(1920, 1080), Vec2(1280, 720)}) {
+        eng::test::LogCapture log;
+        Load(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        EXPECT_EQ(log.Count(eng::LogLevel::Error, "HUD layout"), 0);
+        eng::GameObject* hud = eng::FindObjectByName("HUD");
+        ASSERT_NE(hud, nullptr);
+        ExpectPlaced(hud);
+        EXPECT_GT(eng::UIDrawBatch::count(), 20);
+        // Corner widgets stay on screen whatever its shape.
+        for (const char* name : {"PauseButton", "AttackButton", "HealthBar", "AnvilButton"}) {
+            const Vec2 c = CentreOf(eng::FindObjectByName(name));
+            EXPECT_GT(c.x, 0) << name;
+            EXPECT_LT(c.x, screen.x) << name;
+            EXPECT_GT(c.y, 0) << name;
+            EXPECT_LT(c.y, screen.y) << name;
+        }
+        eng::test::ResetEngine();
+        eng::Physics::ResetWorld();
+    }
+}
+
+TEST_F(ArenaHudTest, AFingerOnAButtonPressesItAndDoesNotSteer) {
+    Load(1080, 1920);
+    const content::ArenaHud& hud = content::CurrentArenaHud();
+    ASSERT_FALSE(hud.menuPanel->activeSelf());
+    Tap(CentreOf(hud.pauseButton));
+    EXPECT_TRUE(hud.menuPanel->activeSelf());
+
+    Tap(CentreOf(hud.pauseButton));  // the second press closes the menu
+    EXPECT_FALSE(hud.menuPanel->activeSelf());
+
+    // The attack button on the right half: a tap sets a trigger and turns no camera.
+    const Vec2 attack = CentreOf(hud.interactionButton);
+    platform.Schedule({platform.framesRun(), Kind::FingerDown, 5, attack});
+    RunFrames(1);
+    platform.Schedule({platform.framesRun(), Kind::FingerMove, 5, attack + Vec2(-40, 0)});
+    RunFrames(1);
+    EXPECT_FALSE(InputManager::IsCameraDirty());
+    platform.Schedule({platform.framesRun(), Kind::FingerUp, 5});
+    RunFrames(2);
+    EXPECT_FALSE(InputManager::CanMove);  // the click started a strike
+    RunFrames(90);                        // it plays out: the stick is frozen while it does
+    EXPECT_TRUE(InputManager::CanMove);
+
+    // Away from the buttons, a finger on the left half steers (the joystick's base is hidden
+    // until then and takes no touch).
+    const Vec2 stick(300, 500);
+    platform.Schedule({platform.framesRun(), Kind::FingerDown, 3, stick});
+    RunFrames(1);
+    platform.Schedule({platform.framesRun(), Kind::FingerMove, 3, stick + Vec2(90, 0)});
+    RunFrames(1);
+    EXPECT_NEAR(InputManager::MoveInput().x, 0.9f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace game
