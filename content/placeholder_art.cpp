@@ -60,6 +60,31 @@ const eng::Material& CrowdMaterial() {
     return m;
 }
 
+const eng::Material& FloorMaterial() {
+    static const eng::Material m{"floor", "lit", eng::Color{0.36f, 0.40f, 0.34f, 1}};
+    return m;
+}
+
+const eng::Material& WallMaterial() {
+    static const eng::Material m{"wall", "lit", eng::Color{0.42f, 0.44f, 0.52f, 1}};
+    return m;
+}
+
+const eng::Material& RockMaterial() {
+    static const eng::Material m{"rock", "lit", eng::Color{0.50f, 0.46f, 0.40f, 1}};
+    return m;
+}
+
+const eng::Material& HeroMaterial() {
+    static const eng::Material m{"hero", "lit", eng::Color{0.85f, 0.80f, 0.92f, 1}};
+    return m;
+}
+
+const eng::Material& BossMaterial() {
+    static const eng::Material m{"boss", "lit", eng::Color{0.30f, 0.15f, 0.40f, 1}};
+    return m;
+}
+
 void ResolveCrowdArt(std::vector<game::EntityConfigSO>& types) {
     for (game::EntityConfigSO& t : types) {
         for (game::LODLevel& lod : t.lods) {

@@ -23,6 +23,11 @@ const eng::Material& DamageNumbersMaterial();
 const eng::Material& HitRingMaterial();
 const eng::Material& BlobShadowMaterial();
 const eng::Material& CrowdMaterial();
+const eng::Material& FloorMaterial();
+const eng::Material& WallMaterial();
+const eng::Material& RockMaterial();
+const eng::Material& HeroMaterial();
+const eng::Material& BossMaterial();
 const eng::Sprite& AutoHuntOnSprite();
 const eng::Sprite& AutoHuntOffSprite();
 

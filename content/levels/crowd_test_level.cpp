@@ -2,13 +2,16 @@
 
 #include "content/characters/fixed_move_speed.h"
 #include "content/game_assets.h"
+#include "content/hud/hud_layout.h"
 #include "content/levels/crowd_test_behaviours.h"
+#include "content/levels/level_geometry.h"
 #include "content/placeholder_art.h"
 #include "engine/animation/animator.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/widgets.h"
 #include "game/bridge/scene_initializer.h"
 #include "game/bridge/telegram_bridge.h"
 #include "game/crowd/entity_manager.h"
@@ -16,6 +19,7 @@
 #include "game/game_layers.h"
 #include "game/interaction/door.h"
 #include "game/navigation/waypoint_manager.h"
+#include "game/presentation/fps_counter.h"
 
 namespace content {
 
@@ -23,23 +27,15 @@ using eng::Vec3;
 
 namespace {
 
-eng::GameObject* Box(const char* name, Vec3 center, Vec3 size, int layer) {
-    eng::GameObject* o = eng::CreateGameObject(name);
-    o->layer = layer;
-    o->transform().SetPosition(center);
-    o->AddComponent<eng::BoxCollider>(size);
-    return o;
-}
-
 void BuildArenaShell(const game::GameLayers& layers) {
-    Box("Floor", Vec3(0, -0.5f, 0), Vec3(60, 1, 60), 0);
+    SolidBox("Floor", Vec3(0, -0.5f, 0), Vec3(60, 1, 60), 0, &FloorMaterial());
     const float h = 3.0f;
-    Box("Wall North", Vec3(0, h / 2, 20.5f), Vec3(42, h, 1), layers.wall);
-    Box("Wall South", Vec3(0, h / 2, -20.5f), Vec3(42, h, 1), layers.wall);
-    Box("Wall East", Vec3(20.5f, h / 2, 0), Vec3(1, h, 40), layers.wall);
-    Box("Wall West", Vec3(-20.5f, h / 2, 0), Vec3(1, h, 40), layers.wall);
+    SolidBox("Wall North", Vec3(0, h / 2, 20.5f), Vec3(42, h, 1), layers.wall, &WallMaterial());
+    SolidBox("Wall South", Vec3(0, h / 2, -20.5f), Vec3(42, h, 1), layers.wall, &WallMaterial());
+    SolidBox("Wall East", Vec3(20.5f, h / 2, 0), Vec3(1, h, 40), layers.wall, &WallMaterial());
+    SolidBox("Wall West", Vec3(-20.5f, h / 2, 0), Vec3(1, h, 40), layers.wall, &WallMaterial());
     // Splits the middle rows of waypoints, so some close pairs are not linked.
-    Box("Inner Wall", Vec3(0, h / 2, 3), Vec3(8, h, 0.5f), layers.wall);
+    SolidBox("Inner Wall", Vec3(0, h / 2, 3), Vec3(8, h, 0.5f), layers.wall, &WallMaterial());
     for (int i = 0; i < 4; ++i) {
         eng::GameObject* desk = eng::CreateGameObject("Desk");
         desk->tag = "desk";
@@ -64,7 +60,8 @@ void BuildWaypoints(const game::GameLayers& layers) {
             eng::CreateGameObject("Sign", &wp->transform());  // untagged: not a point
         }
     }
-    eng::GameObject* door = Box("Door", Vec3(9, 1, 6), Vec3(1.2f, 2, 0.2f), layers.door);
+    eng::GameObject* door =
+        SolidBox("Door", Vec3(9, 1, 6), Vec3(1.2f, 2, 0.2f), layers.door, &RockMaterial());
     door->AddComponent<game::Door>();
 
     auto* graph = graphObj->AddComponent<game::WaypointManager>();
@@ -75,6 +72,8 @@ eng::GameObject* BuildPlayer(const game::GameLayers& layers) {
     eng::GameObject* player = eng::CreateGameObject("Player");
     player->layer = layers.player;
     player->transform().SetPosition(Vec3(0, 0.05f, -12));
+    VisibleBox("Body", &player->transform(), Vec3(0, 0.85f, 0), Vec3(0.45f, 1.7f, 0.3f),
+               &HeroMaterial());
     auto* cc = player->AddComponent<eng::CharacterController>(0.35f, 1.8f);
     cc->center = Vec3(0, 0.9f, 0);
     player->AddComponent<eng::Animator>();
@@ -91,9 +90,7 @@ void BuildCrowdTest() {
     const game::GameLayers& layers = game::DefineGameLayers();
     eng::CreateGameObject("TelegramBridge")->AddComponent<game::TelegramBridge>();
 
-    eng::GameObject* cam = eng::CreateGameObject("Main Camera");
-    cam->tag = "MainCamera";
-    cam->transform().SetPosition(Vec3(0, 14, -24));
+    MainCamera(Vec3(0, 20, -26), Vec3(0, 0, -2));
 
     BuildArenaShell(layers);
     BuildWaypoints(layers);
@@ -107,6 +104,14 @@ void BuildCrowdTest() {
     em->_animator = player->GetComponent<eng::Animator>();
     em->actorCustomization = player->GetComponent<FixedMoveSpeed>();
     em->_entrancePoint = Vec3(0, 0, -18);
+
+    // The frame-rate readout, as the debug panel shows it.
+    eng::GameObject* hud = eng::CreateGameObject("HUD");
+    eng::GameObject* fps = eng::CreateGameObject("FPS", &hud->transform());
+    fps->AddComponent<game::FPSCounter>()->text = fps->AddComponent<eng::Text>();
+    static constexpr HudPlacement LAYOUT[] = {At("FPS", eng::Vec2(0, 1), eng::Vec2(0, 1),
+                                                 eng::Vec2(40, -40), eng::Vec2(600, 60), {}, 40)};
+    ApplyHudLayout(hud, LAYOUT);
 
     eng::GameObject* setup = eng::CreateGameObject("Test Setup");
     setup->AddComponent<game::SceneInitializer>()->countToSpawn = 30;

@@ -7,6 +7,7 @@
 #include "content/characters/player_character.h"
 #include "content/game_assets.h"
 #include "content/hud/arena_hud_layout.h"
+#include "content/levels/level_geometry.h"
 #include "content/placeholder_art.h"
 #include "engine/animation/animator.h"
 #include "engine/physics/character_controller.h"
@@ -56,42 +57,37 @@ eng::GameObject* ButtonObject(const char* name, eng::Transform* parent, std::fun
     return o;
 }
 
-void Box(const char* name, Vec3 center, Vec3 size, int layer) {
-    eng::GameObject* o = eng::CreateGameObject(name);
-    o->layer = layer;
-    o->transform().SetPosition(center);
-    o->AddComponent<eng::BoxCollider>(size);
-}
-
 // The arena: floor, walls on "Wall", rocks and pillars on "Enviroment". The gates at x = -34.78
 // and -3.28 lie inside the west and east walls.
 void BuildArena(const game::GameLayers& layers) {
-    Box("Floor", Vec3(-19, -0.5f, -48), Vec3(60, 1, 50), 0);
+    SolidBox("Floor", Vec3(-19, -0.5f, -48), Vec3(60, 1, 50), 0, &FloorMaterial());
     const float h = 4.0f;
-    Box("Wall North", Vec3(-19, h / 2, -27.5f), Vec3(42, h, 1), layers.wall);
-    Box("Wall South", Vec3(-19, h / 2, -68.5f), Vec3(42, h, 1), layers.wall);
-    Box("Wall West", Vec3(-38.5f, h / 2, -48), Vec3(1, h, 42), layers.wall);
-    Box("Wall East", Vec3(0.5f, h / 2, -48), Vec3(1, h, 42), layers.wall);
-    Box("Pillar", Vec3(-27, 1.5f, -38), Vec3(1.5f, 3, 1.5f), layers.enviroment);
-    Box("Pillar", Vec3(-11, 1.5f, -38), Vec3(1.5f, 3, 1.5f), layers.enviroment);
-    Box("Rock", Vec3(-26, 0.6f, -60), Vec3(3, 1.2f, 2), layers.enviroment);
-    Box("Rock", Vec3(-9, 0.6f, -58), Vec3(2.5f, 1.2f, 2.5f), layers.enviroment);
+    SolidBox("Wall North", Vec3(-19, h / 2, -27.5f), Vec3(42, h, 1), layers.wall, &WallMaterial());
+    SolidBox("Wall South", Vec3(-19, h / 2, -68.5f), Vec3(42, h, 1), layers.wall, &WallMaterial());
+    SolidBox("Wall West", Vec3(-38.5f, h / 2, -48), Vec3(1, h, 42), layers.wall, &WallMaterial());
+    SolidBox("Wall East", Vec3(0.5f, h / 2, -48), Vec3(1, h, 42), layers.wall, &WallMaterial());
+    SolidBox("Pillar", Vec3(-27, 1.5f, -38), Vec3(1.5f, 3, 1.5f), layers.enviroment,
+             &RockMaterial());
+    SolidBox("Pillar", Vec3(-11, 1.5f, -38), Vec3(1.5f, 3, 1.5f), layers.enviroment,
+             &RockMaterial());
+    SolidBox("Rock", Vec3(-26, 0.6f, -60), Vec3(3, 1.2f, 2), layers.enviroment, &RockMaterial());
+    SolidBox("Rock", Vec3(-9, 0.6f, -58), Vec3(2.5f, 1.2f, 2.5f), layers.enviroment,
+             &RockMaterial());
 }
 
 eng::GameObject* BuildBossBody() {
     eng::GameObject* boss = eng::CreateGameObject("Boss");
     boss->transform().SetPosition(game::ArenaManager::BOSS_SPAWN);
     boss->AddComponent<eng::Animator>();
+    VisibleBox("BossBody", &boss->transform(), Vec3(0, 1.5f, 0), Vec3(1.6f, 3.0f, 1.2f),
+               &BossMaterial());
     boss->SetActive(false);  // shown while slot 1 holds the dummy or a boss
     return boss;
 }
 
 game::CameraController* BuildCamera(const game::GameLayers& layers) {
-    eng::GameObject* cam = eng::CreateGameObject("Main Camera");
-    cam->tag = "MainCamera";
-    cam->transform().SetPosition(PLAYER_START + Vec3(0, 1.4f, -3.5f));
-    cam->AddComponent<eng::Camera>();
-    auto* follow = cam->AddComponent<game::CameraController>();
+    eng::Camera* cam = MainCamera(PLAYER_START + Vec3(0, 1.4f, -3.5f), PLAYER_START);
+    auto* follow = cam->gameObject()->AddComponent<game::CameraController>();
     follow->collisionMask =
         eng::Layers::MaskOf(layers.wall) | eng::Layers::MaskOf(layers.enviroment);
     return follow;
