@@ -35,3 +35,38 @@ moonforge_install_deps() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null ||
     { echo "apt-get install failed" >&2; exit 1; }
 }
+
+# --- the web build and its browser test --------------------------------------------------------
+# "build": Debian's emscripten (it brings clang, lld, binaryen and node's acorn) and node;
+# "test": also Chromium and its driver for the browser test, and npm for playwright-core.
+# Node 20 comes with the machine; Debian's nodejs and npm are installed only when missing.
+# Same rules as above: installed as root, else the install line is printed and this exits 2.
+MOONFORGE_WEB_BUILD_PACKAGES=(emscripten)
+MOONFORGE_WEB_TEST_PACKAGES=(chromium chromium-driver)
+
+moonforge_missing_web_packages() {
+  local p wanted=("${MOONFORGE_WEB_BUILD_PACKAGES[@]}") missing=()
+  [ "${1:-build}" = test ] && wanted+=("${MOONFORGE_WEB_TEST_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  command -v node >/dev/null 2>&1 || missing+=(nodejs)
+  [ "${1:-build}" = test ] && ! command -v npm >/dev/null 2>&1 && missing+=(npm)
+  echo "${missing[@]}"
+}
+
+moonforge_install_web_deps() {
+  local missing
+  missing=$(moonforge_missing_web_packages "${1:-build}")
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "moonforge's web build needs these Debian packages; install them as root with:" >&2
+    echo "  apt-get update && apt-get install -y $missing" >&2
+    exit 2
+  fi
+  echo "installing: $missing"
+  apt-get update -qq || { echo "apt-get update failed" >&2; exit 1; }
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null ||
+    { echo "apt-get install failed" >&2; exit 1; }
+}

@@ -32,11 +32,15 @@ public:
     // cannot tell. Stored as the backend reports it: readers guard against 0 or nonsense.
     static float refreshRateHz() { return refreshRateHz_; }
     static void SetRefreshRateHz(float hz) { refreshRateHz_ = hz; }
+    // Drawing-surface pixels per CSS pixel on the web (the page's devicePixelRatio); 1 elsewhere.
+    static float pixelRatio() { return pixelRatio_; }
+    static void SetPixelRatio(float ratio) { pixelRatio_ = ratio > 0 ? ratio : 1.0f; }
 
 private:
     static inline int width_ = 1080;
     static inline int height_ = 1920;
     static inline float refreshRateHz_ = 60.0f;
+    static inline float pixelRatio_ = 1.0f;
 };
 
 }  // namespace eng

@@ -1,4 +1,4 @@
-// prefs.cpp — the settings store: typed values by key, memory or one JSON file.
+// prefs.cpp — the settings store: typed values by key, in memory, one JSON file or a storage.
 //
 // The file is a JSON object of key -> value. Loading refuses a file that cannot be read or is
 // not a JSON object with one warning and starts empty; single values of the wrong type are
@@ -38,7 +38,8 @@ constexpr off_t MAX_FILE_BYTES = 1 << 20;
 
 struct Store {
     std::map<std::string, Value, std::less<>> values;
-    std::string path;  // empty: memory only
+    std::string path;  // empty: memory only, or the storage below
+    PrefsStorage* storage = nullptr;
     std::function<bool()> saveInterrupt;
 };
 
@@ -156,6 +157,13 @@ void LoadFile(const std::string& path) {
     if (doc) LoadValues(path, *doc);
 }
 
+void LoadStorage(PrefsStorage& storage) {
+    const std::optional<std::string> text = storage.Read();
+    if (!text) return;
+    const std::optional<Json> doc = ParseObject(storage.Describe(), *text);
+    if (doc) LoadValues(storage.Describe(), *doc);
+}
+
 // --- saving ----------------------------------------------------------------------------------
 
 // The store as the file's text; nullopt when it cannot be built.
@@ -230,6 +238,14 @@ bool SaveFile(const std::string& path) {
     return true;
 }
 
+bool SaveStorage(PrefsStorage& storage) {
+    const std::optional<std::string> text = Serialize();
+    if (!text) return false;
+    if (storage.Write(*text)) return true;
+    Log::Warning("Prefs: cannot write {}; settings not saved", storage.Describe());
+    return false;
+}
+
 }  // namespace
 
 bool Prefs::HasKey(std::string_view key) {
@@ -261,18 +277,28 @@ void Prefs::DeleteAll() {
 }
 
 bool Prefs::Save() {
+    if (S().storage != nullptr) return SaveStorage(*S().storage);
     return S().path.empty() ? true : SaveFile(S().path);
 }
 
 void Prefs::UseMemory() {
     S().values.clear();
     S().path.clear();
+    S().storage = nullptr;
 }
 
 void Prefs::UseFile(const std::string& path) {
     S().values.clear();
     S().path = path;
+    S().storage = nullptr;
     if (!path.empty()) LoadFile(path);
+}
+
+void Prefs::UseStorage(PrefsStorage* storage) {
+    S().values.clear();
+    S().path.clear();
+    S().storage = storage;
+    if (storage != nullptr) LoadStorage(*storage);
 }
 
 const std::string& Prefs::FilePath() {

@@ -6,14 +6,26 @@
 // crash during a save never leaves half a file and never loses the last good one. A file that
 // cannot be read or parsed loads as empty with one warning line; a value of the wrong type is
 // ignored with a warning. Headless runs use a file given on the command line or memory only.
-// Depends on core/log.
+// The web build keeps the same JSON text in the page's local storage through a PrefsStorage
+// (platform/web/web_prefs). Depends on core/log.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace eng {
+
+// A place other than a file that holds the store's JSON text as one string.
+class PrefsStorage {
+public:
+    virtual ~PrefsStorage() = default;
+    virtual const char* Describe() const = 0;  // names the place in log lines
+    // The stored text; nullopt when nothing is stored yet (a first start) or it cannot be read.
+    virtual std::optional<std::string> Read() = 0;
+    virtual bool Write(const std::string& text) = 0;
+};
 
 class Prefs {
 public:
@@ -28,7 +40,9 @@ public:
     // Backing: memory only (nothing touches the disk), or a file loaded now and saved later.
     static void UseMemory();
     static void UseFile(const std::string& path);
-    static const std::string& FilePath();  // empty for the memory store
+    // Loads from `storage` now and saves there later; it must outlive its use as the store.
+    static void UseStorage(PrefsStorage* storage);
+    static const std::string& FilePath();  // empty for the memory and storage stores
     // $XDG_CONFIG_HOME/moonforge/prefs.json when that variable is an absolute path, else
     // $HOME/.config/moonforge/prefs.json; empty when HOME is not an absolute path either.
     static std::string DefaultDesktopPath();

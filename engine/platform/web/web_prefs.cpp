@@ -1,0 +1,68 @@
+// web_prefs.cpp — PrefsStorage over window.localStorage.
+// Depends on platform/web/web_prefs, platform/prefs, emscripten.
+#include "engine/platform/web/web_prefs.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "engine/platform/prefs.h"
+
+namespace eng {
+
+namespace {
+
+constexpr const char* ITEM = "moonforge.prefs";
+
+// clang-format off
+// The item's text as a malloc'ed UTF-8 string, or 0 when there is none or storage is refused.
+EM_JS(char*, mf_local_storage_get, (const char* item), {
+    try {
+        const text = window.localStorage.getItem(UTF8ToString(item));
+        if (text === null) return 0;
+        const size = lengthBytesUTF8(text) + 1;
+        const out = _malloc(size);
+        if (out) stringToUTF8(text, out, size);
+        return out;
+    } catch (e) {
+        return 0;
+    }
+});
+
+EM_JS(int, mf_local_storage_set, (const char* item, const char* text, int length), {
+    try {
+        window.localStorage.setItem(UTF8ToString(item), UTF8ToString(text, length));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+// clang-format on
+
+class LocalStoragePrefs : public PrefsStorage {
+public:
+    const char* Describe() const override { return "local storage item moonforge.prefs"; }
+
+    std::optional<std::string> Read() override {
+        char* text = mf_local_storage_get(ITEM);
+        if (text == nullptr) return std::nullopt;
+        std::string out(text);
+        std::free(text);
+        return out;
+    }
+
+    bool Write(const std::string& text) override {
+        return mf_local_storage_set(ITEM, text.c_str(), static_cast<int>(text.size())) != 0;
+    }
+};
+
+}  // namespace
+
+void UseLocalStoragePrefs() {
+    static LocalStoragePrefs storage;
+    Prefs::UseStorage(&storage);
+}
+
+}  // namespace eng

@@ -1,0 +1,13 @@
+// web_prefs.h — the prefs store in the page's local storage.
+//
+// The store's JSON text is one local-storage item, "moonforge.prefs". A page whose storage is
+// switched off or full (private windows, some embedded views) still runs: reading finds
+// nothing and saving fails with the store's one warning. Depends on platform/prefs.
+#pragma once
+
+namespace eng {
+
+// Makes local storage the prefs store and loads what it holds.
+void UseLocalStoragePrefs();
+
+}  // namespace eng

@@ -1,0 +1,84 @@
+// web_services.cpp — console log, URL opening, host messages and start-up errors through the
+// page's JavaScript. Texts cross as (pointer, length) pairs of UTF-8.
+// Depends on platform/web/web_services, core/log, platform/open_url, platform/host_page.
+#include "engine/platform/web/web_services.h"
+
+#include <emscripten.h>
+
+#include "engine/core/log.h"
+#include "engine/platform/host_page.h"
+#include "engine/platform/open_url.h"
+
+namespace eng {
+
+namespace {
+
+// clang-format off
+EM_JS(void, mf_console, (int level, const char* text, int length), {
+    const line = UTF8ToString(text, length);
+    if (level === 2) console.error(line);
+    else if (level === 1) console.warn(line);
+    else console.log(line);
+});
+
+EM_JS(int, mf_open_window, (const char* url, int length), {
+    try {
+        window.open(UTF8ToString(url, length), "_blank", "noopener,noreferrer");
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+EM_JS(int, mf_host_message, (const char* method, int methodLength, const char* arg, int argLength), {
+    const host = globalThis.moonforgeHost;
+    if (!host || typeof host.onGameMessage !== "function") return 0;
+    try {
+        host.onGameMessage(UTF8ToString(method, methodLength), UTF8ToString(arg, argLength));
+        return 1;
+    } catch (e) {
+        console.warn("moonforge: the host page refused a message: " + e);
+        return 0;
+    }
+});
+
+EM_JS(void, mf_report_error, (const char* text, int length), {
+    const message = UTF8ToString(text, length);
+    if (typeof Module.reportError === "function") Module.reportError(message);
+});
+// clang-format on
+
+int Length(std::string_view s) {
+    return static_cast<int>(s.size());
+}
+
+}  // namespace
+
+void LogToBrowserConsole(int level, std::string_view line) {
+    mf_console(level, line.data(), Length(line));
+}
+
+bool OpenUrlInPage(std::string_view url) {
+    if (mf_open_window(url.data(), Length(url)) != 0) return true;
+    Log::Error("OpenUrl: the page could not open a window");
+    return false;
+}
+
+bool SendToHostPage(std::string_view method, std::string_view argument) {
+    return mf_host_message(method.data(), Length(method), argument.data(), Length(argument)) != 0;
+}
+
+void ReportStartupError(std::string_view message) {
+    Log::Error("{}", message);
+    mf_report_error(message.data(), Length(message));
+}
+
+void UseWebServices() {
+    Log::SetSink([](LogLevel level, std::string_view line) {
+        LogToBrowserConsole(static_cast<int>(level), line);
+    });
+    SetUrlHandler(OpenUrlInPage);
+    SetHostMessageHandler(SendToHostPage);
+}
+
+}  // namespace eng

@@ -1,0 +1,130 @@
+// serve.mjs — a small static server for the web build, on 127.0.0.1 only.
+//
+//   node web/serve.mjs [DIR] [--port N]     (DIR: build/web/web; N: 0 = any free port)
+//
+// Serves the regular files found at the top of DIR when it starts, by name: a request names a
+// file of that list or gets 404; its path never becomes a path on the disk. "/" is
+// index.html. Each file goes out with its MIME type (application/wasm for .wasm, so the
+// browser can compile it while it downloads). A port that is taken falls back to a free one.
+// Prints "serving DIR at http://127.0.0.1:PORT/" once listening. Also a module: serve() is
+// what the browser tests use.
+import { createServer } from "node:http";
+import { readdirSync, readFileSync, statSync } from "node:fs";
+import { extname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const TYPES = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".data": "application/octet-stream",
+  ".json": "application/json; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".png": "image/png",
+  ".ttf": "font/ttf",
+};
+
+// name -> full path, for the regular files at the top of `dir` with a type we know.
+function listFiles(dir) {
+  const files = new Map();
+  for (const name of readdirSync(dir)) {
+    const full = join(dir, name);
+    if (TYPES[extname(name)] && statSync(full).isFile()) files.set(name, full);
+  }
+  return files;
+}
+
+function fileNameOf(url) {
+  const path = (url || "/").split("?")[0].split("#")[0];
+  if (path === "/") return "index.html";
+  return path.startsWith("/") ? path.slice(1) : null;
+}
+
+function handler(files) {
+  return (req, res) => {
+    const full = files.get(fileNameOf(req.url));
+    if ((req.method !== "GET" && req.method !== "HEAD") || full === undefined) {
+      res.writeHead(req.method === "GET" || req.method === "HEAD" ? 404 : 405,
+                    { "Content-Type": "text/plain; charset=utf-8" });
+      res.end("not found\n");
+      return;
+    }
+    let body;
+    try {
+      body = readFileSync(full);  // read per request: a rebuild shows without a restart
+    } catch {
+      res.writeHead(404, { "Content-Type": "text/plain; charset=utf-8" });
+      res.end("not found\n");
+      return;
+    }
+    res.writeHead(200, {
+      "Content-Type": TYPES[extname(full)],
+      "Content-Length": body.length,
+      "Cache-Control": "no-store",
+      "X-Content-Type-Options": "nosniff",
+    });
+    res.end(req.method === "HEAD" ? undefined : body);
+  };
+}
+
+function listen(server, port) {
+  return new Promise((resolveListen, reject) => {
+    const onError = (err) => {
+      server.off("listening", onListening);
+      reject(err);
+    };
+    const onListening = () => {
+      server.off("error", onError);
+      resolveListen(server.address().port);
+    };
+    server.once("error", onError);
+    server.once("listening", onListening);
+    server.listen(port, "127.0.0.1");
+  });
+}
+
+// Starts serving `dir`; resolves to { url, close }.
+export async function serve(dir, port = 0) {
+  const files = listFiles(dir);
+  if (!files.has("index.html")) throw new Error(`${dir} has no index.html: build the web preset`);
+  const server = createServer(handler(files));
+  let bound;
+  try {
+    bound = await listen(server, port);
+  } catch (err) {
+    if (err.code !== "EADDRINUSE" || port === 0) throw err;
+    console.error(`port ${port} is taken; using a free one`);
+    bound = await listen(server, 0);
+  }
+  return {
+    url: `http://127.0.0.1:${bound}/`,
+    close: () => new Promise((done) => server.close(() => done())),
+  };
+}
+
+function parseArgs(argv) {
+  const here = fileURLToPath(new URL(".", import.meta.url));
+  let dir = resolve(here, "..", "build", "web", "web");
+  let port = 0;
+  for (let i = 0; i < argv.length; ++i) {
+    if (argv[i] === "--port" && i + 1 < argv.length) {
+      port = Number.parseInt(argv[++i], 10);
+      if (!(port >= 0 && port <= 65535)) throw new Error("--port needs a number from 0 to 65535");
+    } else {
+      dir = resolve(argv[i]);
+    }
+  }
+  return { dir, port };
+}
+
+if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  try {
+    const { dir, port } = parseArgs(process.argv.slice(2));
+    const { url } = await serve(dir, port);
+    console.log(`serving ${dir} at ${url}`);
+  } catch (err) {
+    console.error(`serve.mjs: ${err.message}`);
+    process.exit(1);
+  }
+}
