@@ -3,6 +3,7 @@
 #include "content/levels/crowd_test_level.h"
 #include "content/levels/forge_demo_level.h"
 #include "content/levels/gloam_level.h"
+#include "content/levels/home_level.h"
 
 namespace content {
 
@@ -10,6 +11,7 @@ void RegisterLevels() {
     RegisterCrowdTestLevel();
     RegisterForgeDemoLevel();
     RegisterGloamLevel();
+    RegisterHomeLevel();
 }
 
 }  // namespace content

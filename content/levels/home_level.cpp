@@ -1,0 +1,85 @@
+#include "content/levels/home_level.h"
+
+#include <functional>
+
+#include "content/hud/hud_layout.h"
+#include "content/levels/level_geometry.h"
+#include "engine/render/camera.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/widgets.h"
+#include "game/bridge/telegram_bridge.h"
+#include "game/hud/main_menu.h"
+#include "game/localization/localized_text.h"
+
+namespace content {
+
+namespace {
+
+using eng::Color;
+using eng::Vec2;
+
+HomeHud g_hud;
+
+constexpr Vec2 CENTER{0.5f, 0.5f};
+constexpr Color BUTTON{0.20f, 0.20f, 0.32f, 0.95f};
+constexpr Color GOLD{0.95f, 0.78f, 0.35f, 1};
+
+constexpr HudPlacement LAYOUT[] = {
+    At("Title", Vec2(0.5f, 0.72f), CENTER, Vec2(0), Vec2(1000, 200), {}, 120, true),
+    At("Subtitle", Vec2(0.5f, 0.72f), CENTER, Vec2(0, -140), Vec2(1000, 80), {}, 40, true),
+    At("ContinueButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0), Vec2(620, 140), BUTTON),
+    Fill("ContinueButton/Label", 0, {}, 56, true),
+    At("LanguageButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -190), Vec2(620, 120), BUTTON),
+    At("LanguageButton/Caption", Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(40, 0), Vec2(260, 90), {}, 40,
+       true),
+    At("LanguageButton/Name", Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(-40, 0), Vec2(260, 90), {}, 40,
+       true),
+};
+
+// A text under `parent` bound to a table key, so it follows the language.
+void LocalizedLabel(const char* name, eng::Transform* parent, const char* key) {
+    eng::GameObject* o = eng::CreateGameObject(name, parent);
+    o->AddComponent<eng::Text>();
+    o->AddComponent<game::LocalizedText>(key);
+}
+
+eng::GameObject* MenuButton(const char* name, eng::Transform* parent, std::function<void()> fn) {
+    eng::GameObject* o = eng::CreateGameObject(name, parent);
+    o->AddComponent<eng::Image>();
+    o->AddComponent<eng::Button>()->AddListener(std::move(fn));
+    return o;
+}
+
+void BuildHome() {
+    g_hud = HomeHud{};
+    eng::CreateGameObject("TelegramBridge")->AddComponent<game::TelegramBridge>();
+    MainCamera(eng::Vec3(0, 1, -5), eng::Vec3(0, 1, 0))->backgroundColor = {0.07f, 0.06f, 0.14f, 1};
+    auto* menu = eng::CreateGameObject("MainMenu")->AddComponent<game::MainMenu>();
+
+    eng::GameObject* hud = eng::CreateGameObject("HUD");
+    eng::Transform* c = &hud->transform();
+    g_hud.title = eng::CreateGameObject("Title", c);
+    auto* title = g_hud.title->AddComponent<eng::Text>("MOONFORGE");
+    title->bold = true;
+    title->color = GOLD;
+    eng::CreateGameObject("Subtitle", c)->AddComponent<eng::Text>("· · ·");
+    g_hud.continueButton = MenuButton("ContinueButton", c, [menu] { menu->Continue(); });
+    LocalizedLabel("Label", &g_hud.continueButton->transform(), "continue");
+    g_hud.languageButton = MenuButton("LanguageButton", c, [menu] { menu->LangToggle(); });
+    LocalizedLabel("Caption", &g_hud.languageButton->transform(), "language");
+    LocalizedLabel("Name", &g_hud.languageButton->transform(), "lang_name");
+    ApplyHudLayout(hud, LAYOUT);
+}
+
+}  // namespace
+
+void RegisterHomeLevel() {
+    eng::SceneManager::Register(HOME_SCENE, BuildHome);
+}
+
+const HomeHud& CurrentHomeHud() {
+    return g_hud;
+}
+
+}  // namespace content

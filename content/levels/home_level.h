@@ -1,0 +1,26 @@
+// home_level.h — the "home" scene: the main menu.
+//
+// The game's title over a dusky backdrop, a Continue button that loads the arena and a language
+// button that switches English and Russian, all in the chosen language and laid out so they
+// fit portrait and landscape screens. Depends on content/hud/hud_layout, hud/main_menu and
+// localization/localized_text.
+#pragma once
+
+namespace eng {
+class GameObject;
+}
+
+namespace content {
+
+constexpr const char* HOME_SCENE = "home";
+
+struct HomeHud {
+    eng::GameObject* continueButton = nullptr;
+    eng::GameObject* languageButton = nullptr;
+    eng::GameObject* title = nullptr;
+};
+
+void RegisterHomeLevel();
+const HomeHud& CurrentHomeHud();
+
+}  // namespace content

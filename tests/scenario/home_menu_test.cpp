@@ -1,0 +1,76 @@
+// The main menu: its texts in both languages, the language button, Continue into the arena.
+#include <gtest/gtest.h>
+
+#include "content/game_assets.h"
+#include "content/levels.h"
+#include "content/levels/home_level.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/system_language.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/widgets.h"
+#include "game/arena/arena_manager.h"
+#include "game/localization/loc.h"
+#include "game_fixture.h"
+
+namespace game {
+namespace {
+
+using Kind = eng::ScriptedInput::Kind;
+
+class HomeMenuTest : public GameTest {
+protected:
+    void Load(const char* systemLanguage) {
+        Loc::ResetForTests();
+        eng::Prefs::UseMemory();
+        eng::OverrideSystemLanguage(systemLanguage);
+        std::string error;
+        ASSERT_TRUE(content::LoadGameAssets(content::DefaultAssetDir(), error)) << error;
+        content::RegisterLevels();
+        eng::Physics::EnsureWorld();
+        ASSERT_TRUE(eng::SceneManager::LoadSceneNow(content::HOME_SCENE));
+        RunFrames(2);
+    }
+    void TearDown() override {
+        GameTest::TearDown();
+        eng::UIInput::Reset();
+        eng::OverrideSystemLanguage("");
+        Loc::ResetForTests();
+    }
+    static std::string Label(eng::GameObject* button, const char* child) {
+        return button->transform().Find(child)->gameObject()->GetComponent<eng::Text>()->text();
+    }
+    void Tap(eng::GameObject* obj) {
+        eng::Rect r;
+        ASSERT_TRUE(eng::GetScreenRect(*obj, r));
+        platform.Schedule({platform.framesRun(), Kind::FingerDown, 1, r.center()});
+        RunFrames(1);
+        platform.Schedule({platform.framesRun(), Kind::FingerUp, 1});
+        RunFrames(1);
+    }
+};
+
+TEST_F(HomeMenuTest, TheMenuSpeaksTheSystemLanguageAndTheButtonSwitchesIt) {
+    Load("ru");
+    const content::HomeHud& hud = content::CurrentHomeHud();
+    EXPECT_EQ(Label(hud.continueButton, "Label"), "Продолжить");
+    EXPECT_EQ(Label(hud.languageButton, "Name"), "Русский");
+    Tap(hud.languageButton);
+    EXPECT_EQ(Label(hud.continueButton, "Label"), "Continue");
+    EXPECT_EQ(Label(hud.languageButton, "Caption"), "Language");
+    EXPECT_EQ(Label(hud.languageButton, "Name"), "English");
+    EXPECT_EQ(eng::Prefs::GetInt("lang", -1), 0);  // the choice is stored
+}
+
+TEST_F(HomeMenuTest, ContinueLoadsTheArena) {
+    Load("en");
+    EXPECT_EQ(ArenaManager::Instance(), nullptr);
+    Tap(content::CurrentHomeHud().continueButton);
+    RunFrames(1);
+    EXPECT_EQ(eng::SceneManager::ActiveScene()->name(), "gloam");
+    EXPECT_NE(ArenaManager::Instance(), nullptr);
+}
+
+}  // namespace
+}  // namespace game
