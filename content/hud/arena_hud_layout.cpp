@@ -17,9 +17,10 @@ constexpr Color DARK_BUTTON{0.28f, 0.28f, 0.28f, 0.9f};
 constexpr Color MENU_BUTTON{0.20f, 0.20f, 0.30f, 1.0f};
 constexpr Color WHITE_ICON{1, 1, 1, 1};
 
-// Six slots in a row under the clock, 160 px apart.
+// Six slots in a row under the clock, 160 px apart. Their frames keep the colour their slot
+// view gives them: the empty frame until an item is equipped, then the item's rank.
 constexpr HudPlacement Slot(const char* name, int i) {
-    return At(name, TOP, TOP, Vec2(-400.0f + 160.0f * i, -150), Vec2(140, 140), DARK_BUTTON);
+    return At(name, TOP, TOP, Vec2(-400.0f + 160.0f * i, -150), Vec2(140, 140));
 }
 
 // One line of the settings menu, 140 px apart from the top.
@@ -35,16 +36,17 @@ constexpr HudPlacement MenuLine(const char* name, int i) {
         At(card "/Hint", BOTTOM, BOTTOM, Vec2(0, 20), Vec2(440, 80), {}, 34, true)
 
 constexpr HudPlacement LAYOUT[] = {
-    // Top left: health, experience, the quest and (in debug) the frame rate.
-    At("HealthBar", TOP_LEFT, TOP_LEFT, Vec2(40, -40), Vec2(440, 34), {0.85f, 0.2f, 0.2f, 1}),
-    At("ExpBar", TOP_LEFT, TOP_LEFT, Vec2(40, -84), Vec2(440, 16), {0.95f, 0.8f, 0.2f, 1}),
-    At("QuestPanel", TOP_LEFT, TOP_LEFT, Vec2(40, -260), Vec2(560, 120), SHADE),
+    // Top left: health, experience (both left of the clock), the quest under the equipment
+    // and (in debug) the frame rate.
+    At("HealthBar", TOP_LEFT, TOP_LEFT, Vec2(40, -40), Vec2(340, 34), {0.85f, 0.2f, 0.2f, 1}),
+    At("ExpBar", TOP_LEFT, TOP_LEFT, Vec2(40, -84), Vec2(340, 16), {0.95f, 0.8f, 0.2f, 1}),
+    At("QuestPanel", TOP_LEFT, TOP_LEFT, Vec2(40, -310), Vec2(560, 120), SHADE),
     At("QuestPanel/QuestTitle", TOP_LEFT, TOP_LEFT, Vec2(20, -12), Vec2(520, 50), {}, 38),
     At("QuestPanel/QuestProgress", TOP_LEFT, TOP_LEFT, Vec2(20, -66), Vec2(520, 44), {}, 32),
-    At("DebugPanel", TOP_LEFT, TOP_LEFT, Vec2(40, -390), Vec2(520, 50)),
+    At("DebugPanel", TOP_LEFT, TOP_LEFT, Vec2(40, -450), Vec2(520, 50)),
     Fill("DebugPanel/FPS", 0, {}, 30),
-    // Top: the clock and the equipment.
-    At("ArenaClock", TOP, TOP, Vec2(0, -30), Vec2(320, 80), {}, 60, true),
+    // Top: the clock (between the bars and the hero button) and the equipment.
+    At("ArenaClock", TOP, TOP, Vec2(0, -30), Vec2(260, 80), {}, 60, true),
     Slot("Weapon", 0),
     Slot("Head", 1),
     Slot("Finger", 2),

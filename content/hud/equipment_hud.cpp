@@ -92,6 +92,7 @@ void BuildForge(eng::Transform* canvas, EquipmentHud& hud) {
         slot->slotType = static_cast<game::EquipSlotType>(s);
         slot->frameBackground = slotObj->AddComponent<eng::Image>();
         slot->iconImage = Widget<eng::Image>("Icon", &slotObj->transform());
+        slot->SetItem(nullptr);  // empty until the forge equips something: no icon, grey frame
         forge->slots.push_back(slot);
     }
     forge->comparePopup = BuildPopup(canvas, hud);

@@ -36,7 +36,7 @@ void Place(eng::GameObject* obj, const HudPlacement& p) {
     rect->pivot = p.pivot;
     rect->anchoredPosition = p.position;
     rect->sizeDelta = p.size;
-    if (p.imageColor.a > 0) GetOrAdd<eng::Image>(obj)->color = p.imageColor;
+    if (p.imageColor.set) GetOrAdd<eng::Image>(obj)->color = p.imageColor.color;
     if (eng::Text* text = obj->GetComponent<eng::Text>(); text && p.fontSize > 0) {
         text->fontSize = p.fontSize;
         if (p.centred) GetOrAdd<eng::TextAlignment>(obj)->alignment = eng::TextAnchor::MiddleCenter;

@@ -1,0 +1,240 @@
+// Canvases drawn through the player loop (UI pass, then the GL backend): a text shows its
+// glyphs and leaves the rest of its rect to what is behind it, whether its object is placed by
+// hand or by a HUD layout table; the forge HUD's empty slots show their empty frames, not white
+// squares. Placements without an image colour add no image.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "content/hud/arena_hud_layout.h"
+#include "content/hud/equipment_hud.h"
+#include "content/hud/hud_layout.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "engine/scene/player_loop.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/font_atlas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_draw.h"
+#include "engine/ui/widgets.h"
+#include "game/equipment/anvil_manager.h"
+#include "game/hud/ui_slot_view.h"
+#include "render_fixture.h"
+
+namespace eng::test {
+namespace {
+
+constexpr Color TEXT_COLOR{1.0f, 0.85f, 0.1f, 1.0f};
+
+// `top` drawn with its alpha over an opaque `under`, as the UI's blending does.
+Rgb Over(const Color& top, const Color& under) {
+    const auto mix = [&](float t, float u) { return t * top.a + u * (1 - top.a); };
+    return ToRgb(Color{mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 1});
+}
+
+class CanvasRenderTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        if (IsSkipped()) return;
+        floor->gameObject()->SetActive(false);  // the whole frame behind the UI is background
+        gl::Renderer::RegisterWithPlayerLoop();
+    }
+    void TearDown() override {
+        PlayerLoop::SetSystem(LoopPhase::Render, nullptr);
+        RenderTest::TearDown();
+    }
+
+    // Runs whole frames and reads back the last one.
+    void DrawFrames(HeadlessPlatform& platform, int frames) {
+        for (int f = 0; f < frames; ++f) PlayerLoop::RunFrame(platform);
+        int w = 0, h = 0;
+        ASSERT_TRUE(gl::Renderer::ReadPixels(pixels, w, h));
+        ASSERT_EQ(w, Screen::width());
+        ASSERT_EQ(h, Screen::height());
+    }
+    Rgb PixelAt(float x, float y) const {
+        return Pixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+    }
+    bool IsBackground(float x, float y) const {
+        return PixelAt(x, y).DistanceTo(ToRgb(BACKGROUND)) <= 6;
+    }
+};
+
+// ---- a text -------------------------------------------------------------------------------
+
+constexpr int TEXT_SCREEN_W = 400, TEXT_SCREEN_H = 200;
+constexpr Vec2 TEXT_POS{40, 20};  // the rect's bottom left corner, screen pixels
+constexpr Vec2 TEXT_SIZE{320, 160};
+constexpr float FONT_SIZE = 64;
+
+// A text of two lines of two letters under a canvas of one unit per screen pixel, its object
+// placed by its own RectTransform or by a HUD layout table, as the game's HUDs place theirs.
+void BuildText(bool byLayoutTable) {
+    GameObject* root = CreateGameObject("HUD");
+    GameObject* label = CreateGameObject("Label", &root->transform());
+    auto* text = label->AddComponent<Text>("I I\nI I");
+    text->fontSize = FONT_SIZE;
+    text->color = TEXT_COLOR;
+    if (byLayoutTable) {
+        static constexpr content::HudPlacement LAYOUT[] = {
+            content::At("Label", Vec2(0), Vec2(0), TEXT_POS, TEXT_SIZE, {}, FONT_SIZE)};
+        content::ApplyHudLayout(root, LAYOUT);
+    } else {
+        root->AddComponent<Canvas>();
+        root->AddComponent<RectTransform>()->Stretch();
+        auto* rect = label->AddComponent<RectTransform>();
+        rect->SetAnchor(Vec2(0));
+        rect->pivot = Vec2(0);
+        rect->anchoredPosition = TEXT_POS;
+        rect->sizeDelta = TEXT_SIZE;
+    }
+    root->GetComponent<Canvas>()->referenceResolution = Vec2(TEXT_SCREEN_W, TEXT_SCREEN_H);
+}
+
+// The glyph quads of the frame's batch, top line first, left to right.
+std::vector<UIQuad> GlyphQuads() {
+    std::vector<UIQuad> glyphs;
+    for (int i = 0; i < UIDrawBatch::count(); ++i)
+        if (UIDrawBatch::at(i).texture == FontAtlas::textureId())
+            glyphs.push_back(UIDrawBatch::at(i));
+    std::sort(glyphs.begin(), glyphs.end(), [](const UIQuad& a, const UIQuad& b) {
+        if (std::abs(a.min.y - b.min.y) > 1) return a.min.y > b.min.y;
+        return a.min.x < b.min.x;
+    });
+    return glyphs;
+}
+
+bool InsideAnyGlyph(const std::vector<UIQuad>& glyphs, float x, float y) {
+    constexpr float SLACK = 1.5f;  // filtered edges reach into the next pixel
+    for (const UIQuad& q : glyphs)
+        if (x > q.min.x - SLACK && x < q.max.x + SLACK && y > q.min.y - SLACK &&
+            y < q.max.y + SLACK)
+            return true;
+    return false;
+}
+
+class TextRenderTest : public CanvasRenderTest {
+protected:
+    // Pixels that are not background on the segment from `a` to `b` (a row or a column).
+    int ForegroundAlong(Vec2 a, Vec2 b) const {
+        const Vec2 d = b - a;
+        const int steps = static_cast<int>(std::max(std::abs(d.x), std::abs(d.y)));
+        int n = 0;
+        for (int k = 0; k <= steps; ++k) {
+            const Vec2 p = a + d * (steps > 0 ? static_cast<float>(k) / steps : 0.0f);
+            n += !IsBackground(p.x, p.y);
+        }
+        return n;
+    }
+    // Pixels of the rect's inside that no glyph covers and that are not background.
+    int StrayPixels(const std::vector<UIQuad>& glyphs, Vec2 lo, Vec2 hi) const {
+        int n = 0;
+        for (float y = lo.y; y < hi.y; y += 1)
+            for (float x = lo.x; x < hi.x; x += 1)
+                n += !InsideAnyGlyph(glyphs, x, y) && !IsBackground(x, y);
+        return n;
+    }
+    void Draw(bool byLayoutTable) {
+        ResetEngine();
+        BuildScene();
+        floor->gameObject()->SetActive(false);
+        HeadlessPlatform platform(TEXT_SCREEN_W, TEXT_SCREEN_H);
+        BuildText(byLayoutTable);
+        ASSERT_NO_FATAL_FAILURE(DrawFrames(platform, 2));
+    }
+};
+
+TEST_F(TextRenderTest, ATextDrawsItsGlyphsAndLeavesTheRestOfItsRectToTheBackground) {
+    for (const bool byTable : {false, true}) {
+        SCOPED_TRACE(byTable ? "placed by a HUD layout table" : "placed by its RectTransform");
+        ASSERT_NO_FATAL_FAILURE(Draw(byTable));
+        ASSERT_TRUE(FontAtlas::ready());
+        const std::vector<UIQuad> glyphs = GlyphQuads();
+        ASSERT_EQ(glyphs.size(), 4u) << "an I and an I on each of two lines";
+
+        // Every glyph is drawn in the text's colour: an I's stem runs through its middle.
+        for (const UIQuad& q : glyphs) {
+            const Vec2 c = 0.5f * (q.min + q.max);
+            EXPECT_LE(PixelAt(c.x, c.y).DistanceTo(ToRgb(TEXT_COLOR)), 12)
+                << "the glyph at " << c.x << ", " << c.y;
+        }
+        // The space between the letters of each line shows the background, top to bottom.
+        for (int line = 0; line < 2; ++line) {
+            const UIQuad& left = glyphs[2 * line];
+            const UIQuad& right = glyphs[2 * line + 1];
+            ASSERT_GT(right.min.x - left.max.x, 4) << "line " << line;
+            const float x = 0.5f * (left.max.x + right.min.x);
+            EXPECT_EQ(ForegroundAlong(Vec2(x, left.min.y), Vec2(x, left.max.y)), 0)
+                << "between the letters of line " << line;
+        }
+        // So does the gap between the lines, across the whole rect.
+        const float upperBottom = glyphs[0].min.y, lowerTop = glyphs[2].max.y;
+        ASSERT_GT(upperBottom - lowerTop, 4);
+        const float gapY = 0.5f * (upperBottom + lowerTop);
+        EXPECT_EQ(ForegroundAlong(Vec2(TEXT_POS.x, gapY), Vec2(TEXT_POS.x + TEXT_SIZE.x, gapY)), 0)
+            << "between the lines";
+        // And the rect's corners, and everything else in it that no glyph covers.
+        const Vec2 lo = TEXT_POS + Vec2(1), hi = TEXT_POS + TEXT_SIZE - Vec2(1);
+        for (const Vec2 corner : {lo, hi, Vec2(lo.x, hi.y), Vec2(hi.x, lo.y)})
+            EXPECT_TRUE(IsBackground(corner.x, corner.y))
+                << "the corner at " << corner.x << ", " << corner.y;
+        EXPECT_EQ(StrayPixels(glyphs, lo, hi), 0) << "pixels of the rect outside every glyph";
+    }
+}
+
+// ---- the forge HUD ------------------------------------------------------------------------
+
+TEST_F(CanvasRenderTest, EmptyEquipmentSlotsShowTheirEmptyFramesAndNoIcon) {
+    HeadlessPlatform platform(270, 480);  // a quarter of the layout's 1080×1920
+    GameObject* root = CreateGameObject("HUD");
+    const content::EquipmentHud hud = content::BuildEquipmentHud(&root->transform());
+    {
+        LogCapture quiet;  // the arena layout also names widgets this HUD does not build
+        content::ApplyHudLayout(root, content::ArenaHudLayout());
+    }
+    ASSERT_NO_FATAL_FAILURE(DrawFrames(platform, 2));
+
+    const Rgb emptyFrame = Over(game::UISlotView::EMPTY_FRAME_COLOR, BACKGROUND);
+    ASSERT_EQ(hud.forge->slots.size(), static_cast<size_t>(game::EQUIP_SLOT_COUNT));
+    for (const game::UISlotView* slot : hud.forge->slots) {
+        const char* name = slot->gameObject()->name.c_str();
+        EXPECT_EQ(slot->CurrentItem(), nullptr) << name;
+        EXPECT_EQ(slot->frameBackground->color, game::UISlotView::EMPTY_FRAME_COLOR) << name;
+        EXPECT_FALSE(slot->iconImage->isActiveAndEnabled()) << name;
+        Rect r;
+        ASSERT_TRUE(GetScreenRect(*slot->gameObject(), r)) << name;
+        const Vec2 c = r.center();
+        EXPECT_LE(PixelAt(c.x, c.y).DistanceTo(emptyFrame), 6) << name << ": the empty frame";
+    }
+}
+
+// ---- placements ---------------------------------------------------------------------------
+
+TEST(HudLayoutTest, OnlyAPlacementWithAnImageColourGivesItsObjectAnImage) {
+    ResetEngine();
+    GameObject* root = CreateGameObject("HUD");
+    CreateGameObject("Label", &root->transform())->AddComponent<Text>("12:34");
+    CreateGameObject("Panel", &root->transform());
+    CreateGameObject("Bar", &root->transform())->AddComponent<Image>();
+    constexpr Color SHADE{0, 0, 0, 0.45f};
+    static constexpr content::HudPlacement LAYOUT[] = {
+        content::At("Label", Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(300, 80), {}, 60, true),
+        content::At("Panel", Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(300, 80), SHADE),
+        content::Fill("Bar", 4),
+    };
+    EXPECT_EQ(content::ApplyHudLayout(root, LAYOUT), 3);
+
+    const Transform& t = root->transform();
+    EXPECT_EQ(t.Find("Label")->gameObject()->GetComponent<Image>(), nullptr);
+    EXPECT_EQ(t.Find("Label")->gameObject()->GetComponent<Text>()->fontSize, 60);
+    const Image* panel = t.Find("Panel")->gameObject()->GetComponent<Image>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->color, SHADE);
+    EXPECT_EQ(t.Find("Bar")->gameObject()->GetComponent<Image>()->color, WHITE) << "left alone";
+    ResetEngine();
+}
+
+}  // namespace
+}  // namespace eng::test
