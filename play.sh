@@ -13,6 +13,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 if [ "${1:-}" = "--web" ]; then
   moonforge_install_web_deps build
   echo "Building the web version (the first build compiles Bullet for the web too)..."
+  tools/web_bullet.sh >/dev/null
   cmake --preset web >/dev/null
   cmake --build --preset web -j "$jobs" >/dev/null
   echo "Open the address below in a browser; Ctrl+C stops the server."

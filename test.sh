@@ -16,6 +16,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset dev -j "$jobs"
 
 # The web build and its browser test.
 moonforge_install_web_deps test
+tools/web_bullet.sh >/dev/null
 cmake --preset web
 cmake --build --preset web -j "$jobs"
 tests/web/run.sh

@@ -8,9 +8,9 @@
 // opens sound and keeps presenting frames, that the canvas shows a drawn frame, that a tap and
 // a mouse click reach the game's input at the right canvas pixels and the game's keys reach it
 // too, that a resize reaches the canvas and the game's screen, that the loop pauses while the
-// page is hidden, that the host page's replies reach the match bridge, and that the console
-// stays free of errors. Every wait is for a condition, with a generous timeout: SwiftShader
-// draws on the CPU.
+// page is hidden, that the host page's replies reach the match bridge, that the console stays
+// free of errors, and that a browser without WebGL gets the reason on the page. Every wait is
+// for a condition, with a generous timeout: SwiftShader draws on the CPU.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -213,6 +213,34 @@ describe("the web build in Chromium", () => {
 
   test("the console shows no errors", () => {
     assert.deepEqual(game.log.errors, []);
+  });
+});
+
+describe("the web build in a browser without WebGL", () => {
+  test("shows the reason on the page's error line instead of starting", async () => {
+    const plain = await chromium.launch({
+      executablePath: chromiumPath(),
+      headless: true,
+      args: [...chromiumArgs(), "--disable-webgl"],
+    });
+    try {
+      const page = await plain.newPage();
+      const errors = [];
+      page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
+      await page.goto(server.url);
+      await page.waitForFunction(() => document.body.dataset.state !== "loading", null, WAIT);
+      const [state, shown, text, loading] = await page.evaluate(() => {
+        const line = document.getElementById("error");
+        return [document.body.dataset.state, !line.hidden, line.textContent,
+                !document.getElementById("loading").hidden];
+      });
+      assert.equal(state, "failed");
+      assert.ok(shown && !loading, "the error line is to replace the loading bar");
+      assert.match(text, /WebGL 2/);
+      assert.deepEqual(errors, [text], "the reason is logged once, as an error");
+    } finally {
+      await plain.close();
+    }
   });
 });
 

@@ -45,6 +45,7 @@ EM_JS(int, mf_host_message, (const char* method, int methodLength, const char* a
 EM_JS(void, mf_report_error, (const char* text, int length), {
     const message = UTF8ToString(text, length);
     if (typeof Module.reportError === "function") Module.reportError(message);
+    else console.error(message);
 });
 // clang-format on
 
@@ -69,7 +70,6 @@ bool SendToHostPage(std::string_view method, std::string_view argument) {
 }
 
 void ReportStartupError(std::string_view message) {
-    Log::Error("{}", message);
     mf_report_error(message.data(), Length(message));
 }
 

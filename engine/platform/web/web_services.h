@@ -4,7 +4,8 @@
 // levels); web addresses open in a new browsing context (window.open with noopener, after the
 // engine's own check of the address); host messages go to the page's
 // moonforgeHost.onGameMessage(method, argument) when the page has one; a fatal start-up
-// problem is shown on the page through Module.reportError and logged as an error. Addresses and
+// problem is shown on the page through Module.reportError (which logs it as an error), or only
+// logged as an error on a page without one. Addresses and
 // messages are handed over as string arguments, never evaluated. Depends on core/log,
 // platform/open_url, platform/host_page, emscripten.
 #pragma once
