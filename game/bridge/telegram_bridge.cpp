@@ -1,6 +1,9 @@
 #include "game/bridge/telegram_bridge.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/log.h"
+#include "engine/platform/host_page.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 
@@ -59,13 +62,19 @@ bool TelegramBridge::ReceiveHostMessage(std::string_view method, std::string_vie
     return true;
 }
 
-// Without a host page the match calls only leave a trace in the log.
+// Inside a host page the calls go to it; without one (the phone build) they only leave a trace
+// in the log, and gold reports go nowhere.
 void TelegramBridge::StartMatchFromJS() {
-    eng::Log::Info("[Mock] StartMatch");
+    if (!eng::SendHostMessage("StartMatch", "")) eng::Log::Info("[Mock] StartMatch");
 }
-void TelegramBridge::AddGoldInJS(int32_t) {}
+
+void TelegramBridge::AddGoldInJS(int32_t amount) {
+    const fmt::format_int text(amount);
+    eng::SendHostMessage("AddGold", std::string_view(text.data(), text.size()));
+}
+
 void TelegramBridge::EndMatchFromJS() {
-    eng::Log::Info("[Mock] EndMatch");
+    if (!eng::SendHostMessage("EndMatch", "")) eng::Log::Info("[Mock] EndMatch");
 }
 
 }  // namespace game

@@ -4,7 +4,8 @@
 // forwards these toward the host page and logs the host's three replies. A match is reported as
 // started at most once until it is reported as finished. One bridge lives for the whole run: the
 // first one survives scene loads and any later one removes itself. Without a host page (the
-// phone build) the outgoing calls only write to the log. Depends on scene and core/log.
+// phone build) the outgoing calls only write to the log. Depends on scene, core/log and
+// platform/host_page.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@
 namespace game {
 
 class TelegramBridge : public eng::Component {
-  public:
+public:
     static TelegramBridge* Instance() { return instance_; }
 
     void StartDungeon();
@@ -30,11 +31,11 @@ class TelegramBridge : public eng::Component {
     // Delivers a host reply by callback name; false for a name the bridge does not have.
     bool ReceiveHostMessage(std::string_view method, std::string_view argument);
 
-  protected:
+protected:
     void Awake() override;
     void OnDestroy() override;
 
-  private:
+private:
     static void StartMatchFromJS();
     static void AddGoldInJS(int32_t amount);
     static void EndMatchFromJS();

@@ -1,6 +1,7 @@
 // The match bridge, the store link and the test spawner.
 #include <gtest/gtest.h>
 
+#include "engine/platform/host_page.h"
 #include "game/bridge/link_opener.h"
 #include "game/bridge/scene_initializer.h"
 #include "game/bridge/telegram_bridge.h"
@@ -12,7 +13,7 @@ namespace {
 using eng::Vec3;
 
 class BridgeTest : public GameTest {
-  protected:
+protected:
     TelegramBridge* Bridge() {
         return eng::CreateGameObject("TelegramBridge")->AddComponent<TelegramBridge>();
     }
@@ -38,6 +39,26 @@ TEST_F(BridgeTest, AMatchStartsOnceAndFinishesOnce) {
 
     bridge->StartDungeon();  // the next match may start
     EXPECT_EQ(log.Count(eng::LogLevel::Info, "[Mock] StartMatch"), 2);
+}
+
+std::vector<std::pair<std::string, std::string>> g_hostMessages;
+
+TEST_F(BridgeTest, InsideAHostPageTheMatchCallsGoToThePage) {
+    g_hostMessages.clear();
+    eng::SetHostMessageHandler([](std::string_view method, std::string_view arg) {
+        g_hostMessages.emplace_back(method, arg);
+        return true;
+    });
+    TelegramBridge* bridge = Bridge();
+    eng::test::LogCapture log;
+    bridge->StartDungeon();
+    bridge->CollectGold(25);
+    bridge->FinishDungeon();
+    eng::SetHostMessageHandler(nullptr);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"StartMatch", ""}, {"AddGold", "25"}, {"EndMatch", ""}};
+    EXPECT_EQ(g_hostMessages, expected);
+    EXPECT_FALSE(log.Contains("[Mock]"));  // the page got them: nothing to stand in for
 }
 
 TEST_F(BridgeTest, TheFirstBridgeSurvivesSceneLoadsAndLaterOnesRemoveThemselves) {

@@ -265,10 +265,7 @@ describe("the web build inside the mock host page", () => {
   });
 
   // The level starts a match when it loads; the host answers and the bridge logs the answer.
-  test("the match start goes out to the host page and its answer comes back", {
-    todo: "the bridge still only logs [Mock] StartMatch: telegram_bridge.cpp is to send it " +
-          "with eng::SendHostMessage",
-  }, async () => {
+  test("the match start goes out to the host page and its answer comes back", async () => {
     const { page, context, log } = await openGame("mock_host.html");
     try {
       await page.waitForFunction(
