@@ -11,7 +11,7 @@ namespace {
 
 TEST(DrawListTest, RecordsTheScalarsAsTheyStoodAtEachDraw) {
     DrawList::Clear();
-    Mesh mesh{"quad", {}, {}, {}, {}};
+    Mesh mesh{"quad", {}, {}, {}, {}, {}, {}};
     Material mat{"crowd", "crowd", WHITE};
     MaterialPropertyBlock props;
     const int32_t base = PropertyToID("_BaseInstanceID");

@@ -50,8 +50,8 @@ protected:
         EntityManagerTestAccess::DrawCrowd(*em, 1.0f / 60.0f);
     }
 
-    eng::Mesh lodMesh[2] = {{"lod0", {}, {}, {}, {}}, {"lod1", {}, {}, {}, {}}};
-    eng::Mesh quad{"quad", {}, {}, {}, {}};
+    eng::Mesh lodMesh[2] = {{"lod0", {}, {}, {}, {}, {}, {}}, {"lod1", {}, {}, {}, {}, {}, {}}};
+    eng::Mesh quad{"quad", {}, {}, {}, {}, {}, {}};
     eng::Material typeMat[3] = {
         {"t0", "crowd", eng::WHITE}, {"t1", "crowd", eng::WHITE}, {"t2", "crowd", eng::WHITE}};
     eng::Material ringMat{"ring", "ring", eng::WHITE};

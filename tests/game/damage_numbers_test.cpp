@@ -72,7 +72,7 @@ protected:
     }
 
     DamageNumbersManager* dn = nullptr;
-    eng::Mesh quad{"quad", {}, {}, {}, {}};
+    eng::Mesh quad{"quad", {}, {}, {}, {}, {}, {}};
     eng::Material material{"damage", "damage_numbers"};
 };
 

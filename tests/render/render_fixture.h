@@ -182,7 +182,9 @@ protected:
         {Vec3(-0.5f, -0.5f, 0), Vec3(0.5f, -0.5f, 0), Vec3(0.5f, 0.5f, 0), Vec3(-0.5f, 0.5f, 0)},
         {Vec3(0, 0, -1), Vec3(0, 0, -1), Vec3(0, 0, -1), Vec3(0, 0, -1)},
         {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)},
-        {0, 1, 2, 0, 2, 3}};
+        {0, 1, 2, 0, 2, 3},
+        {},
+        {}};
     Material floorMat{"floor", "lit", Color{0.5f, 0.5f, 0.5f, 1.0f}};
     Material crowdMat{"crowd", "crowd", WHITE};
     Camera* camera = nullptr;

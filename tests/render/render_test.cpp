@@ -269,7 +269,7 @@ using BadDrawTest = RenderTest;
 
 // Each bad draw is skipped (and reported once); the frame around it is drawn.
 TEST_F(BadDrawTest, ABadDrawIsSkippedAndTheRestOfTheFrameIsDrawn) {
-    Mesh broken{"broken", {Vec3(0), Vec3(1, 0, 0), Vec3(0, 1, 0)}, {}, {}, {0, 1, 7}};
+    Mesh broken{"broken", {Vec3(0), Vec3(1, 0, 0), Vec3(0, 1, 0)}, {}, {}, {0, 1, 7}, {}, {}};
     const Material unknown{"odd", "no_such_shader", WHITE};
     MaterialPropertyBlock empty;
     struct Case {
