@@ -1,8 +1,11 @@
 #include "app/autoplay.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
+#include "app/arena_autopilot.h"
+#include "app/offscreen_frames.h"
 #include "content/levels/gloam_level.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -10,14 +13,11 @@
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/scene/player_loop.h"
 #include "engine/scene/scene.h"
-#include "engine/ui/pointer_events.h"
-#include "engine/ui/widgets.h"
 #include "game/arena/ability_manager.h"
 #include "game/arena/arena_manager.h"
 #include "game/arena/tutorial_quests.h"
 #include "game/crowd/entity_manager.h"
 #include "game/equipment/anvil_manager.h"
-#include "game/hud/ui_item_compare_popup.h"
 #include "game/hud/ui_slot_view.h"
 
 namespace app {
@@ -28,7 +28,6 @@ using game::EntityState;
 using Step = game::TutorialQuests::TutorialStep;
 
 constexpr float FRAME_TIME = 1.0f / 60.0f;
-constexpr float FORGE_TAP_INTERVAL = 0.5f;  // seconds of game time between forge taps
 
 // What the autopilot remembers between frames to notice events.
 struct Watch {
@@ -38,7 +37,6 @@ struct Watch {
     bool dead = false;
     int kills = 0;
     int lastMinute = 0;
-    float nextForgeTap = 0;
     EntityState lastState[game::MAX_ENTITIES] = {};
 };
 
@@ -66,23 +64,6 @@ void Event(std::FILE* out, const content::ArenaHud& hud, const std::string& what
     const int g = static_cast<int>(eng::Time::Now());
     std::fprintf(out, "[game %d:%02d, clock %s] %s\n", g / 60, g % 60, Clock(hud).c_str(),
                  what.c_str());
-}
-
-// Taps what a player would tap this frame.
-void Decide(const content::ArenaHud& hud, Watch& w) {
-    const content::EquipmentHud& eq = hud.equipment;
-    if (eq.popup->IsOpen()) {
-        const bool better = eq.pendingTitle->text().find("▲") != std::string::npos;
-        eng::EventSystem::Tap(better ? eq.replaceCard : eq.keepCard);
-        return;
-    }
-    const game::HotData& dummy = hud.crowd->GetPool()[1];
-    const bool dummyUp = dummy.state == EntityState::Dummy;
-    if (dummyUp && !hud.crowd->IsAutoHunting()) eng::EventSystem::Tap(hud.autoHuntButton);
-    if (eq.forge->CurrentCharges() > 0 && eng::Time::Now() >= w.nextForgeTap) {
-        eng::EventSystem::Tap(eq.forgeButton);
-        w.nextForgeTap = eng::Time::Now() + FORGE_TAP_INTERVAL;
-    }
 }
 
 // Kills, events and the minute lines, from what the frame changed.
@@ -131,28 +112,80 @@ void MinuteLine(std::FILE* out, const content::ArenaHud& hud, const Watch& w, in
                  hud.equipment.forge->CurrentCharges(), Equipped(hud).c_str());
 }
 
+// The pictures a run was asked for. Without an offscreen context it says so once and the run
+// goes on undrawn.
+class Pictures {
+public:
+    explicit Pictures(const RunOptions& options) : options_(options) {}
+
+    // Before the first frame (the renderer must exist when the scene uploads its textures);
+    // false with one line when the screenshot folder cannot be used.
+    bool Start() {
+        std::string why;
+        if (!options_.screenshotDir.empty() &&
+            !OffscreenFrames::PrepareFolder(options_.screenshotDir, why)) {
+            std::fprintf(stderr, "moonforge: cannot use the folder '%s' for screenshots: %s\n",
+                         options_.screenshotDir.c_str(), why.c_str());
+            return false;
+        }
+        if (options_.screenshotDir.empty() && options_.screenshotPath.empty()) return true;
+        if (!frames_.Start(why))
+            std::fprintf(stderr, "moonforge: cannot draw headless (%s); no screenshots\n",
+                         why.c_str());
+        return true;
+    }
+    // At a minute line: DIR/minute-<n>.png, named on `out`; false when it was not written.
+    bool Minute(std::FILE* out, int minute) const {
+        if (options_.screenshotDir.empty() || !frames_.ready()) return true;
+        const std::string path = (std::filesystem::path(options_.screenshotDir) /
+                                  ("minute-" + std::to_string(minute) + ".png"))
+                                     .string();
+        if (!frames_.DrawAndSave(path)) return false;
+        std::fprintf(out, "screenshot: %s\n", path.c_str());
+        return true;
+    }
+    // At the end: the last frame to --screenshot; false when it was asked for and not written.
+    bool Last() const {
+        if (options_.screenshotPath.empty()) return true;
+        if (!frames_.ready()) {
+            std::fprintf(stderr, "moonforge: no screenshot: nothing was drawn\n");
+            return false;
+        }
+        return frames_.DrawAndSave(options_.screenshotPath);
+    }
+
+private:
+    const RunOptions& options_;
+    OffscreenFrames frames_;
+};
+
 }  // namespace
 
 int RunAutoplay(const RunOptions& options, std::FILE* out) {
     eng::Random::InitState(options.seed);
     eng::Physics::EnsureWorld();
     eng::HeadlessPlatform platform(1080, 1920, FRAME_TIME);
+    Pictures pictures(options);
+    if (!pictures.Start()) return 2;
     if (!eng::SceneManager::LoadSceneNow(content::GLOAM_SCENE)) return 2;
     eng::PlayerLoop::RunFrame(platform);  // every component started
     const content::ArenaHud& hud = content::CurrentArenaHud();
     if (!hud.crowd || !hud.arena || !hud.equipment.forge) return 2;
 
+    ArenaAutopilot pilot;
     Watch w;
+    bool picturesWritten = true;
     // Game time runs slower while the compare popup is open; the frame cap only guards a stall.
     const long maxFrames = std::lround(static_cast<double>(options.seconds) / FRAME_TIME) * 4 + 60;
     for (long f = 0; f < maxFrames && eng::Time::Now() < options.seconds; ++f) {
-        Decide(hud, w);
+        pilot.Decide(hud);
         eng::PlayerLoop::RunFrame(platform);
         Observe(out, hud, w);
         const int minute = static_cast<int>(eng::Time::Now() / 60.0f);
         if (minute > w.lastMinute) {
             w.lastMinute = minute;
             MinuteLine(out, hud, w, minute);
+            picturesWritten &= pictures.Minute(out, minute);
         }
         if (w.dead) break;
     }
@@ -162,8 +195,9 @@ int RunAutoplay(const RunOptions& options, std::FILE* out) {
         static_cast<unsigned long long>(options.seed), static_cast<double>(eng::Time::Now()),
         Clock(hud).c_str(), hud.ability->currentLevel, w.kills,
         w.dead ? "the player died" : "the player lives");
+    picturesWritten &= pictures.Last();
     std::fflush(out);
-    return 0;
+    return picturesWritten ? 0 : 1;
 }
 
 }  // namespace app

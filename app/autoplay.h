@@ -1,12 +1,13 @@
 // autoplay.h — the arena played by an autopilot, headless, from the command line.
 //
-// The autopilot uses only what a player can do through the HUD: it taps the forge button five
-// times, turns auto-hunt on when the training dummy appears (auto-battle then walks to the
-// nearest enemy and attacks), taps the forge whenever a charge is there and, in the compare
-// popup, takes the new item when its title shows ▲, else keeps the equipped one. It prints one
-// line per game minute (the clock, the player's level and health, kills, forge level and
+// The autopilot (app/arena_autopilot) uses only what a player can do through the HUD. It prints
+// one line per game minute (the clock, the player's level and health, kills, forge level and
 // charges, the equipped items by rank) and the events as they happen (dummy placed, first wave,
-// boss spawned and killed, player death). Same seed, same output. Depends on the gloam level.
+// boss spawned and killed, player death). Same seed, same output. With --screenshots DIR it
+// also writes DIR/minute-<n>.png at each minute line (and names it on the next line), with
+// --screenshot PATH the last frame; both are drawn offscreen on request, so the game runs the
+// same with and without them. Depends on the gloam level, app/arena_autopilot and
+// app/offscreen_frames.
 #pragma once
 
 #include <cstdio>

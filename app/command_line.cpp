@@ -43,7 +43,8 @@ bool ParseCrafts(const std::string& s, int& out) {
 
 bool TakesValue(const std::string& flag) {
     return flag == "--scene" || flag == "--seconds" || flag == "--seed" || flag == "--assets" ||
-           flag == "--lang" || flag == "--prefs" || flag == "--crafts" || flag == "--screenshot";
+           flag == "--lang" || flag == "--prefs" || flag == "--crafts" || flag == "--screenshot" ||
+           flag == "--screenshots";
 }
 
 bool Refuse(std::string& error, std::string message) {
@@ -78,19 +79,39 @@ bool ParseValue(const std::string& flag, const std::string& v, RunOptions& out,
     } else if (flag == "--screenshot") {
         if (v.empty()) return Refuse(error, "--screenshot needs a file path");
         out.screenshotPath = v;
+    } else if (flag == "--screenshots") {
+        if (!IsPlainDirArgument(v)) return Refuse(error, "bad folder for --screenshots");
+        out.screenshotDir = v;
     }
     return true;
 }
 
 }  // namespace
 
+bool IsPlainDirArgument(const std::string& dir) {
+    if (dir.empty() || dir.size() > MAX_DIR_ARGUMENT || dir[0] == '-') return false;
+    for (const char c : dir) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) return false;
+    }
+    return true;
+}
+
+RunOptions ForWindow(const RunOptions& options) {
+    RunOptions windowed = options;
+    if (!windowed.sceneGiven) windowed.scene = WINDOW_SCENE;
+    return windowed;
+}
+
 const char* UsageText() {
     return "usage: moonforge [--headless] [--scene NAME] [--seconds N] [--seed S] [--assets DIR]\n"
-           "                 [--lang en|ru] [--prefs PATH] [--screenshot PATH] [--autoplay]\n"
-           "                 [--forge-demo [--crafts N]]\n"
-           "  (no flag)      open a window when there is a display; without one, run headless\n"
+           "                 [--lang en|ru] [--prefs PATH] [--screenshot PATH]\n"
+           "                 [--autoplay [--screenshots DIR]] [--forge-demo [--crafts N]]\n"
+           "  (no flag)      open a window on the main menu when there is a display; without\n"
+           "                 one, run the crowd test level headless\n"
            "  --headless     run without a window at a fixed 1/60 s frame time\n"
-           "  --scene NAME   scene to run (crowdtest)\n"
+           "  --scene NAME   scene to run: home (the main menu), gloam (the arena), crowdtest;\n"
+           "                 a window starts on home, a headless run on crowdtest\n"
            "  --seconds N    seconds of game time to run headless, 0 < N <= 86400 (10); in a\n"
            "                 window, real seconds before it closes (runs until closed if absent)\n"
            "  --screenshot PATH  write a PNG of the last frame when the run ends (a headless\n"
@@ -103,6 +124,9 @@ const char* UsageText() {
            "                 otherwise $XDG_CONFIG_HOME/moonforge/prefs.json)\n"
            "  --autoplay     play the arena (--scene gloam) with an autopilot that uses the HUD,\n"
            "                 printing a line per game minute and the events (headless)\n"
+           "  --screenshots DIR  with --autoplay: write DIR/minute-<n>.png at each game minute\n"
+           "                 (the folder is made if missing; drawn through an offscreen GL ES 3\n"
+           "                 context, skipped with one line when none can be made)\n"
            "  --forge-demo   craft with the forge through its HUD and print each craft, the\n"
            "                 forge level and the hero panel (headless)\n"
            "  --crafts N     crafts of the forge demo, 1..100000 (40)\n"
@@ -134,6 +158,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& out, std
     if (out.autoplay && !out.sceneGiven) out.scene = "gloam";
     if (out.autoplay && out.scene != "gloam")
         return Refuse(error, "--autoplay plays the arena, scene gloam");
+    if (!out.screenshotDir.empty() && !out.autoplay)
+        return Refuse(error, "--screenshots goes with --autoplay");
     return true;
 }
 

@@ -2,34 +2,47 @@
 //
 // Parses the flags into RunOptions; unknown flags and bad values are refused with a message
 // (the caller prints the usage and exits 2). Only parses: applying the language override and
-// the prefs file is the caller's. Depends on nothing.
+// the prefs file is the caller's. Without --scene a window opens on the main menu and a headless
+// run plays the crowd test level. Depends on nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace app {
 
+constexpr const char* WINDOW_SCENE = "home";         // a window opens on the main menu
+constexpr const char* HEADLESS_SCENE = "crowdtest";  // a headless run shows the crowd
+constexpr size_t MAX_DIR_ARGUMENT = 1024;            // longest --screenshots folder taken
+
 struct RunOptions {
-    bool headless = false;  // no window: run the scene at the fixed frame time
-    std::string scene = "crowdtest";
-    bool sceneGiven = false;  // --scene was on the command line
-    float seconds = 10.0f;   // game time to run headless
-    bool secondsGiven = false;  // --seconds was given: a windowed run also stops after it
-    uint64_t seed = 1;       // the global random generator's seed
-    std::string assetDir;    // empty: the build's asset folder
-    std::string lang;        // "en" or "ru" replaces the system language; empty: the system's
-    std::string prefsPath;   // the prefs file, used as given; empty: memory (headless) or default
+    bool headless = false;               // no window: run the scene at the fixed frame time
+    std::string scene = HEADLESS_SCENE;  // a window plays WINDOW_SCENE unless --scene is given
+    bool sceneGiven = false;             // --scene was on the command line
+    float seconds = 10.0f;               // game time to run headless
+    bool secondsGiven = false;           // --seconds was given: a windowed run also stops after it
+    uint64_t seed = 1;                   // the global random generator's seed
+    std::string assetDir;                // empty: the build's asset folder
+    std::string lang;       // "en" or "ru" replaces the system language; empty: the system's
+    std::string prefsPath;  // the prefs file, used as given; empty: memory (headless) or default
     std::string screenshotPath;  // a PNG of the last frame is written here when the run ends
-    bool autoplay = false;   // play the arena with the autopilot
-    bool forgeDemo = false;  // run the forge demo instead of a scene
-    int crafts = 40;         // crafts of the forge demo
+    std::string screenshotDir;   // autoplay: a PNG per game minute in this folder
+    bool autoplay = false;       // play the arena with the autopilot
+    bool forgeDemo = false;      // run the forge demo instead of a scene
+    int crafts = 40;             // crafts of the forge demo
     bool help = false;
 };
 
 // Parses argv[1..]; on failure returns false with `error` naming the bad argument.
 bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& out, std::string& error);
 const char* UsageText();
+// The options a windowed run uses: the main menu when no scene was asked for.
+RunOptions ForWindow(const RunOptions& options);
+// Whether `dir` may name the folder for --screenshots: not empty, at most MAX_DIR_ARGUMENT
+// bytes, no control characters, not starting with '-'. Only the text is judged; whether the
+// folder can be made is found out when the run starts.
+bool IsPlainDirArgument(const std::string& dir);
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // main.cpp — the moonforge executable: reads the command line, loads the data files, registers
 // the scenes, picks the prefs store and the language, and runs the chosen scene: in a window
-// when there is a display (and --headless is not given), else headless.
+// when there is a display (and --headless is not given), else headless. Without --scene the
+// window opens on the main menu and a headless run plays the crowd test level.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
         code = app::RunAutoplay(options, stdout);
     } else {
         std::string why;
-        if (!options.headless) code = app::RunWindowed(options, stdout, why);
+        if (!options.headless) code = app::RunWindowed(app::ForWindow(options), stdout, why);
         if (code == app::NO_WINDOW) {
             if (!options.headless)
                 std::fprintf(stderr, "moonforge: no window (%s); running headless\n", why.c_str());

@@ -1,11 +1,12 @@
 // windowed_run.cpp — the desktop run: window, renderer, scene, frames, screenshots.
-// Depends on app/windowed_run, platform/sdl/sdl_platform,
-// render/gl/gl_renderer, physics, scene, core/random.
+// Depends on app/windowed_run, platform/sdl/sdl_platform, render/gl/gl_renderer,
+// audio/audio_device, physics, scene, core/random.
 #include "app/windowed_run.h"
 
 #include <filesystem>
 #include <system_error>
 
+#include "engine/audio/audio_device.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
@@ -27,6 +28,20 @@ std::string NextScreenshotPath() {
         if (!std::filesystem::exists(path, ec)) return path;
     }
 }
+
+// The system's sound device for as long as the window is open (the null device plays when
+// none can be opened); closed again on every way out, so later runs start silent.
+class SoundDevice {
+public:
+    SoundDevice() : real_(eng::Audio::OpenDevice()) {}
+    ~SoundDevice() { eng::Audio::CloseDevice(); }
+    SoundDevice(const SoundDevice&) = delete;
+    SoundDevice& operator=(const SoundDevice&) = delete;
+    bool real() const { return real_; }
+
+private:
+    bool real_;
+};
 
 }  // namespace
 
@@ -50,6 +65,7 @@ int RunWindowed(const RunOptions& options, std::FILE* out, std::string& why) {
     }
     eng::gl::Renderer::SetPresentToWindow(true);
     UseGLRenderPhase();
+    const SoundDevice sound;
     eng::Random::InitState(options.seed);
     eng::Physics::EnsureWorld();
     if (!eng::SceneManager::LoadSceneNow(options.scene)) {
@@ -69,8 +85,9 @@ int RunWindowed(const RunOptions& options, std::FILE* out, std::string& why) {
     }
     int code = 0;
     if (!options.screenshotPath.empty() && !WriteScreenshot(options.screenshotPath)) code = 1;
-    std::fprintf(out, "summary: scene %s, windowed, %ld frames, game time %.3f s\n",
-                 options.scene.c_str(), frames, static_cast<double>(eng::Time::Now()));
+    std::fprintf(out, "summary: scene %s, windowed, %ld frames, game time %.3f s, sound %s\n",
+                 options.scene.c_str(), frames, static_cast<double>(eng::Time::Now()),
+                 sound.real() ? "on" : "off");
     std::fflush(out);
     eng::PlayerLoop::SetSystem(eng::LoopPhase::Render, nullptr);
     eng::gl::Renderer::Shutdown();

@@ -1,12 +1,14 @@
 // windowed_run.h — the game on screen, and the GL render phase every drawing run uses.
 //
-// RunWindowed opens the desktop window (SDL2, GL ES 3.0), starts the GL renderer on it, loads
-// the scene and runs the player loop at real frame times until the window closes (or, with
+// RunWindowed opens the desktop window (SDL2, GL ES 3.0), starts the GL renderer on it, opens
+// the sound device (OpenAL; without one the game runs silent after one warning), loads the
+// scene and runs the player loop at real frame times until the window closes (or, with
 // --seconds, until that many real seconds have passed). F12 writes out/screenshot-<n>.png; with
 // --screenshot the last frame is written there at the end. When no window or no renderer can
 // be had it returns NO_WINDOW with the reason, having changed nothing, so the caller can run
-// headless instead. UseGLRenderPhase makes the GL backend the player loop's Render system.
-// Depends on app/command_line, platform/sdl, render/gl, scene.
+// headless instead. The sound device and the renderer are closed when it returns. UseGLRenderPhase
+// makes the GL backend the player loop's Render system. Depends on app/command_line, platform/sdl,
+// render/gl, audio, scene.
 #pragma once
 
 #include <cstdio>
