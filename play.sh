@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # play.sh — installs what is missing, builds the release preset and runs moonforge. Extra
-# arguments go to moonforge. Without a display it runs the headless crowd demo.
+# arguments go to moonforge. With a display the window opens on the main menu. Without one it
+# plays five minutes of arena game time headless with the autopilot, printing a line per game
+# minute, and writes a screenshot per game minute to out/ (drawn offscreen: under xvfb-run when
+# it is there, else on Mesa's surfaceless EGL; without either the run goes on undrawn).
 # play.sh --web builds the web preset instead and serves the page on 127.0.0.1 (port 8080, or
 # MOONFORGE_WEB_PORT, or a free one when that is taken), printing the address to open.
 set -euo pipefail
@@ -27,7 +30,23 @@ bin=build/release/app/moonforge
 if [ $# -gt 0 ]; then
   exec "$bin" "$@"
 fi
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: running the headless crowd demo (moonforge --headless --scene crowdtest --seconds 20 --seed 1)."
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$bin"
 fi
-exec "$bin" --headless --scene crowdtest --seconds 20 --seed 1
+
+shots=out
+echo "No display found: playing the arena headless with the autopilot for 5 minutes of game time"
+echo "(moonforge --headless --scene gloam --autoplay --seconds 300 --screenshots $shots)."
+mkdir -p "$shots"
+rm -f "$shots"/minute-*.png
+run=("$bin" --headless --scene gloam --autoplay --seconds 300 --screenshots "$shots")
+if command -v xvfb-run >/dev/null 2>&1; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}"
+else
+  "${run[@]}"
+fi
+if compgen -G "$shots/minute-*.png" >/dev/null; then
+  echo "Screenshots, one per game minute: $(pwd)/$shots/minute-*.png"
+else
+  echo "No screenshots were written: no offscreen GL ES 3 context could be made here."
+fi

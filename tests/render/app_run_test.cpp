@@ -81,6 +81,49 @@ TEST(AppDrawingTest, AWindowRunDrawsTheSceneAndWritesItsLastFrame) {
     EXPECT_EQ(s.height, 960);
 }
 
+// Without --scene the window opens on the main menu, and the run says whether sound plays (a
+// machine without a sound device plays silent).
+TEST(AppDrawingTest, AWindowWithoutASceneOpensOnTheMainMenu) {
+    if (!HasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    const ProgramRun r = Moonforge("", "--seconds 1");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(CountLines(r.out, "summary: scene home, windowed"), 1) << r.out;
+    EXPECT_EQ(CountLines(r.out, ", sound on") + CountLines(r.out, ", sound off"), 1) << r.out;
+    EXPECT_EQ(CountLines(r.err, "running headless"), 0) << r.err;
+}
+
+// Lines of `s` without those that start with `prefix`.
+std::string WithoutLines(const std::string& s, const std::string& prefix) {
+    std::string kept;
+    for (size_t at = 0; at < s.size();) {
+        size_t end = s.find('\n', at);
+        end = end == std::string::npos ? s.size() : end + 1;
+        if (s.compare(at, prefix.size(), prefix) != 0) kept.append(s, at, end - at);
+        at = end;
+    }
+    return kept;
+}
+
+// The autoplay writes a picture at each minute line and names it; drawing changes nothing in
+// the game.
+TEST(AppDrawingTest, TheAutoplayWritesAScreenshotPerGameMinute) {
+    const std::string dir = TempPath("moonforge_minutes") + "/shots";
+    std::filesystem::remove_all(dir);
+    const ProgramRun r = Moonforge("", "--headless --autoplay --seconds 61 --screenshots " + dir);
+    if (r.err.find("cannot draw headless") != std::string::npos)
+        GTEST_SKIP() << "no offscreen GL ES 3 context: " << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(CountLines(r.out, "screenshot: " + dir + "/minute-1.png"), 1) << r.out;
+    EXPECT_EQ(CountLines(r.out, "screenshot: "), 1) << r.out;
+    const PngSize s = ReadPngSize(dir + "/minute-1.png");
+    EXPECT_TRUE(s.png);
+    EXPECT_EQ(s.width, 1080);
+    EXPECT_EQ(s.height, 1920);
+    const ProgramRun plain = Moonforge("", "--headless --autoplay --seconds 61");
+    EXPECT_EQ(WithoutLines(r.out, "screenshot: "), plain.out);
+    std::filesystem::remove_all(TempPath("moonforge_minutes"));
+}
+
 TEST(AppDrawingTest, AHeadlessRunDrawsOffscreenForItsScreenshot) {
     const std::string png = TempPath("moonforge_headless.png");
     std::filesystem::remove(png);

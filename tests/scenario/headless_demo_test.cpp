@@ -81,10 +81,26 @@ TEST(HeadlessDemoTest, TheCrowdMovesAndThePlayerWalks) {
 }
 
 TEST(HeadlessDemoTest, BadArgumentsPrintTheUsageAndExitTwo) {
-    for (const char* args :
-         {"--bogus", "--seconds", "--seconds -1", "--seconds abc", "--seconds 0", "--seed x",
-          "--seed -3", "--scene", "--scene nowhere", "--lang", "--lang de", "--lang EN",
-          "--lang ''", "--lang 'en '", "--headless --lang ru --prefs", "--prefs ''"}) {
+    for (const char* args : {"--bogus",
+                             "--seconds",
+                             "--seconds -1",
+                             "--seconds abc",
+                             "--seconds 0",
+                             "--seed x",
+                             "--seed -3",
+                             "--scene",
+                             "--scene nowhere",
+                             "--lang",
+                             "--lang de",
+                             "--lang EN",
+                             "--lang ''",
+                             "--lang 'en '",
+                             "--headless --lang ru --prefs",
+                             "--prefs ''",
+                             "--autoplay --screenshots",
+                             "--autoplay --screenshots ''",
+                             "--autoplay --screenshots -out",
+                             "--headless --screenshots out"}) {
         const ProgramRun r = Moonforge(args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.err.find("usage: moonforge"), std::string::npos) << args;
@@ -110,6 +126,57 @@ TEST(HeadlessDemoTest, TheLanguageAndPrefsFlagsAreTakenAsGiven) {
         ASSERT_TRUE(app::ParseCommandLine(c.args, o, error)) << error;
         EXPECT_EQ(o.lang, c.lang);
         EXPECT_EQ(o.prefsPath, c.prefsPath);
+    }
+}
+
+// The screenshot folder is taken only as a plain path: never empty, no control characters (a
+// line break would split the lines that name the files), nothing that reads as a flag, a
+// bounded length; otherwise as given, spaces, dots and format characters included.
+TEST(HeadlessDemoTest, TheScreenshotFolderIsTakenOnlyAsAPlainPath) {
+    struct Case {
+        std::string dir;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"out", true},
+        {"../my shots/{0}%s", true},
+        {"/tmp/moonforge/minutes/", true},
+        {"Скриншоты", true},
+        {std::string(app::MAX_DIR_ARGUMENT, 'a'), true},
+        {std::string(app::MAX_DIR_ARGUMENT + 1, 'a'), false},
+        {"", false},
+        {"-o", false},
+        {"out\nminute-1.png", false},
+        {"out\tx", false},
+        {"out\x7f", false},
+        {"out\x1b[2J", false},
+    };
+    for (const Case& c : cases) {
+        app::RunOptions o;
+        std::string error;
+        const bool taken = app::ParseCommandLine({"--autoplay", "--screenshots", c.dir}, o, error);
+        EXPECT_EQ(taken, c.taken) << "'" << c.dir << "': " << error;
+        EXPECT_EQ(o.screenshotDir, c.taken ? c.dir : "");
+    }
+}
+
+// Without --scene a window plays the main menu, a headless run the crowd test level.
+TEST(HeadlessDemoTest, AWindowStartsOnTheMainMenuUnlessASceneIsGiven) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string headlessScene, windowScene;
+    };
+    const std::vector<Case> cases = {
+        {{}, "crowdtest", "home"},
+        {{"--scene", "gloam"}, "gloam", "gloam"},
+        {{"--scene", "crowdtest"}, "crowdtest", "crowdtest"},
+    };
+    for (const Case& c : cases) {
+        app::RunOptions o;
+        std::string error;
+        ASSERT_TRUE(app::ParseCommandLine(c.args, o, error)) << error;
+        EXPECT_EQ(o.scene, c.headlessScene);
+        EXPECT_EQ(app::ForWindow(o).scene, c.windowScene);
     }
 }
 
@@ -144,6 +211,33 @@ TEST(HeadlessDemoTest, ABadDataFileStopsBeforeTheFirstFrame) {
 }  // namespace
 
 namespace {
+
+// A folder for the screenshots that cannot be made stops the run before its first frame.
+TEST(AutoplayTest, AScreenshotFolderThatCannotBeMadeStopsTheRun) {
+    const std::string file = TempPath("moonforge_not_a_folder");
+    std::ofstream(file) << "x";
+    for (const std::string& dir : {file, file + "/below"}) {
+        const ProgramRun r = Moonforge("--headless --autoplay --seconds 1 --screenshots " + dir);
+        EXPECT_EQ(r.exitCode, 2) << dir;
+        EXPECT_NE(r.err.find("moonforge: cannot use the folder '" + dir + "' for screenshots"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    std::filesystem::remove(file);
+}
+
+// The autopilot plays the arena through its HUD: the tutorial, the first wave, a minute line.
+TEST(AutoplayTest, PlaysTheTutorialIntoTheFirstWaveAndReportsEachMinute) {
+    const ProgramRun r = Moonforge("--headless --autoplay --seconds 61 --seed 1");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(CountLines(r.out, "[game "), 2) << r.out;
+    EXPECT_NE(r.out.find("] dummy placed (health 650)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("] first wave: 28 enemies at the gates"), std::string::npos) << r.out;
+    EXPECT_EQ(CountLines(r.out, "minute  1  clock 00:"), 1) << r.out;
+    EXPECT_EQ(CountLines(r.out, "screenshot: "), 0);
+    EXPECT_EQ(CountLines(r.out, "summary: seed 1, game time 61.0 s"), 1) << r.out;
+}
 
 TEST(ForgeDemoTest, CraftsThroughTheHudAndPrintsTheHeroPanel) {
     const ProgramRun ru = Moonforge("--headless --forge-demo --crafts 40 --seed 3 --lang ru");
