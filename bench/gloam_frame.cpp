@@ -1,0 +1,145 @@
+// gloam_frame — the whole arena frame with the first wave on the field, at 1280×720.
+//
+// The "gloam" level is played as a player plays it (app/arena_autopilot: five forge taps, auto-
+// hunt kills the training dummy, the first wave of 28 comes through the gates), then the frame
+// is measured as the game runs it: BM_GloamFrame runs whole player-loop frames with the GL
+// backend as the Render system — input and the HUD's input, the crowd's movement and decision
+// ticks, physics, animation, the camera, the HUD and the GL backend drawing the 3D scene and
+// the UI — and waits for the GPU (glFinish), so the time is the frame's. The autopilot keeps
+// fighting while it is measured. BM_GloamFrameUndrawn runs the same frames without the Render
+// system: the game's share of the frame. Counters: live enemies, GL draw calls, UI quads and
+// the heap allocations per frame (counted at malloc, so the GL driver's are in them too). Needs a
+// GL ES 3 context (EGL: under Xvfb or Mesa's surfaceless platform); without one it says so and
+// exits 0.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "alloc_counter.h"
+#include "app/arena_autopilot.h"
+#include "content/game_assets.h"
+#include "content/levels.h"
+#include "content/levels/gloam_level.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/egl/egl_offscreen.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "engine/platform/open_url.h"
+#include "engine/platform/prefs.h"
+#include "engine/render/gl/gl_api.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/scene/player_loop.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/world.h"
+#include "game/arena/tutorial_quests.h"
+#include "game/crowd/entity_manager.h"
+
+namespace {
+
+constexpr int WIDTH = 1280;
+constexpr int HEIGHT = 720;
+constexpr float MAX_TUTORIAL_SECONDS = 120;  // game time the autopilot gets to reach the wave
+
+eng::HeadlessPlatform* g_platform = nullptr;
+app::ArenaAutopilot g_pilot;
+
+int LiveEnemies() {
+    game::EntityManager* crowd = content::CurrentArenaHud().crowd;
+    int n = 0;
+    for (int i = 2; i < game::MAX_ENTITIES; ++i)
+        n += game::IsAlive(crowd->GetPool()[i].state) ? 1 : 0;
+    return n;
+}
+
+void Frame() {
+    g_pilot.Decide(content::CurrentArenaHud());
+    eng::PlayerLoop::RunFrame(*g_platform);
+}
+
+// Loads the arena and plays it until the first wave stands on the field.
+bool ReachFirstWave(std::string& why) {
+    if (!content::LoadGameAssets(content::DefaultAssetDir(), why)) return false;
+    content::RegisterLevels();
+    eng::Random::InitState(1);
+    eng::Physics::EnsureWorld();
+    if (!eng::SceneManager::LoadSceneNow(content::GLOAM_SCENE)) {
+        why = "no gloam scene";
+        return false;
+    }
+    eng::PlayerLoop::RunFrame(*g_platform);
+    const content::ArenaHud& hud = content::CurrentArenaHud();
+    if (!hud.crowd || !hud.tutorial) {
+        why = "the arena HUD is incomplete";
+        return false;
+    }
+    while (eng::Time::Now() < MAX_TUTORIAL_SECONDS && LiveEnemies() == 0) Frame();
+    if (LiveEnemies() == 0) {
+        why = "the autopilot did not reach the first wave";
+        return false;
+    }
+    for (int f = 0; f < 60; ++f) Frame();  // the wave leaves the gates
+    return true;
+}
+
+// Whole frames; `drawn` false leaves the Render system out, which splits the game's part (and
+// its allocations) from the GL backend's.
+void MeasureFrames(benchmark::State& state, bool drawn) {
+    if (drawn)
+        eng::gl::Renderer::RegisterWithPlayerLoop();
+    else
+        eng::PlayerLoop::SetSystem(eng::LoopPhase::Render, nullptr);
+    uint64_t frames = 0;
+    alloc_counter::Start();
+    for (auto _ : state) {
+        Frame();
+        glFinish();
+        ++frames;
+    }
+    const uint64_t allocations = alloc_counter::Stop();
+    const eng::gl::RenderStats& stats = eng::gl::Renderer::stats();
+    state.counters["enemies"] = LiveEnemies();
+    if (drawn) {
+        state.counters["draw_calls"] = stats.drawCalls;
+        state.counters["ui_quads"] = stats.uiQuads;
+    }
+    state.counters["allocs_per_frame"] =
+        frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+}
+
+void BM_GloamFrame(benchmark::State& state) {
+    MeasureFrames(state, true);
+}
+void BM_GloamFrameUndrawn(benchmark::State& state) {
+    MeasureFrames(state, false);
+}
+
+BENCHMARK(BM_GloamFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_GloamFrameUndrawn)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    eng::EglOffscreen context;
+    std::string why;
+    if (!context.Create(why) || !eng::gl::Renderer::Init(why)) {
+        std::printf("bench_gloam_frame: no GL ES 3 rendering here (%s); nothing measured\n",
+                    why.c_str());
+        return 0;
+    }
+    eng::Prefs::UseMemory();
+    eng::SetUrlHandler(eng::RecordUrl);
+    eng::HeadlessPlatform platform(WIDTH, HEIGHT);
+    g_platform = &platform;
+    if (!ReachFirstWave(why)) {  // undrawn: only the measured frames are drawn
+        std::fprintf(stderr, "bench_gloam_frame: %s\n", why.c_str());
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    eng::PlayerLoop::SetSystem(eng::LoopPhase::Render, nullptr);
+    eng::World::Reset();
+    eng::gl::Renderer::Shutdown();
+    return 0;
+}
