@@ -1,5 +1,6 @@
-// The moonforge executable draws: in a window when there is a display, offscreen for a
-// headless screenshot, and headless with one line when there is no display at all.
+// The moonforge executable draws: in a window when there is a display (on the main menu when no
+// scene is asked for), offscreen for a headless screenshot and the autoplay's minute pictures,
+// and headless with one line when there is no display at all.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
