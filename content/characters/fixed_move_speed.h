@@ -1,7 +1,9 @@
-// fixed_move_speed.h — a character's walking speed before its appearance sets one.
+// fixed_move_speed.h — the player's walking speed as the crowd reads it.
 //
-// The crowd reads the player's speed through a link; characters without a rolled appearance
-// (height 1) walk at the base speed. Depends on crowd/crowd_links and scene/component.
+// The crowd reads the player's speed through this link. Until a rolled appearance is linked
+// (`source`, the player's ActorCustomization, which scales the speed with her height) the
+// character walks at the base speed. Levels find the link on the player object, so the
+// appearance only has to be plugged in here. Depends on crowd/crowd_links and scene/component.
 #pragma once
 
 #include "engine/scene/component.h"
@@ -11,8 +13,10 @@ namespace content {
 
 class FixedMoveSpeed : public eng::Component, public game::MoveSpeedLink {
 public:
-    float speed = 5.0f;  // metres per second
-    float CurrentMoveSpeed() const override { return speed; }
+    float speed = 5.0f;                           // metres per second without a source
+    const game::MoveSpeedLink* source = nullptr;  // the appearance's speed, when linked
+
+    float CurrentMoveSpeed() const override { return source ? source->CurrentMoveSpeed() : speed; }
 };
 
 }  // namespace content

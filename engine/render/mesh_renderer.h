@@ -1,10 +1,13 @@
-// mesh_renderer.h — draws one mesh with one material where its object stands.
+// mesh_renderer.h — draws one mesh where its object stands, one material per slot.
 //
 // Level geometry, props and characters' parts: the renderer draws every enabled MeshRenderer
-// on an active object each frame at its transform, with the material and, when set, the
-// per-renderer property overrides (a colour under "_BaseColor", "_Outline_Color", ...), so the
-// shared material is never changed. Shadow switches as the draws have them. Depends on
-// scene/component, render/mesh and render/property_block.
+// on an active object each frame at its transform. A mesh's sub-meshes are its material slots;
+// `material` is slot 0 and a slot without a material of its own draws with it. Overrides of the
+// materials' properties (a colour under "_BaseColor" or "_Color", "_HueShift",
+// "_Outline_Color", ...) come from property blocks, so shared materials are never changed: the
+// renderer's block applies to every slot, and a slot's own block, where set, replaces it for
+// that slot. Shadow switches as the draws have them. Depends on scene/component, render/mesh and
+// render/property_block.
 #pragma once
 
 #include <vector>
@@ -19,12 +22,21 @@ struct Material;
 
 class MeshRenderer : public Component {
 public:
+    static constexpr int MAX_SLOTS = 8;
+
     const Mesh* mesh = nullptr;          // not owned
-    const Material* material = nullptr;  // not owned; shared by many renderers
+    const Material* material = nullptr;  // slot 0; not owned, shared by many renderers
     bool castShadows = true;
     bool receiveShadows = true;
 
-    // Per-renderer overrides of the material's properties.
+    // Slot `slot`'s material (slot 0 is `material`); out-of-range slots are refused (logged once).
+    void SetMaterial(int slot, const Material* m);
+    // The material slot `slot` draws with: its own, else slot 0's.
+    const Material* GetMaterial(int slot) const;
+    // Slots the mesh has (one when it has no sub-meshes or no mesh is set).
+    int slotCount() const;
+
+    // The renderer's overrides, for every slot.
     void SetPropertyBlock(const MaterialPropertyBlock& block) {
         props_ = block;
         hasProps_ = true;
@@ -35,6 +47,13 @@ public:
     }
     const MaterialPropertyBlock* propertyBlock() const { return hasProps_ ? &props_ : nullptr; }
 
+    // Overrides of one slot only; out-of-range slots are refused (logged once). The first block
+    // of a slot above 0 makes its storage; later ones reuse it.
+    void SetPropertyBlock(const MaterialPropertyBlock& block, int slot);
+    bool GetPropertyBlock(MaterialPropertyBlock& out, int slot) const;
+    // The block slot `slot` draws with: its own, else the renderer's, else none.
+    const MaterialPropertyBlock* propertyBlock(int slot) const;
+
     // Every enabled renderer on an active object, in the order they were enabled.
     static const std::vector<MeshRenderer*>& All();
 
@@ -43,8 +62,17 @@ protected:
     void OnDisable() override;
 
 private:
-    MaterialPropertyBlock props_;
-    bool hasProps_ = false;
+    struct SlotProps {
+        int slot;
+        MaterialPropertyBlock block;
+    };
+    static bool ValidSlot(int slot);
+    const SlotProps* FindSlot(int slot) const;
+
+    MaterialPropertyBlock props_;                    // the renderer's block
+    bool hasProps_ = false;                          // props_ was set
+    const Material* slotMaterials_[MAX_SLOTS] = {};  // slots 1.. (index 0 unused: `material`)
+    std::vector<SlotProps> slotProps_;               // per-slot blocks, in the order first set
 };
 
 }  // namespace eng

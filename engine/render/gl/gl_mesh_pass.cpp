@@ -1,8 +1,12 @@
 // gl_mesh_pass.cpp — MeshRenderers: the shadow-map pass of every caster (renderers and the
-// draw list's shadow-casting crowd draws) and the lit pass with the optional outline hull.
+// draw list's shadow-casting crowd draws) and the lit pass with the optional outline hull. The
+// lit pass draws each material slot's index range with that slot's material and block (base
+// colour from "_BaseColor" or "_Color", hue turned by "_HueShift"); the shadow and outline
+// passes draw the whole mesh at once.
 // Meshes wind counter-clockwise seen from outside in world coordinates; the view flips z (the
 // world is left-handed), so on screen their front faces run clockwise.
 // Depends on render/gl/gl_internal, render/{mesh,mesh_renderer}, scene/transform, core/log.
+#include <cstdint>
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "engine/core/log.h"
@@ -14,6 +18,12 @@
 namespace eng::gl {
 
 namespace {
+
+void WarnUnknownShader(const Material& m) {
+    if (m.shader.empty() || m.shader == "lit") return;
+    Log::ErrorOnce(
+        "GLRenderer: MeshRenderers draw with the lit shader; other shaders are drawn lit");
+}
 
 Vec4 ToVec4(const Color& c) {
     return Vec4(c.r, c.g, c.b, c.a);
@@ -28,10 +38,49 @@ bool PropVector(const MaterialPropertyBlock* props, int32_t id, Vec4& out) {
     return true;
 }
 
+constexpr int32_t COLOR = PropertyToID("_Color");
+constexpr int32_t HUE_SHIFT = PropertyToID("_HueShift");
+
 void DrawElements(const GpuMesh& g) {
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     ++B().stats.drawCalls;
+}
+
+// One material slot's index range; a range past the mesh's indices is skipped (logged once).
+void DrawRange(const GpuMesh& g, uint32_t first, uint32_t count) {
+    const auto total = static_cast<uint32_t>(g.indexCount);
+    if (first > total || count > total - first) {
+        Log::ErrorOnce("GLRenderer: a sub-mesh past its mesh's indices is skipped");
+        ++B().stats.skippedDraws;
+        return;
+    }
+    if (count == 0) return;
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+    ++B().stats.drawCalls;
+}
+
+// The lit pass of slot `slot`: its material's colour under its block's overrides.
+void DrawSlot(const Program& lit, const MeshRenderer& r, const GpuMesh& g, int slot) {
+    const Material* m = r.GetMaterial(slot);
+    if (!m) m = r.material;
+    WarnUnknownShader(*m);
+    const MaterialPropertyBlock* props = r.propertyBlock(slot);
+    Vec4 color = ToVec4(m->color);
+    PropVector(props, uid::BASE_COLOR, color);
+    PropVector(props, COLOR, color);
+    float hue = 0.0f;
+    if (props) props->GetFloat(HUE_SHIFT, hue);
+    lit.SetVec4(uid::BASE_COLOR, color);
+    lit.SetFloat(HUE_SHIFT, hue);
+    if (r.mesh->subMeshes.empty()) {
+        DrawElements(g);
+        return;
+    }
+    const SubMesh& sm = r.mesh->subMeshes[static_cast<size_t>(slot)];
+    DrawRange(g, sm.firstIndex, sm.indexCount);
 }
 
 // The renderer's mesh on the GPU, or null (counted as skipped, logged once) when it has none.
@@ -50,12 +99,6 @@ void SetModel(const Program& p, const MeshRenderer& r) {
     const Mat4 model = r.transform().localToWorldMatrix();
     p.SetMat4(uid::MODEL, model);
     p.SetMat3(uid::NORMAL_MATRIX, glm::inverseTranspose(glm::mat3(model)));
-}
-
-void WarnUnknownShader(const Material& m) {
-    if (m.shader.empty() || m.shader == "lit") return;
-    Log::ErrorOnce(
-        "GLRenderer: MeshRenderers draw with the lit shader; other shaders are drawn lit");
 }
 
 }  // namespace
@@ -106,18 +149,14 @@ void DrawMeshRenderers() {
     for (const MeshRenderer* r : MeshRenderer::All()) {
         const GpuMesh* g = Drawable(*r);
         if (!g) continue;
-        WarnUnknownShader(*r->material);
         const MaterialPropertyBlock* props = r->propertyBlock();
-        Vec4 color = ToVec4(r->material->color);
-        PropVector(props, uid::BASE_COLOR, color);
 
         glCullFace(GL_BACK);
         glUseProgram(lit.id());
         SetFrameUniforms(lit);
         SetModel(lit, *r);
-        lit.SetVec4(uid::BASE_COLOR, color);
         lit.SetInt(uid::RECEIVE_SHADOWS, r->receiveShadows && b.frame.shadows ? 1 : 0);
-        DrawElements(*g);
+        for (int slot = 0; slot < r->slotCount(); ++slot) DrawSlot(lit, *r, *g, slot);
         ++b.stats.meshDraws;
 
         Vec4 outline;

@@ -89,16 +89,29 @@ in vec3 v_worldPos;
 in vec3 v_normal;
 in vec4 v_lightClip;
 uniform vec4 _BaseColor;
+uniform float _HueShift;  // turns the base colour's hue by this fraction of the circle
 uniform vec4 _Outline_Color;
 uniform vec3 u_cameraPos;
 out vec4 fragColor;
+// Hue rotation through HSV; saturation and value stay as they are.
+vec3 ShiftHue(vec3 c, float shift) {
+    if (shift == 0.0) return c;
+    vec4 k = vec4(0.0, -1.0 / 3.0, 2.0 / 3.0, -1.0);
+    vec4 p = mix(vec4(c.bg, k.wz), vec4(c.gb, k.xy), step(c.b, c.g));
+    vec4 q = mix(vec4(p.xyw, c.r), vec4(c.r, p.yzx), step(p.x, c.r));
+    float d = q.x - min(q.w, q.y);
+    vec3 hsv = vec3(abs(q.z + (q.w - q.y) / (6.0 * d + 1e-10)), d / (q.x + 1e-10), q.x);
+    float h = fract(hsv.x + shift);
+    vec3 rgb = clamp(abs(mod(h * 6.0 + vec3(0.0, 4.0, 2.0), 6.0) - 3.0) - 1.0, 0.0, 1.0);
+    return hsv.z * mix(vec3(1.0), rgb, hsv.y);
+}
 void main() {
 #ifdef DEPTH_PASS
     fragColor = vec4(1.0);
 #elif defined(OUTLINE)
     fragColor = vec4(ApplyFog(_Outline_Color.rgb, distance(u_cameraPos, v_worldPos)), 1.0);
 #else
-    vec3 c = Shade(_BaseColor.rgb, v_normal, v_lightClip);
+    vec3 c = Shade(ShiftHue(_BaseColor.rgb, _HueShift), v_normal, v_lightClip);
     fragColor = vec4(ApplyFog(c, distance(u_cameraPos, v_worldPos)), _BaseColor.a);
 #endif
 }

@@ -1,0 +1,155 @@
+// simple_verlet_chain.cpp — chain building, the four jobs and their frame schedule.
+// Depends on jobs/*, physics/{collider,physics}, scene/{game_object,transform}, core/{time,log}.
+#include "game/presentation/simple_verlet_chain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+
+namespace game {
+
+using eng::Vec3;
+
+void VerletIntegrationJob::Execute(int i) const {
+    if (i == 0) return;  // the anchor follows the root
+    const Vec3 cur = Positions[i];
+    const Vec3 prev = PreviousPositions[i];
+    PreviousPositions[i] = cur;
+    Positions[i] = cur + (cur - prev) * Damping + Gravity * (DeltaTime * DeltaTime);
+}
+
+void CollisionJob::Execute(int i) const {
+    const Vec3 v = Positions[i] - ColliderPos;
+    const float d = glm::length(v);
+    if (d >= ColliderRadius) return;
+    const Vec3 direction = d > 1e-5f ? v / d : Vec3(0.0f);
+    Positions[i] = ColliderPos + direction * (ColliderRadius + 0.01f);
+}
+
+void DistanceConstraintJob::Execute() const {
+    for (int k = 0; k + 1 < Positions.length; ++k) {
+        const Vec3 delta = Positions[k] - Positions[k + 1];
+        const float d = glm::length(delta);
+        if (d == 0.0f) continue;
+        const Vec3 correction = delta * ((d - BoneLengths[k]) / d) * Stiffness;
+        if (k > 0) {
+            Positions[k] -= correction * 0.5f;
+            Positions[k + 1] += correction * 0.5f;
+        } else {
+            Positions[1] += correction;
+        }
+    }
+}
+
+void ApplyPositionsJob::Execute(int i) const {
+    Bones.SetPosition(i, Positions[i]);
+}
+
+SimpleVerletChain::~SimpleVerletChain() {
+    Release();  // a component never woken has nothing in flight; this only frees
+}
+
+void SimpleVerletChain::Start() {
+    InitializeChain();
+}
+
+void SimpleVerletChain::AddChildrenRecursive(eng::Transform* bone,
+                                             std::vector<eng::Transform*>& list) {
+    for (; bone; bone = bone->childCount() > 0 ? bone->GetChild(0) : nullptr) list.push_back(bone);
+}
+
+void SimpleVerletChain::InitializeChain() {
+    if (!rootBone) {
+        eng::Log::ErrorOnce("SimpleVerletChain: rootBone missing!");
+        return;
+    }
+    std::vector<eng::Transform*> bones;
+    AddChildrenRecursive(rootBone, bones);
+    const int n = static_cast<int>(bones.size());
+    positions.Allocate(n);
+    previousPositions.Allocate(n);
+    boneLengths.Allocate(n - 1);
+    for (int k = 0; k < n; ++k) {
+        positions[k] = previousPositions[k] = bones[static_cast<size_t>(k)]->position();
+        if (k >= 1) boneLengths[k - 1] = glm::distance(positions[k - 1], positions[k]);
+    }
+    transformAccessArray.Allocate(bones.data(), n);
+    isInitialized = true;
+}
+
+void SimpleVerletChain::CompleteJobs() {
+    jobHandle.Complete();
+    jobHandle = {};
+    if (!_writeBackPending) return;
+    _writeBackPending = false;
+    transformAccessArray.ApplyPositions(1);  // the anchor stays on the animated body
+}
+
+void SimpleVerletChain::ResyncToBones() {
+    for (int k = 0; k < positions.Length(); ++k)
+        positions[k] = previousPositions[k] = transformAccessArray[k]->position();
+}
+
+void SimpleVerletChain::LateUpdate() {
+    if (!isInitialized) return;
+    CompleteJobs();
+    if (_resync) {
+        _resync = false;
+        ResyncToBones();
+    }
+    const int n = positions.Length();
+    positions[0] = rootBone->position();
+
+    VerletIntegrationJob integrate{positions.Span(), previousPositions.Span(),
+                                   eng::Physics::Gravity() * gravityScale, damping,
+                                   eng::Time::DeltaTime()};
+    eng::JobHandle h = eng::JobSystem::ScheduleParallelFor(integrate, n, BATCH_SIZE);
+
+    for (const eng::CapsuleCollider* c : colliders) {
+        if (!c) continue;
+        const eng::Transform& t = c->transform();
+        const Vec3 s = glm::abs(t.lossyScale());
+        const CollisionJob push{positions.Span(), t.TransformPoint(c->center()),
+                                c->radius() * std::max({s.x, s.y, s.z})};
+        h = eng::JobSystem::ScheduleParallelFor(push, n, BATCH_SIZE, h);
+    }
+
+    const DistanceConstraintJob relax{positions.Span(), boneLengths.Span(), stiffness};
+    for (int pass = 0; pass < constraintIterations; ++pass) h = eng::JobSystem::Schedule(relax, h);
+
+    const ApplyPositionsJob writeBack{positions.Span(), transformAccessArray.Writer()};
+    jobHandle = eng::JobSystem::ScheduleParallelFor(writeBack, n, BATCH_SIZE, h);
+    _writeBackPending = true;
+}
+
+// A hidden strand drops its pending write-back and starts at rest where its bones are when it
+// shows again, instead of snapping to where it was.
+void SimpleVerletChain::OnDisable() {
+    jobHandle.Complete();
+    jobHandle = {};
+    _writeBackPending = false;
+    _resync = isInitialized;
+}
+
+void SimpleVerletChain::OnDestroy() {
+    Release();
+}
+
+void SimpleVerletChain::Release() {
+    jobHandle.Complete();
+    jobHandle = {};
+    _writeBackPending = false;
+    if (positions.IsCreated()) positions.Dispose();
+    if (previousPositions.IsCreated()) previousPositions.Dispose();
+    if (boneLengths.IsCreated()) boneLengths.Dispose();
+    if (transformAccessArray.IsCreated()) transformAccessArray.Dispose();
+    isInitialized = false;
+}
+
+}  // namespace game
