@@ -1,6 +1,9 @@
 #include "content/levels/crowd_test_level.h"
 
+#include "content/characters/character_builder.h"
 #include "content/characters/fixed_move_speed.h"
+#include "content/characters/humanoid.h"
+#include "content/characters/player_character.h"
 #include "content/game_assets.h"
 #include "content/hud/hud_layout.h"
 #include "content/levels/crowd_test_behaviours.h"
@@ -72,11 +75,11 @@ eng::GameObject* BuildPlayer(const game::GameLayers& layers) {
     eng::GameObject* player = eng::CreateGameObject("Player");
     player->layer = layers.player;
     player->transform().SetPosition(Vec3(0, 0.05f, -12));
-    VisibleBox("Body", &player->transform(), Vec3(0, 0.85f, 0), Vec3(0.45f, 1.7f, 0.3f),
-               &HeroMaterial());
+    BuildHumanoidSkeleton(player->transform());
+    AttachLook(player->transform(), ProtagonistLook());
     auto* cc = player->AddComponent<eng::CharacterController>(0.35f, 1.8f);
     cc->center = Vec3(0, 0.9f, 0);
-    player->AddComponent<eng::Animator>();
+    player->AddComponent<eng::Animator>()->SetController(PlayerAnimatorController());
     player->AddComponent<game::LocalPlayer>();
     player->AddComponent<FixedMoveSpeed>();
     auto* patrol = player->AddComponent<PlayerPatrol>();

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "content/audio/sound_library.h"
+#include "content/characters/boss_body.h"
 #include "content/characters/fixed_move_speed.h"
 #include "content/characters/player_character.h"
 #include "content/game_assets.h"
@@ -75,14 +76,9 @@ void BuildArena(const game::GameLayers& layers) {
              &RockMaterial());
 }
 
+// The training dummy's and the bosses' body: it mirrors slot 1 (hidden until it is spawned).
 eng::GameObject* BuildBossBody() {
-    eng::GameObject* boss = eng::CreateGameObject("Boss");
-    boss->transform().SetPosition(game::ArenaManager::BOSS_SPAWN);
-    boss->AddComponent<eng::Animator>();
-    VisibleBox("BossBody", &boss->transform(), Vec3(0, 1.5f, 0), Vec3(1.6f, 3.0f, 1.2f),
-               &BossMaterial());
-    boss->SetActive(false);  // shown while slot 1 holds the dummy or a boss
-    return boss;
+    return BuildBossCharacter(game::ArenaManager::BOSS_SPAWN);
 }
 
 game::CameraController* BuildCamera(const game::GameLayers& layers) {
