@@ -84,12 +84,12 @@ const eng::Material& RockMaterial() {
 }
 
 const eng::Material& StoneMaterial() {
-    static const eng::Material m{"stone", "lit", eng::Color{0.55f, 0.53f, 0.56f, 1}};
+    static const eng::Material m{"stone", "lit", eng::Color{0.49f, 0.47f, 0.50f, 1}};
     return m;
 }
 
 const eng::Material& DarkStoneMaterial() {
-    static const eng::Material m{"dark_stone", "lit", eng::Color{0.34f, 0.33f, 0.38f, 1}};
+    static const eng::Material m{"dark_stone", "lit", eng::Color{0.36f, 0.35f, 0.40f, 1}};
     return m;
 }
 
