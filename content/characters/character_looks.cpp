@@ -43,6 +43,10 @@ constexpr Color SHIRT{0.96f, 0.96f, 0.98f, 1};
 constexpr Color BLAZER{0.26f, 0.34f, 0.30f, 1};
 constexpr Color TROUSERS{0.22f, 0.22f, 0.27f, 1};
 constexpr Color DARK_HAIR{0.16f, 0.13f, 0.12f, 1};
+
+constexpr Color STEEL{0.84f, 0.87f, 0.92f, 1};
+constexpr Color GRIP{0.30f, 0.16f, 0.22f, 1};
+constexpr Color BRASS{0.86f, 0.68f, 0.30f, 1};
 }  // namespace palette
 
 using namespace palette;
@@ -279,7 +283,27 @@ CharacterLook MakeStrawDummy() {
     return l;
 }
 
+CharacterLook MakeSword() {
+    CharacterLook l{"sword", {}};
+    auto& p = l.parts;
+    const float x = 0.05f;  // the middle of the right hand
+    p.push_back({"RightHand", CYL, Vec3(x, 0, -0.07f), Vec3(x, 0, 0.06f), Vec3(0.035f, 0, 0.035f),
+                 1, GRIP, 6, LOD_ALL});
+    p.push_back({"RightHand", ELL, Vec3(x, 0, -0.085f), Vec3(0), Vec3(0.05f, 0.05f, 0.05f), 1,
+                 BRASS, 6, LOD_ALL});
+    p.push_back({"RightHand", BOX, Vec3(x, 0, 0.06f), Vec3(x, 0, 0.09f), Vec3(0.2f, 0, 0.045f),
+                 1.0f, BRASS, 4, LOD_ALL});
+    p.push_back({"RightHand", BOX, Vec3(x, 0, 0.09f), Vec3(x, 0, 0.88f), Vec3(0.055f, 0, 0.014f),
+                 0.3f, STEEL, 4, LOD_ALL});
+    return l;
+}
+
 }  // namespace
+
+const CharacterLook& SwordLook() {
+    static const CharacterLook look = MakeSword();
+    return look;
+}
 
 const CharacterLook& ProtagonistLook() {
     static const CharacterLook look = MakeProtagonist();

@@ -24,6 +24,9 @@ const CharacterLook& EnemyLook();
 const CharacterLook& BossLook();
 const CharacterLook& StrawDummyLook();
 const CharacterLook& StudentLook();
+// The protagonist's sword, held in the right hand along the hand's forward axis (where the
+// weapon trail runs).
+const CharacterLook& SwordLook();
 
 // How much larger than the humanoid skeleton the boss body stands.
 constexpr float BOSS_SCALE = 1.6f;

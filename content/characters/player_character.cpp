@@ -143,6 +143,7 @@ eng::GameObject* BuildPlayerCharacter(Vec3 position, int layer) {
     cc->center = Vec3(0, 0.9f, 0);
     BuildHumanoidSkeleton(player->transform());
     AttachLook(player->transform(), ProtagonistLook());
+    AttachLook(player->transform(), SwordLook());
     player->AddComponent<eng::Animator>()->SetController(PlayerAnimatorController());
     player->AddComponent<game::LocalPlayer>();
     player->AddComponent<FixedMoveSpeed>();  // height 1: the appearance will scale it

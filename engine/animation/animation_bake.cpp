@@ -1,10 +1,12 @@
 // animation_bake.cpp — sampling clips into bone-matrix rows.
-// Depends on animation/animation_bake, animation/animation_clip, scene/transform, core/log.
+// Depends on animation/animation_bake, animation/{animation_clip,clip_binding}, scene/transform,
+// core/log.
 #include "engine/animation/animation_bake.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/clip_binding.h"
 #include "engine/core/log.h"
 #include "engine/scene/transform.h"
 
@@ -65,9 +67,14 @@ int AnimationBaker::Bake(Transform& root, const std::vector<Transform*>& bones,
     const int n = std::max(2, static_cast<int>(std::ceil(clip.length * framesPerSecond_)) + 1);
     const size_t rowFloats = static_cast<size_t>(width()) * 4;
     texels_.resize(texels_.size() + rowFloats * n, 0.0f);
+    // Bones are found once for the clip, not by name for every row.
+    ClipBinding binding;
+    PrepareBinding(binding, clip);
+    RefreshBinding(binding, root, HierarchyFingerprint(root));
     for (int k = 0; k < n; ++k) {
         Restore(bones, bind);
-        SampleClip(clip, clip.length * static_cast<float>(k) / static_cast<float>(n - 1), root);
+        SampleBoundClip(binding, clip.length * static_cast<float>(k) / static_cast<float>(n - 1),
+                        1.0f);
         float* row = &texels_[(static_cast<size_t>(rows_) + k) * rowFloats];
         for (size_t b = 0; b < bones.size(); ++b)
             WriteMatrix(RootSpaceMatrix(root, *bones[b]) * inverseBind[b], row + b * 12);
