@@ -1,6 +1,8 @@
 // game_assets.cpp — loading the data files once, all or nothing.
 #include "content/game_assets.h"
 
+#include "content/characters/clip_library.h"
+
 namespace content {
 
 namespace {
@@ -13,7 +15,8 @@ const char* DefaultAssetDir() {
 
 bool LoadGameAssets(const std::string& dir, std::string& error) {
     GameAssets loaded;
-    if (!game::LoadEntityConfigs(dir + "/entity_types.json", loaded.entityTypes, error))
+    if (!game::LoadEntityConfigs(dir + "/entity_types.json", ClipNames(), loaded.entityTypes,
+                                 error))
         return false;
     if (!game::LoadItemDefinitions(dir + "/items.json", loaded.items, error)) return false;
     if (!game::LoadForgeConfig(dir + "/forge.json", loaded.forge, error)) return false;

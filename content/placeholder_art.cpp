@@ -1,5 +1,11 @@
 #include "content/placeholder_art.h"
 
+#include <fmt/format.h>
+
+#include "content/characters/character_builder.h"
+#include "content/characters/crowd_animation_bake.h"
+#include "engine/core/log.h"
+#include "engine/render/animation_texture.h"
 #include "game/crowd/entity_manager.h"
 
 namespace content {
@@ -77,6 +83,47 @@ const eng::Material& RockMaterial() {
     return m;
 }
 
+const eng::Material& StoneMaterial() {
+    static const eng::Material m{"stone", "lit", eng::Color{0.49f, 0.47f, 0.50f, 1}};
+    return m;
+}
+
+const eng::Material& DarkStoneMaterial() {
+    static const eng::Material m{"dark_stone", "lit", eng::Color{0.36f, 0.35f, 0.40f, 1}};
+    return m;
+}
+
+const eng::Material& GroundMaterial() {
+    static const eng::Material m{"ground", "lit", eng::Color{0.46f, 0.40f, 0.33f, 1}};
+    return m;
+}
+
+const eng::Material& MossMaterial() {
+    static const eng::Material m{"moss", "lit", eng::Color{0.33f, 0.44f, 0.28f, 1}};
+    return m;
+}
+
+const eng::Material& WoodMaterial() {
+    static const eng::Material m{"wood", "lit", eng::Color{0.45f, 0.30f, 0.19f, 1}};
+    return m;
+}
+
+const eng::Material& IronMaterial() {
+    static const eng::Material m{"iron", "lit", eng::Color{0.24f, 0.24f, 0.28f, 1}};
+    return m;
+}
+
+const eng::Material& FlameMaterial() {
+    // Bright enough that the light's shading still reads as fire.
+    static const eng::Material m{"flame", "lit", eng::Color{1.0f, 0.62f, 0.18f, 1}};
+    return m;
+}
+
+const eng::Material& GateMaterial() {
+    static const eng::Material m{"gate", "lit", eng::Color{0.30f, 0.20f, 0.14f, 1}};
+    return m;
+}
+
 const eng::Material& HeroMaterial() {
     static const eng::Material m{"hero", "lit", eng::Color{0.85f, 0.80f, 0.92f, 1}};
     return m;
@@ -87,13 +134,39 @@ const eng::Material& BossMaterial() {
     return m;
 }
 
+namespace {
+
+struct CrowdLook {
+    const char* meshName;  // as the entity types name it, without the "_lod<n>"
+    const CharacterLook& (*look)();
+};
+
+constexpr CrowdLook CROWD_LOOKS[] = {
+    {"humanoid", ProtagonistLook},
+    {"enemy", EnemyLook},
+    {"student", StudentLook},
+};
+
+const eng::Mesh* CrowdMeshNamed(const std::string& name) {
+    for (const CrowdLook& c : CROWD_LOOKS)
+        for (int lod = 0; lod < game::MAX_LOD_LEVELS; ++lod)
+            if (name == fmt::format("{}_lod{}", c.meshName, lod)) return &CrowdMesh(c.look(), lod);
+    eng::Log::ErrorOnce(
+        fmt::format("ResolveCrowdArt: no character has the mesh '{}'; a box stands in", name));
+    return &BoxMesh();
+}
+
+}  // namespace
+
 void ResolveCrowdArt(std::vector<game::EntityConfigSO>& types) {
     for (game::EntityConfigSO& t : types) {
         for (game::LODLevel& lod : t.lods) {
-            lod.meshAsset = &BoxMesh();
+            lod.meshAsset = CrowdMeshNamed(lod.mesh);
             lod.materialAsset = &CrowdMaterial();
         }
     }
+    ApplyCrowdAnimations(types);
+    eng::AnimationTextures::Set(&CrowdMaterial(), &CrowdAnimations().texture);
 }
 
 void WireCrowdArt(game::EntityManager& crowd) {

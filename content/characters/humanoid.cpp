@@ -1,6 +1,8 @@
+// humanoid.cpp — the skeleton, the pose rig and clips sampled from pose functions.
 #include "content/characters/humanoid.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/rotation.h"
 #include "engine/scene/game_object.h"
@@ -14,145 +16,113 @@ std::string Bone(const char* name) {
     return std::string(BONE_PREFIX) + name;
 }
 
+int HumanoidBoneIndex(const char* name) {
+    for (int i = 0; i < HUMANOID_BONE_COUNT; ++i)
+        if (std::strcmp(HUMANOID_BONES[i].name, name) == 0) return i;
+    return -1;
+}
+
+void BuildHumanoidSkeleton(eng::Transform& root) {
+    eng::Transform* made[HUMANOID_BONE_COUNT] = {};
+    for (int i = 0; i < HUMANOID_BONE_COUNT; ++i) {
+        const BoneDef& b = HUMANOID_BONES[i];
+        eng::Transform* parent = b.parent ? made[HumanoidBoneIndex(b.parent)] : &root;
+        eng::GameObject* bone = eng::CreateGameObject(Bone(b.name), parent);
+        bone->transform().SetLocalPosition(b.offset);
+        made[i] = &bone->transform();
+    }
+}
+
+DetachedSkeleton BuildDetachedSkeleton() {
+    DetachedSkeleton s;
+    s.objects.push_back(std::make_unique<eng::GameObject>("SkeletonRoot", nullptr));
+    for (int i = 0; i < HUMANOID_BONE_COUNT; ++i) {
+        const BoneDef& b = HUMANOID_BONES[i];
+        eng::Transform* parent =
+            b.parent ? s.bones[static_cast<size_t>(HumanoidBoneIndex(b.parent))] : &s.root();
+        s.objects.push_back(std::make_unique<eng::GameObject>(Bone(b.name), nullptr));
+        eng::Transform& t = s.objects.back()->transform();
+        t.SetParent(parent, false);
+        t.SetLocalPosition(b.offset);
+        s.bones.push_back(&t);
+    }
+    return s;
+}
+
 namespace {
 
-struct BoneDef {
-    const char* name;
-    const char* parent;  // nullptr: under the root
-    Vec3 offset;         // local position in its parent
-};
-
-constexpr BoneDef BONES[] = {
-    {"Hips", nullptr, {0, 0.95f, 0}},
-    {"Spine2", "Hips", {0, 0.3f, 0}},
-    {"Neck", "Spine2", {0, 0.22f, 0}},
-    {"Head", "Neck", {0, 0.1f, 0}},
-    {"LeftArm", "Spine2", {-0.18f, 0.15f, 0}},
-    {"LeftForeArm", "LeftArm", {-0.27f, 0, 0}},
-    {"LeftHand", "LeftForeArm", {-0.24f, 0, 0}},
-    {"RightArm", "Spine2", {0.18f, 0.15f, 0}},
-    {"RightForeArm", "RightArm", {0.27f, 0, 0}},
-    {"RightHand", "RightForeArm", {0.24f, 0, 0}},
-    {"LeftUpLeg", "Hips", {-0.1f, -0.05f, 0}},
-    {"LeftLeg", "LeftUpLeg", {0, -0.42f, 0}},
-    {"LeftFoot", "LeftLeg", {0, -0.42f, 0}},
-    {"RightUpLeg", "Hips", {0.1f, -0.05f, 0}},
-    {"RightLeg", "RightUpLeg", {0, -0.42f, 0}},
-    {"RightFoot", "RightLeg", {0, -0.42f, 0}},
-};
-
-eng::Transform* FindBone(eng::Transform& root, const std::string& name) {
-    if (root.gameObject()->name == name) return &root;
-    for (eng::Transform* c : root.children())
-        if (eng::Transform* t = FindBone(*c, name)) return t;
-    return nullptr;
-}
+constexpr float ARM_HANG = 78.0f;  // degrees from the T to hanging, a little off the body
 
 Quat Pitch(float deg) {
     return eng::AngleAxisDeg(deg, Vec3(1, 0, 0));
+}
+Quat Yaw(float deg) {
+    return eng::AngleAxisDeg(deg, Vec3(0, 1, 0));
 }
 Quat Roll(float deg) {
     return eng::AngleAxisDeg(deg, Vec3(0, 0, 1));
 }
 
-// A track of `bone` sampled from `pose(phase)` at `steps` + 1 evenly spaced times.
-template <typename Pose>
-eng::BoneTrack Track(const char* bone, float length, int steps, Pose pose) {
-    eng::BoneTrack t;
-    t.bone = Bone(bone);
-    for (int i = 0; i <= steps; ++i) {
-        const float phase = static_cast<float>(i) / steps;
-        t.keys.push_back({phase * length, pose(phase), Vec3(0.0f)});
+// side: +1 left (the arm points along −x in the T), −1 right.
+Quat ArmRotation(const LimbPose& a, float side) {
+    return Pitch(-a.forward) * Roll(side * (ARM_HANG - a.out)) * Pitch(side * a.twist);
+}
+Quat ForeArmRotation(const LimbPose& a, float side) {
+    return Yaw(side * a.bend);
+}
+Quat UpLegRotation(const LimbPose& l, float side) {
+    return Pitch(-l.forward) * Roll(-side * l.out) * Yaw(side * l.twist);
+}
+
+// The local rotation of every bone of HUMANOID_BONES for `p`, in that order.
+void BoneRotations(const BodyPose& p, Quat out[HUMANOID_BONE_COUNT]) {
+    out[0] = Yaw(p.hipsYaw) * Pitch(p.hipsPitch) * Roll(-p.hipsRoll);
+    out[1] = Yaw(p.spineYaw) * Pitch(p.spinePitch) * Roll(-p.spineRoll);
+    out[2] = Pitch(p.neckPitch);
+    out[3] = Yaw(p.headYaw) * Pitch(p.headPitch) * Roll(-p.headRoll);
+    for (int s = 0; s < 2; ++s) {
+        const float side = s == 0 ? 1.0f : -1.0f;
+        const int arm = s == 0 ? 4 : 7;
+        const int leg = s == 0 ? 10 : 13;
+        out[arm] = ArmRotation(p.arm[s], side);
+        out[arm + 1] = ForeArmRotation(p.arm[s], side);
+        out[arm + 2] = Roll(side * 0.3f * p.arm[s].out) * Pitch(p.arm[s].foot);  // the wrist
+        out[leg] = UpLegRotation(p.leg[s], side);
+        out[leg + 1] = Pitch(p.leg[s].bend);
+        out[leg + 2] = Pitch(p.leg[s].foot);
     }
-    return t;
 }
 
-// Legs and arms swinging in opposition (arms hang from the T-pose by rolling 75° down); `swing`
-// degrees at the hips, `bounce` at the knees.
-eng::AnimationClip Cycle(const char* name, float length, float swing, float bounce) {
-    eng::AnimationClip c;
-    c.name = name;
-    c.length = length;
-    c.loop = true;
-    const float tau = 2.0f * eng::PI;
-    auto side = [&](const char* upLeg, const char* leg, const char* arm, float shift) {
-        c.tracks.push_back(Track(
-            upLeg, length, 8, [=](float p) { return Pitch(swing * std::sin(tau * p + shift)); }));
-        c.tracks.push_back(Track(leg, length, 8, [=](float p) {
-            return Pitch(bounce * (0.5f + 0.5f * std::sin(tau * p + shift + 1.2f)));
-        }));
-        c.tracks.push_back(Track(arm, length, 8, [=](float p) {
-            // Hang the arm first, then swing it about the shoulder's side axis.
-            return Pitch(-0.6f * swing * std::sin(tau * p + shift)) *
-                   Roll(shift == 0 ? 75.0f : -75.0f);
-        }));
-    };
-    side("LeftUpLeg", "LeftLeg", "LeftArm", 0.0f);
-    side("RightUpLeg", "RightLeg", "RightArm", eng::PI);
-    // A foot lands twice per cycle.
-    c.events = {{0.25f * length, "OnFootstep"}, {0.75f * length, "OnFootstep"}};
-    return c;
-}
-
-eng::AnimationClip Idle() {
-    eng::AnimationClip c;
-    c.name = "idle";
-    c.length = 2.0f;
-    c.tracks.push_back(Track("Spine2", c.length, 8,
-                             [](float p) { return Pitch(2.0f * std::sin(2.0f * eng::PI * p)); }));
-    c.tracks.push_back(Track("LeftArm", c.length, 2, [](float) { return Roll(75.0f); }));
-    c.tracks.push_back(Track("RightArm", c.length, 2, [](float) { return Roll(-75.0f); }));
-    return c;
-}
-
-// A strike: wind up, hit at about a third of the clip, recover.
-eng::AnimationClip Strike(const char* name, float length, const char* limb, float reach) {
-    eng::AnimationClip c;
-    c.name = name;
-    c.length = length;
-    c.loop = false;
-    c.tracks.push_back(Track(limb, length, 12, [=](float p) {
-        const float out = p < 0.35f ? p / 0.35f : std::max(0.0f, 1.0f - (p - 0.35f) / 0.65f);
-        return Pitch(-reach * out);
-    }));
-    c.tracks.push_back(Track("Spine2", length, 12, [=](float p) {
-        return eng::AngleAxisDeg(20.0f * std::sin(eng::PI * p), Vec3(0, 1, 0));
-    }));
-    return c;
-}
-
-eng::AnimationClip Death() {
-    eng::AnimationClip c;
-    c.name = "death";
-    c.length = 1.2f;
-    c.loop = false;
-    c.tracks.push_back(Track("Hips", c.length, 6, [](float p) { return Pitch(-85.0f * p * p); }));
-    return c;
+int KeyCount(float length) {
+    return std::max(12, static_cast<int>(std::ceil(length * 40.0f)));
 }
 
 }  // namespace
 
-void BuildHumanoidSkeleton(eng::Transform& root) {
-    for (const BoneDef& b : BONES) {
-        eng::Transform* parent = b.parent ? FindBone(root, Bone(b.parent)) : &root;
-        eng::GameObject* bone = eng::CreateGameObject(Bone(b.name), parent);
-        bone->transform().SetLocalPosition(b.offset);
+eng::AnimationClip PoseClip(const char* name, float length, bool loop, PoseFunction pose) {
+    eng::AnimationClip c;
+    c.name = name;
+    c.length = length;
+    c.loop = loop;
+    c.tracks.resize(HUMANOID_BONE_COUNT);
+    for (int b = 0; b < HUMANOID_BONE_COUNT; ++b)
+        c.tracks[static_cast<size_t>(b)].bone = Bone(HUMANOID_BONES[b].name);
+    c.tracks[0].keysPosition = true;  // the hips carry the body's bob and fall
+    const int steps = KeyCount(length);
+    Quat rot[HUMANOID_BONE_COUNT];
+    for (int i = 0; i <= steps; ++i) {
+        const float phase = static_cast<float>(i) / static_cast<float>(steps);
+        const BodyPose p = pose(phase);
+        BoneRotations(p, rot);
+        for (int b = 0; b < HUMANOID_BONE_COUNT; ++b) {
+            eng::BoneKey k;
+            k.time = phase * length;
+            k.rotation = rot[b];
+            k.position = HUMANOID_BONES[b].offset + (b == 0 ? p.hips : Vec3(0.0f));
+            c.tracks[static_cast<size_t>(b)].keys.push_back(k);
+        }
     }
-}
-
-const HumanoidClips& PlayerClips() {
-    static const HumanoidClips clips = [] {
-        HumanoidClips c;
-        c.idle = Idle();
-        c.walk = Cycle("walk", 1.0f, 28.0f, 35.0f);
-        c.run = Cycle("run", 0.66f, 45.0f, 70.0f);
-        c.punch = Strike("punch", 0.6f, "RightArm", 95.0f);
-        c.heavyPunch = Strike("heavy_punch", 0.9f, "RightArm", 140.0f);
-        c.kick = Strike("kick", 0.75f, "RightUpLeg", 100.0f);
-        c.death = Death();
-        return c;
-    }();
-    return clips;
+    return c;
 }
 
 }  // namespace content

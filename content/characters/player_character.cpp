@@ -1,9 +1,8 @@
 #include "content/characters/player_character.h"
 
+#include "content/characters/character_builder.h"
 #include "content/characters/fixed_move_speed.h"
 #include "content/characters/humanoid.h"
-#include "content/levels/level_geometry.h"
-#include "content/placeholder_art.h"
 #include "engine/animation/animator.h"
 #include "engine/physics/character_controller.h"
 #include "engine/render/trail.h"
@@ -143,8 +142,8 @@ eng::GameObject* BuildPlayerCharacter(Vec3 position, int layer) {
     auto* cc = player->AddComponent<eng::CharacterController>(0.35f, 1.8f);
     cc->center = Vec3(0, 0.9f, 0);
     BuildHumanoidSkeleton(player->transform());
-    VisibleBox("Body", &player->transform(), Vec3(0, 0.85f, 0), Vec3(0.45f, 1.7f, 0.3f),
-               &HeroMaterial());
+    AttachLook(player->transform(), ProtagonistLook());
+    AttachLook(player->transform(), SwordLook());
     player->AddComponent<eng::Animator>()->SetController(PlayerAnimatorController());
     player->AddComponent<game::LocalPlayer>();
     player->AddComponent<FixedMoveSpeed>();  // height 1: the appearance will scale it

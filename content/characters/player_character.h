@@ -3,9 +3,10 @@
 // The animator controller ("MovementBlendTree" of idle, walk and run by "speed"; the attacks
 // "Punch", "HeavyPunch" and "Kick" reached by their triggers, each with the attack hook and
 // played at "AttackSpeed", returning to the blend tree at their end; "Dead" by the boolean
-// "Dead"), and the player object: character controller, animator, player view, the sword arm
-// with its IK target and pose markers, the weapon trail. Depends on content/characters/humanoid
-// and the game's player components.
+// "Dead"), and the player object: character controller, the skeleton wearing the protagonist's
+// look, animator, player view, the sword arm with its IK target and pose markers, the weapon
+// trail. Depends on content/characters/{humanoid,character_builder} and the game's player
+// components.
 #pragma once
 
 #include <memory>

@@ -1,12 +1,20 @@
 #include "content/levels/crowd_test_level.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "content/characters/character_builder.h"
 #include "content/characters/fixed_move_speed.h"
+#include "content/characters/humanoid.h"
+#include "content/characters/player_character.h"
 #include "content/game_assets.h"
 #include "content/hud/hud_layout.h"
 #include "content/levels/crowd_test_behaviours.h"
 #include "content/levels/level_geometry.h"
 #include "content/placeholder_art.h"
+
 #include "engine/animation/animator.h"
+#include "engine/core/time.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
@@ -26,6 +34,37 @@ namespace content {
 using eng::Vec3;
 
 namespace {
+
+// Plays the player's walk and run as fast as the patrol moves her (the arena's player view
+// does this from her state); her footsteps make no sound here.
+class PatrolGait : public eng::Component, public eng::AnimationEventReceiver {
+public:
+    eng::Animator* animator = nullptr;
+    float runSpeed = 5.0f;  // metres per second at the blend's run end
+
+    bool OnAnimationEvent(std::string_view functionName) override {
+        return functionName == "OnFootstep";
+    }
+
+protected:
+    void Start() override { last_ = transform().position(); }
+    void Update() override {
+        const float dt = eng::Time::DeltaTime();
+        const eng::Vec3 now = transform().position();
+        const eng::Vec3 d = now - last_;
+        last_ = now;
+        if (!animator || dt <= 0) return;
+        const float speed = std::sqrt(d.x * d.x + d.z * d.z) / dt;
+        const float target = std::min(speed / runSpeed, 1.0f);
+        blend_ += std::clamp(target - blend_, -5.0f * dt, 5.0f * dt);
+        animator->SetFloat(SPEED_ID, blend_);
+    }
+
+private:
+    static inline const int32_t SPEED_ID = eng::Animator::StringToHash("speed");
+    eng::Vec3 last_{0.0f};
+    float blend_ = 0;
+};
 
 void BuildArenaShell(const game::GameLayers& layers) {
     SolidBox("Floor", Vec3(0, -0.5f, 0), Vec3(60, 1, 60), 0, &FloorMaterial());
@@ -72,11 +111,13 @@ eng::GameObject* BuildPlayer(const game::GameLayers& layers) {
     eng::GameObject* player = eng::CreateGameObject("Player");
     player->layer = layers.player;
     player->transform().SetPosition(Vec3(0, 0.05f, -12));
-    VisibleBox("Body", &player->transform(), Vec3(0, 0.85f, 0), Vec3(0.45f, 1.7f, 0.3f),
-               &HeroMaterial());
+    BuildHumanoidSkeleton(player->transform());
+    AttachLook(player->transform(), ProtagonistLook());
     auto* cc = player->AddComponent<eng::CharacterController>(0.35f, 1.8f);
     cc->center = Vec3(0, 0.9f, 0);
-    player->AddComponent<eng::Animator>();
+    auto* animator = player->AddComponent<eng::Animator>();
+    animator->SetController(PlayerAnimatorController());
+    player->AddComponent<PatrolGait>()->animator = animator;
     player->AddComponent<game::LocalPlayer>();
     player->AddComponent<FixedMoveSpeed>();
     auto* patrol = player->AddComponent<PlayerPatrol>();

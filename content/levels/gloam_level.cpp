@@ -3,10 +3,12 @@
 #include <functional>
 
 #include "content/audio/sound_library.h"
+#include "content/characters/boss_body.h"
 #include "content/characters/fixed_move_speed.h"
 #include "content/characters/player_character.h"
 #include "content/game_assets.h"
 #include "content/hud/arena_hud_layout.h"
+#include "content/levels/gloam_props.h"
 #include "content/levels/level_geometry.h"
 #include "content/placeholder_art.h"
 #include "engine/animation/animator.h"
@@ -57,32 +59,15 @@ eng::GameObject* ButtonObject(const char* name, eng::Transform* parent, std::fun
     return o;
 }
 
-// The arena: floor, walls on "Wall", rocks and pillars on "Enviroment". The gates at x = -34.78
-// and -3.28 lie inside the west and east walls.
+// The arena: floor, walls on "Wall", the gates at x = -34.78 and -3.28 in front of the west
+// and east walls, the boss's dais, pillars, rocks and braziers on "Enviroment".
 void BuildArena(const game::GameLayers& layers) {
-    SolidBox("Floor", Vec3(-19, -0.5f, -48), Vec3(60, 1, 50), 0, &FloorMaterial());
-    const float h = 4.0f;
-    SolidBox("Wall North", Vec3(-19, h / 2, -27.5f), Vec3(42, h, 1), layers.wall, &WallMaterial());
-    SolidBox("Wall South", Vec3(-19, h / 2, -68.5f), Vec3(42, h, 1), layers.wall, &WallMaterial());
-    SolidBox("Wall West", Vec3(-38.5f, h / 2, -48), Vec3(1, h, 42), layers.wall, &WallMaterial());
-    SolidBox("Wall East", Vec3(0.5f, h / 2, -48), Vec3(1, h, 42), layers.wall, &WallMaterial());
-    SolidBox("Pillar", Vec3(-27, 1.5f, -38), Vec3(1.5f, 3, 1.5f), layers.enviroment,
-             &RockMaterial());
-    SolidBox("Pillar", Vec3(-11, 1.5f, -38), Vec3(1.5f, 3, 1.5f), layers.enviroment,
-             &RockMaterial());
-    SolidBox("Rock", Vec3(-26, 0.6f, -60), Vec3(3, 1.2f, 2), layers.enviroment, &RockMaterial());
-    SolidBox("Rock", Vec3(-9, 0.6f, -58), Vec3(2.5f, 1.2f, 2.5f), layers.enviroment,
-             &RockMaterial());
+    BuildGloamArena(layers, game::ArenaManager::BOSS_SPAWN);
 }
 
+// The training dummy's and the bosses' body: it mirrors slot 1 (hidden until it is spawned).
 eng::GameObject* BuildBossBody() {
-    eng::GameObject* boss = eng::CreateGameObject("Boss");
-    boss->transform().SetPosition(game::ArenaManager::BOSS_SPAWN);
-    boss->AddComponent<eng::Animator>();
-    VisibleBox("BossBody", &boss->transform(), Vec3(0, 1.5f, 0), Vec3(1.6f, 3.0f, 1.2f),
-               &BossMaterial());
-    boss->SetActive(false);  // shown while slot 1 holds the dummy or a boss
-    return boss;
+    return BuildBossCharacter(game::ArenaManager::BOSS_SPAWN);
 }
 
 game::CameraController* BuildCamera(const game::GameLayers& layers) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "game/data/json_reader.h"
 
 namespace game {
@@ -14,7 +16,13 @@ const StateAnimationData& EntityConfigSO::GetAnimationForState(EntityState state
 
 namespace {
 
+// Fields the animation bake fills; a data file that types them is out of date.
+constexpr const char* BAKED_FIELDS[] = {"atlasOffset", "atlasScale", "animLength"};
+
 struct Reader : JsonReader {
+    const std::vector<std::string>& knownClips;
+    explicit Reader(const std::vector<std::string>& clips) : knownClips(clips) {}
+
     bool Lod(const Json& v, const std::string& path, LODLevel& out) {
         if (!Object(v, path)) return false;
         return String(v, path, "mesh", out.mesh) && String(v, path, "material", out.material) &&
@@ -27,13 +35,14 @@ struct Reader : JsonReader {
         if (!String(v, path, "state", stateName)) return false;
         if (!ParseEntityState(stateName.c_str(), out.state))
             return Fail(path + ".state", fmt::format("unknown state \"{}\"", stateName));
-        if (!Number(v, path, "atlasOffset", out.atlasOffset) ||
-            !Number(v, path, "atlasScale", out.atlasScale) ||
-            !Number(v, path, "animLength", out.animLength))
-            return false;
-        if (!(out.animLength > 0)) return Fail(path + ".animLength", "must be above 0");
-        if (out.atlasScale < 0) return Fail(path + ".atlasScale", "must not be negative");
-        return OptionalString(v, path, "sourceClip", out.sourceClip);
+        for (const char* baked : BAKED_FIELDS)
+            if (v.contains(baked))
+                return Fail(path + "." + baked,
+                            "comes from the animation bake; name only the sourceClip");
+        if (!String(v, path, "sourceClip", out.sourceClip)) return false;
+        if (std::find(knownClips.begin(), knownClips.end(), out.sourceClip) == knownClips.end())
+            return Fail(path + ".sourceClip", fmt::format("no clip \"{}\"", out.sourceClip));
+        return true;
     }
 
     bool Type(const Json& v, const std::string& path, int expectedId, EntityConfigSO& out) {
@@ -66,11 +75,12 @@ struct Reader : JsonReader {
 }  // namespace
 
 bool ParseEntityConfigs(const std::string& text, const std::string& sourceName,
+                        const std::vector<std::string>& knownClips,
                         std::vector<EntityConfigSO>& out, std::string& error) {
     out.clear();
     Json doc;
     if (!ParseJsonText(text, sourceName, doc, error)) return false;
-    Reader r;
+    Reader r(knownClips);
     std::vector<EntityConfigSO> types;
     const Json* list = r.Object(doc, "$") ? r.Array(doc, "$", "types") : nullptr;
     if (list) {
@@ -91,11 +101,12 @@ bool ParseEntityConfigs(const std::string& text, const std::string& sourceName,
     return true;
 }
 
-bool LoadEntityConfigs(const std::string& path, std::vector<EntityConfigSO>& out,
-                       std::string& error) {
+bool LoadEntityConfigs(const std::string& path, const std::vector<std::string>& knownClips,
+                       std::vector<EntityConfigSO>& out, std::string& error) {
     out.clear();
     std::string text;
-    return ReadTextFile(path, text, error) && ParseEntityConfigs(text, path, out, error);
+    return ReadTextFile(path, text, error) &&
+           ParseEntityConfigs(text, path, knownClips, out, error);
 }
 
 }  // namespace game

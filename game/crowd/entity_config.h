@@ -1,9 +1,11 @@
 // entity_config.h — the per-type configuration of crowd entities.
 //
 // An EntityConfigSO holds a type's two levels of detail (mesh, material) and, per state, the
-// window of the baked animation atlas it plays. The types come from a JSON data file; the loader
-// refuses a bad file with one message naming the file, the JSON path and the problem.
-// Depends on crowd/entity_records.
+// window of the baked animation atlas it plays. The types come from a JSON data file that names
+// per state only the clip; the windows (offset, scale, length) come from the animation bake at
+// start-up. The loader refuses a bad file with one message naming the file, the JSON path and
+// the problem: among them a state without a clip, a clip the content does not have, and atlas
+// values typed by hand. Depends on crowd/entity_records.
 #pragma once
 
 #include <string>
@@ -28,10 +30,10 @@ struct LODLevel {
 
 struct StateAnimationData {
     EntityState state = EntityState::Idle;
-    float atlasOffset = 0;   // start of the clip in the atlas
-    float atlasScale = 0;    // extent of the clip in the atlas
-    float animLength = 1;    // seconds
-    std::string sourceClip;  // clip the atlas entry was baked from
+    float atlasOffset = 0;   // start of the clip in the atlas (from the bake)
+    float atlasScale = 0;    // extent of the clip in the atlas (from the bake)
+    float animLength = 1;    // seconds (from the bake: the clip's length)
+    std::string sourceClip;  // clip the atlas entry is baked from
 };
 
 struct EntityConfigSO {
@@ -44,12 +46,14 @@ struct EntityConfigSO {
     const StateAnimationData& GetAnimationForState(EntityState state) const;
 };
 
-// Parses the entity types of a JSON text. On failure returns false and sets `error` to
+// Parses the entity types of a JSON text; every state's "sourceClip" must be one of
+// `knownClips`. On failure returns false and sets `error` to
 // "<sourceName>: <json path>: <problem>"; `out` is then left empty.
 bool ParseEntityConfigs(const std::string& text, const std::string& sourceName,
+                        const std::vector<std::string>& knownClips,
                         std::vector<EntityConfigSO>& out, std::string& error);
 // Reads and parses a file; a missing or unreadable file is an error of the same form.
-bool LoadEntityConfigs(const std::string& path, std::vector<EntityConfigSO>& out,
-                       std::string& error);
+bool LoadEntityConfigs(const std::string& path, const std::vector<std::string>& knownClips,
+                       std::vector<EntityConfigSO>& out, std::string& error);
 
 }  // namespace game

@@ -4,31 +4,33 @@
 
 #include <fstream>
 
+#include "content/characters/clip_library.h"
 #include "content/game_assets.h"
 
 namespace game {
 namespace {
 
+const std::vector<std::string> CLIPS = {"idle", "walk", "run"};
+
 const char* VALID = R"({"types": [
   {"id": 0, "name": "player",
    "lods": [{"mesh": "a", "material": "m", "maxDistance": 10}, {"mesh": "b", "material": "m", "maxDistance": 30}],
-   "stateAnimations": [{"state": "Idle", "atlasOffset": 0, "atlasScale": 0.5, "animLength": 2},
-                       {"state": "Walk", "atlasOffset": 0.5, "atlasScale": 0.25, "animLength": 1, "sourceClip": "walk"},
-                       {"state": "Walk", "atlasOffset": 0.9, "atlasScale": 0.1, "animLength": 3}]}]})";
+   "stateAnimations": [{"state": "Idle", "sourceClip": "idle"},
+                       {"state": "Walk", "sourceClip": "walk"},
+                       {"state": "Walk", "sourceClip": "run"}]}]})";
 
 TEST(EntityConfigTest, ParsesTypesAndPicksTheFirstMatchingAnimation) {
     std::vector<EntityConfigSO> types;
     std::string error;
-    ASSERT_TRUE(ParseEntityConfigs(VALID, "types.json", types, error)) << error;
+    ASSERT_TRUE(ParseEntityConfigs(VALID, "types.json", CLIPS, types, error)) << error;
     ASSERT_EQ(types.size(), 1u);
     const EntityConfigSO& t = types[0];
     EXPECT_EQ(t.name, "player");
     EXPECT_EQ(t.lods[1].mesh, "b");
     EXPECT_EQ(t.lods[1].maxDistance, 30.0f);
-    EXPECT_EQ(t.GetAnimationForState(EntityState::Walk).atlasOffset, 0.5f);
     EXPECT_EQ(t.GetAnimationForState(EntityState::Walk).sourceClip, "walk");
-    EXPECT_EQ(t.GetAnimationForState(EntityState::Death).animLength,
-              2.0f);  // falls back to entry 0
+    EXPECT_EQ(t.GetAnimationForState(EntityState::Death).sourceClip,
+              "idle");  // falls back to entry 0
 }
 
 TEST(EntityConfigTest, RefusesBadFilesNamingThePlaceAndTheProblem) {
@@ -48,17 +50,21 @@ TEST(EntityConfigTest, RefusesBadFilesNamingThePlaceAndTheProblem) {
         {R"({"types": {}})", "t.json: $.types: must be an array"},
         {R"({"types": []})", "t.json: $.types: must not be empty"},
         {withAnims("[]"), "t.json: $.types[0].stateAnimations: must not be empty"},
-        {withAnims(R"([{"state": "Idle", "atlasOffset": "0", "atlasScale": 1, "animLength": 1}])"),
-         "t.json: $.types[0].stateAnimations[0].atlasOffset: must be a number"},
-        {withAnims(R"([{"state": "Idle", "atlasScale": 1, "animLength": 1}])"),
-         "t.json: $.types[0].stateAnimations[0]: missing field \"atlasOffset\""},
-        {withAnims(R"([{"state": "Jump", "atlasOffset": 0, "atlasScale": 1, "animLength": 1}])"),
-         "t.json: $.types[0].stateAnimations[0].state: unknown state \"Jump\""},
+        {withAnims(R"([{"state": "Idle"}])"),
+         "t.json: $.types[0].stateAnimations[0]: missing field \"sourceClip\""},
+        {withAnims(R"([{"state": "Idle", "sourceClip": 3}])"),
+         "t.json: $.types[0].stateAnimations[0].sourceClip: must be a string"},
         {withAnims(
-             R"([{"state": "StateMax", "atlasOffset": 0, "atlasScale": 1, "animLength": 1}])"),
+             R"([{"state": "Idle", "sourceClip": "idle"}, {"state": "Walk", "sourceClip": "jog"}])"),
+         "t.json: $.types[0].stateAnimations[1].sourceClip: no clip \"jog\""},
+        {withAnims(R"([{"state": "Idle", "sourceClip": "idle", "atlasOffset": 0}])"),
+         "t.json: $.types[0].stateAnimations[0].atlasOffset: comes from the animation bake"},
+        {withAnims(R"([{"state": "Idle", "sourceClip": "idle", "animLength": 2}])"),
+         "t.json: $.types[0].stateAnimations[0].animLength: comes from the animation bake"},
+        {withAnims(R"([{"state": "Jump", "sourceClip": "idle"}])"),
+         "t.json: $.types[0].stateAnimations[0].state: unknown state \"Jump\""},
+        {withAnims(R"([{"state": "StateMax", "sourceClip": "idle"}])"),
          "t.json: $.types[0].stateAnimations[0].state: unknown state \"StateMax\""},
-        {withAnims(R"([{"state": "Idle", "atlasOffset": 0, "atlasScale": 1, "animLength": 0}])"),
-         "t.json: $.types[0].stateAnimations[0].animLength: must be above 0"},
         {R"({"types": [{"id": 3, "name": "p"}]})",
          "t.json: $.types[0].id: must be 0 (its place in the list)"},
         {R"({"types": [{"id": 0, "name": "p", "lods": [], "stateAnimations": []}]})",
@@ -69,7 +75,7 @@ TEST(EntityConfigTest, RefusesBadFilesNamingThePlaceAndTheProblem) {
     for (const Case& c : cases) {
         std::vector<EntityConfigSO> types(2);
         std::string error;
-        EXPECT_FALSE(ParseEntityConfigs(c.text, "t.json", types, error)) << c.text;
+        EXPECT_FALSE(ParseEntityConfigs(c.text, "t.json", CLIPS, types, error)) << c.text;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << "got: " << error;
         EXPECT_TRUE(types.empty());
     }
@@ -78,7 +84,7 @@ TEST(EntityConfigTest, RefusesBadFilesNamingThePlaceAndTheProblem) {
 TEST(EntityConfigTest, AMissingFileIsAnErrorNamingIt) {
     std::vector<EntityConfigSO> types;
     std::string error;
-    EXPECT_FALSE(LoadEntityConfigs("/nonexistent/types.json", types, error));
+    EXPECT_FALSE(LoadEntityConfigs("/nonexistent/types.json", CLIPS, types, error));
     EXPECT_EQ(error, "/nonexistent/types.json: $: cannot read the file");
 }
 
@@ -91,6 +97,8 @@ TEST(EntityConfigTest, TheShippedTypesLoad) {
         for (EntityState s :
              {EntityState::Idle, EntityState::Walk, EntityState::Death, EntityState::Attack})
             EXPECT_EQ(t.GetAnimationForState(s).state, s) << t.name << " " << EntityStateName(s);
+        for (const StateAnimationData& a : t.stateAnimations)
+            EXPECT_NE(content::FindClip(a.sourceClip), nullptr) << t.name << " " << a.sourceClip;
     }
 }
 

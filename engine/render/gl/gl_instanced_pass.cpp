@@ -7,10 +7,11 @@
 // lacks takes the material's value (its colour, its MaterialColors entries) or a default. The
 // instance count is cut to the data the per-instance arrays hold, and a draw longer than the
 // uniform arrays goes out in chunks. Depends on render/gl/gl_internal,
-// render/{draw_list,mesh,property_block}, core/log.
+// render/{animation_texture,draw_list,mesh,property_block}, core/log.
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/render/animation_texture.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/gl/gl_internal.h"
 #include "engine/render/material_colors.h"
@@ -142,21 +143,21 @@ void ApplyProperties(const Program& p, const DrawCommand& cmd, int first, int co
 }
 
 void BindAnimationTexture(const Program& p, const Material* m) {
-    const AnimationTexture* tex = nullptr;
-    for (const AnimTextureLink& l : B().animTextures)
-        if (l.material == m) tex = l.texture;
+    const AnimationTexture* tex = AnimationTextures::Get(m);
     const GLuint id = tex ? B().textures.Get(tex) : 0;
     glActiveTexture(GL_TEXTURE0 + UNIT_ANIM);
     glBindTexture(GL_TEXTURE_2D, id);
     p.SetInt(uid::HAS_ANIM_TEX, id ? 1 : 0);
 }
 
-void SetProgramExtras(const Program& p, const DrawCommand& cmd, InstancedShader which) {
+void SetProgramExtras(const Program& p, const DrawCommand& cmd, const GpuMesh& g,
+                      InstancedShader which) {
     Backend& b = B();
     SetFrameUniforms(p);
     p.SetInt(uid::RECEIVE_SHADOWS, cmd.receiveShadows && b.frame.shadows ? 1 : 0);
     if (which == InstancedShader::Crowd) {
         BindAnimationTexture(p, cmd.material);
+        p.SetInt(uid::SKINNED, g.skinned ? 1 : 0);
         float width = DEFAULT_OUTLINE_WIDTH;
         int unused = 0;
         ScalarOf(cmd, uid::OUTLINE_WIDTH_PROP, width, unused);
@@ -205,7 +206,7 @@ void DrawCommandWith(const PassPrograms& progs, const DrawCommand& cmd, Instance
         return;
     }
     glUseProgram(progs.main->id());
-    SetProgramExtras(*progs.main, cmd, which);
+    SetProgramExtras(*progs.main, cmd, *g, which);
     DrawChunks(*progs.main, cmd, *g, base, total);
     if (!depthPass) {
         ++b.stats.instancedDraws;
@@ -214,7 +215,7 @@ void DrawCommandWith(const PassPrograms& progs, const DrawCommand& cmd, Instance
     if (!progs.outline) return;
     glCullFace(GL_FRONT);
     glUseProgram(progs.outline->id());
-    SetProgramExtras(*progs.outline, cmd, which);
+    SetProgramExtras(*progs.outline, cmd, *g, which);
     DrawChunks(*progs.outline, cmd, *g, base, total);
     glCullFace(GL_BACK);
 }

@@ -47,6 +47,7 @@ constexpr int32_t FOG_COLOR = PropertyToID("u_fogColor");
 constexpr int32_t FOG_PARAMS = PropertyToID("u_fogParams");
 constexpr int32_t OUTLINE_WIDTH = PropertyToID("u_outlineWidth");
 constexpr int32_t HAS_ANIM_TEX = PropertyToID("u_hasAnimTex");
+constexpr int32_t SKINNED = PropertyToID("u_skinned");
 constexpr int32_t ANIM_TEX = PropertyToID("_AnimTex");
 constexpr int32_t GLYPH_ATLAS = PropertyToID("u_glyphAtlas");
 constexpr int32_t GLYPH_GRID = PropertyToID("u_glyphGrid");
@@ -89,14 +90,7 @@ struct ViewSource {
     Color background;
 };
 
-struct AnimTextureLink {
-    const Material* material = nullptr;
-    const AnimationTexture* texture = nullptr;
-};
-
 struct Backend {
-    static constexpr int MAX_ANIM_TEXTURES = 16;
-
     bool ready = false;
     bool presentToWindow = false;
     bool hasFrame = false;  // an image was drawn since Init
@@ -109,7 +103,6 @@ struct Backend {
     GlyphAtlas atlas;
     GLuint whiteTexture = 0;
     GLuint streamVao = 0, streamVbo = 0, uiIbo = 0;  // trails and UI quads
-    AnimTextureLink animTextures[MAX_ANIM_TEXTURES];
     RenderStats stats;
     FrameValues frame;
 };

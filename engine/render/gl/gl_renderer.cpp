@@ -200,22 +200,7 @@ int Renderer::instanceArrayLength() {
 }
 
 void Renderer::SetAnimationTexture(const Material* material, const AnimationTexture* texture) {
-    Backend& b = B();
-    AnimTextureLink* free = nullptr;
-    for (AnimTextureLink& l : b.animTextures) {
-        if (l.material == material) {
-            l.texture = texture;
-            if (!texture) l.material = nullptr;
-            return;
-        }
-        if (!l.material && !free) free = &l;
-    }
-    if (!texture) return;
-    if (!free) {
-        Log::ErrorOnce("GLRenderer: too many materials with animation textures");
-        return;
-    }
-    *free = {material, texture};
+    AnimationTextures::Set(material, texture);
 }
 
 void Renderer::RenderFrame() {

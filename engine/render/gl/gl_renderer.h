@@ -78,7 +78,8 @@ public:
     // Length of the per-instance uniform arrays; longer draws are drawn in chunks.
     static int instanceArrayLength();
 
-    // The crowd's baked animation texture for a material ("_AnimTex"); null removes it.
+    // The crowd's baked animation texture for a material ("_AnimTex"); null removes it. The
+    // same link as AnimationTextures::Set, which content without the renderer calls.
     static void SetAnimationTexture(const Material* material, const AnimationTexture* texture);
 };
 

@@ -12,10 +12,13 @@ namespace eng::gl {
 
 namespace {
 
-constexpr int FLOATS_PER_VERTEX = 8;  // position 3, normal 3, uv 2
+constexpr int FLOATS_PER_VERTEX = 9;  // position 3, normal 3, uv 2, bone 1
+constexpr GLuint BONE_ATTRIBUTE = 4;  // "a_bone" (layout location in the crowd shader)
 
 bool Usable(const Mesh& m) {
     if (m.positions.empty() || m.indices.empty() || m.indices.size() % 3 != 0) return false;
+    // Bone data, when present, names a bone for every vertex.
+    if (!m.boneIndices.empty() && m.boneIndices.size() != m.positions.size()) return false;
     for (uint32_t i : m.indices)
         if (i >= m.positions.size()) return false;
     return true;
@@ -30,6 +33,7 @@ void Interleave(const Mesh& m, std::vector<float>& out) {
         o[0] = m.positions[v].x, o[1] = m.positions[v].y, o[2] = m.positions[v].z;
         o[3] = n.x, o[4] = n.y, o[5] = n.z;
         o[6] = uv.x, o[7] = uv.y;
+        o[8] = v < m.boneIndices.size() ? static_cast<float>(m.boneIndices[v]) : 0.0f;
     }
 }
 
@@ -61,12 +65,16 @@ bool MeshCache::Upload(const Mesh& mesh, GpuMesh& out) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(BONE_ATTRIBUTE);
+    glVertexAttribPointer(BONE_ATTRIBUTE, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(8 * sizeof(float)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     out.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    out.skinned = !mesh.boneIndices.empty();
     return glGetError() == GL_NO_ERROR;
 }
 

@@ -1,18 +1,20 @@
 // gl_resources.h — meshes and textures on the GPU, uploaded once.
 //
-// The mesh cache keeps, per Mesh, a vertex array with interleaved positions, normals and uvs
-// and a 32-bit index buffer, made the first time the mesh is drawn. A mesh whose triangles are
+// The mesh cache keeps, per Mesh, a vertex array with interleaved positions, normals, uvs and
+// the bone each vertex follows (0 for meshes without bone data) and a 32-bit index buffer, made
+// the first time the mesh is drawn. A mesh whose triangles are
 // unusable (no indices, an index past the vertices, a triangle list cut short) is refused once
 // with its name and never drawn. The texture cache does the same for UI textures (RGBA8, or
 // A8 stored in the red channel) and uploads a texture again when its version changes; the
 // animation-texture cache holds float textures. Fixed capacity: no allocation per frame.
-// Depends on render/gl/gl_api, render/mesh, ui/ui_draw.
+// Depends on render/gl/gl_api, render/animation_texture, render/mesh, ui/ui_draw.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/animation_texture.h"
 #include "engine/render/gl/gl_api.h"
 
 namespace eng {
@@ -23,18 +25,14 @@ struct UITexture;
 namespace eng::gl {
 
 // A float texture (RGBA32F texels, rows bottom up), e.g. a crowd's baked animation.
-struct AnimationTexture {
-    int width = 0;
-    int height = 0;
-    std::vector<float> texels;  // width × height × 4
-    uint32_t version = 1;       // bumped when the texels change
-};
+using AnimationTexture = eng::AnimationTexture;
 
 struct GpuMesh {
     GLuint vao = 0;
     GLuint vbo = 0;
     GLuint ibo = 0;
     GLsizei indexCount = 0;
+    bool skinned = false;  // the mesh carries a bone per vertex (and its colours in the uvs)
 };
 
 class MeshCache {

@@ -121,11 +121,17 @@ void main() {
 
 // _WebGLPosRotArray[id] = (x, y, z, heading in degrees about +y; heading h faces (sin h, 0,
 // cos h)). _WebGLAnimDataArray[id] = (phase 0..1, atlasOffset, atlasScale, packed RGBA8 tint:
-// red in the lowest byte, alpha the highest, read with floatBitsToUint). The tint's alpha is
-// how strongly its colour replaces the material's.
+// red in the lowest byte, alpha the highest, read with floatBitsToUint). The tint's colour
+// multiplies the surface; its alpha is the instance's opacity: 0 hides it, values between fade
+// it by a screen-door pattern (the crowd stays in the opaque pass, shadow map included).
+// Skinned meshes (u_skinned) carry the bone each vertex follows in a_bone and their flat colour
+// in the uvs: u = red × 256 + green, v = blue, each 0..255. Meshes without bone data follow
+// bone 0 in the material's colour.
 const char* const CROWD_VS = R"(
 in vec3 a_position;
 in vec3 a_normal;
+in vec2 a_uv;
+layout(location = 4) in float a_bone;
 uniform vec4 _WebGLPosRotArray[INSTANCE_ARRAY_LEN];
 uniform vec4 _WebGLAnimDataArray[INSTANCE_ARRAY_LEN];
 uniform int _BaseInstanceID;
@@ -133,12 +139,14 @@ uniform mat4 u_viewProj;
 uniform mat4 u_lightViewProj;
 uniform float u_outlineWidth;
 // The baked animation: RGBA32F, one row per animation frame, three texels per bone holding the
-// rows of its 3×4 matrix. The meshes carry no bone weights yet, so every vertex follows bone 0.
+// rows of its 3×4 matrix from the bind pose to the animated pose (model space).
 uniform sampler2D _AnimTex;
 uniform int u_hasAnimTex;
+uniform int u_skinned;
 out vec3 v_worldPos;
 out vec3 v_normal;
 out vec4 v_lightClip;
+out vec3 v_color;
 flat out vec4 v_tint;
 
 vec4 UnpackColor(float bits) {
@@ -147,13 +155,19 @@ vec4 UnpackColor(float bits) {
                 float(u >> 24)) / 255.0;
 }
 
-mat4 AnimationPose(vec4 anim) {
+vec3 VertexColor(vec2 uv) {
+    float r = floor(uv.x / 256.0);
+    return vec3(r, uv.x - r * 256.0, uv.y) / 255.0;
+}
+
+mat4 BonePose(vec4 anim, int bone) {
     ivec2 size = textureSize(_AnimTex, 0);
     float t = anim.y + fract(anim.x) * anim.z;  // where the clip stands in the atlas, 0..1
     int row = clamp(int(t * float(size.y)), 0, size.y - 1);
-    vec4 r0 = texelFetch(_AnimTex, ivec2(0, row), 0);
-    vec4 r1 = texelFetch(_AnimTex, ivec2(1, row), 0);
-    vec4 r2 = texelFetch(_AnimTex, ivec2(2, row), 0);
+    int x = clamp(3 * bone, 0, max(size.x - 3, 0));
+    vec4 r0 = texelFetch(_AnimTex, ivec2(x, row), 0);
+    vec4 r1 = texelFetch(_AnimTex, ivec2(x + 1, row), 0);
+    vec4 r2 = texelFetch(_AnimTex, ivec2(x + 2, row), 0);
     return transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));
 }
 
@@ -161,22 +175,27 @@ void main() {
     int id = _BaseInstanceID + gl_InstanceID;
     vec4 posRot = _WebGLPosRotArray[id];
     vec4 anim = _WebGLAnimDataArray[id];
+    v_tint = UnpackColor(anim.w);
+    if (v_tint.a <= 0.0) {
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // fully transparent: outside the clip volume
+        return;
+    }
     vec3 p = a_position;
     vec3 n = a_normal;
 #ifdef OUTLINE
     p += normalize(a_normal) * u_outlineWidth;
 #endif
     if (u_hasAnimTex != 0) {
-        mat4 pose = AnimationPose(anim);
+        mat4 pose = BonePose(anim, u_skinned != 0 ? int(a_bone + 0.5) : 0);
         p = (pose * vec4(p, 1.0)).xyz;
         n = mat3(pose) * n;
     }
+    v_color = u_skinned != 0 ? VertexColor(a_uv) : vec3(1.0);
     float h = radians(posRot.w);
     float s = sin(h), c = cos(h);
     vec3 world = vec3(c * p.x + s * p.z, p.y, -s * p.x + c * p.z) + posRot.xyz;
     v_worldPos = world;
     v_normal = vec3(c * n.x + s * n.z, n.y, -s * n.x + c * n.z);
-    v_tint = UnpackColor(anim.w);
 #ifdef DEPTH_PASS
     gl_Position = u_lightViewProj * vec4(world, 1.0);
 #else
@@ -190,18 +209,25 @@ const char* const CROWD_FS = MF_FOG_GLSL MF_LIGHT_GLSL R"(
 in vec3 v_worldPos;
 in vec3 v_normal;
 in vec4 v_lightClip;
+in vec3 v_color;
 flat in vec4 v_tint;
 uniform vec4 _BaseColor;
 uniform vec4 _Outline_Color;
 uniform vec3 u_cameraPos;
 out vec4 fragColor;
+// A per-pixel threshold in 0..1 that looks like noise: fading instances drop the pixels whose
+// threshold is above their opacity.
+float ScreenDoor(vec2 frag) {
+    return fract(52.9829189 * fract(dot(frag, vec2(0.06711056, 0.00583715))));
+}
 void main() {
+    if (v_tint.a < 1.0 && v_tint.a <= ScreenDoor(gl_FragCoord.xy)) discard;
 #ifdef DEPTH_PASS
     fragColor = vec4(1.0);
 #elif defined(OUTLINE)
     fragColor = vec4(ApplyFog(_Outline_Color.rgb, distance(u_cameraPos, v_worldPos)), 1.0);
 #else
-    vec3 albedo = _BaseColor.rgb * mix(vec3(1.0), v_tint.rgb, v_tint.a);
+    vec3 albedo = _BaseColor.rgb * v_color * v_tint.rgb;
     vec3 c = Shade(albedo, v_normal, v_lightClip);
     fragColor = vec4(ApplyFog(c, distance(u_cameraPos, v_worldPos)), 1.0);
 #endif

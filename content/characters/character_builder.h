@@ -1,0 +1,34 @@
+// character_builder.h — a look made visible: rigid parts on a skeleton, or one crowd mesh.
+//
+// For a character in the scene every part becomes a child object of its bone with a
+// MeshRenderer (its own small mesh in the bone's space, a shared material of its colour, a dark
+// outline), so the animator moves it with the bone. For the crowd the parts of one level of
+// detail are merged into one mesh in the bind pose whose vertices carry the bone they follow
+// (Mesh::boneIndices, in HUMANOID_BONES order) and their colour. Meshes and materials are made
+// once per look and live for the run. Depends on content/characters/{character_looks,humanoid},
+// render/{mesh,mesh_renderer}, scene.
+#pragma once
+
+#include <vector>
+
+#include "content/characters/character_looks.h"
+
+namespace eng {
+class GameObject;
+class Transform;
+struct Material;
+}  // namespace eng
+
+namespace content {
+
+// The parts of `look` as renderers under the bones of the skeleton below `root`; returns the
+// part objects (to show or hide the look as one).
+std::vector<eng::GameObject*> AttachLook(eng::Transform& root, const CharacterLook& look);
+// The merged, skinned crowd mesh of `look` at level of detail `lod` (0 or 1).
+const eng::Mesh& CrowdMesh(const CharacterLook& look, int lod);
+// The lit material of one flat colour, shared by every part of that colour.
+const eng::Material& PartMaterial(const eng::Color& color);
+// Where bone `index` of HUMANOID_BONES stands in the bind pose, in the skeleton root's space.
+eng::Vec3 BindPosition(int index);
+
+}  // namespace content

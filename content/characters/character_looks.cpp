@@ -1,0 +1,329 @@
+// character_looks.cpp — the part lists. Coordinates are in each bone's space (metres): the hips
+// stand 0.95 m up, the chest bone 0.3 m above them, the arms run along −x (left) and +x (right)
+// from the shoulders, the legs down −y, the character faces +z.
+#include "content/characters/character_looks.h"
+
+namespace content {
+
+using eng::Color;
+using eng::Vec3;
+
+namespace {
+
+constexpr PartShape BOX = PartShape::Box;
+constexpr PartShape CYL = PartShape::Cylinder;
+constexpr PartShape ELL = PartShape::Ellipsoid;
+
+namespace palette {
+constexpr Color SKIN{0.98f, 0.82f, 0.70f, 1};
+constexpr Color HAIR{0.33f, 0.20f, 0.15f, 1};
+constexpr Color BLOUSE{0.95f, 0.95f, 0.97f, 1};
+constexpr Color NAVY{0.20f, 0.24f, 0.45f, 1};
+constexpr Color RIBBON{0.88f, 0.22f, 0.28f, 1};
+constexpr Color SOCK{0.94f, 0.94f, 0.96f, 1};
+constexpr Color SHOE{0.28f, 0.17f, 0.13f, 1};
+
+constexpr Color HIDE{0.52f, 0.45f, 0.58f, 1};
+constexpr Color BELLY{0.74f, 0.68f, 0.70f, 1};
+constexpr Color HORN{0.92f, 0.88f, 0.76f, 1};
+constexpr Color GLOW{1.00f, 0.78f, 0.25f, 1};
+constexpr Color CLOTH{0.45f, 0.32f, 0.24f, 1};
+
+constexpr Color BOSS_HIDE{0.55f, 0.18f, 0.22f, 1};
+constexpr Color ARMOR{0.20f, 0.18f, 0.23f, 1};
+constexpr Color EMBER{1.00f, 0.50f, 0.16f, 1};
+
+constexpr Color WOOD{0.50f, 0.34f, 0.20f, 1};
+constexpr Color STRAW{0.90f, 0.76f, 0.40f, 1};
+constexpr Color ROPE{0.58f, 0.42f, 0.26f, 1};
+constexpr Color BURLAP{0.76f, 0.64f, 0.46f, 1};
+constexpr Color TARGET_RED{0.85f, 0.18f, 0.16f, 1};
+
+constexpr Color SHIRT{0.96f, 0.96f, 0.98f, 1};
+constexpr Color BLAZER{0.26f, 0.34f, 0.30f, 1};
+constexpr Color TROUSERS{0.22f, 0.22f, 0.27f, 1};
+constexpr Color DARK_HAIR{0.16f, 0.13f, 0.12f, 1};
+
+constexpr Color STEEL{0.84f, 0.87f, 0.92f, 1};
+constexpr Color GRIP{0.30f, 0.16f, 0.22f, 1};
+constexpr Color BRASS{0.86f, 0.68f, 0.30f, 1};
+}  // namespace palette
+
+using namespace palette;
+
+// A limb segment along a bone: from the joint to `length` along `dir`.
+BodyPart Segment(const char* bone, Vec3 dir, float length, float width, float depth, float taper,
+                 Color c, PartShape shape = CYL, int segments = 6, float start = 0.0f) {
+    return {bone,  shape, dir * start, dir * length, Vec3(width, 0, depth),
+            taper, c,     segments,    LOD_ALL};
+}
+
+// Both sides of a part given for the left (x mirrored for the right, the bone's name swapped).
+void Mirrored(std::vector<BodyPart>& parts, const BodyPart& left, const char* rightBone) {
+    parts.push_back(left);
+    BodyPart right = left;
+    right.bone = rightBone;
+    right.from.x = -right.from.x;
+    right.to.x = -right.to.x;
+    parts.push_back(right);
+}
+
+// Arms, hands and legs of a slim humanoid in the given colours.
+void SlimLimbs(std::vector<BodyPart>& p, Color sleeve, Color forearm, Color thigh, Color shin,
+               Color shinLow, Color shoe) {
+    const Vec3 left(-1, 0, 0);
+    Mirrored(p, Segment("LeftArm", left, 0.27f, 0.09f, 0.09f, 0.82f, sleeve), "RightArm");
+    Mirrored(p, Segment("LeftForeArm", left, 0.24f, 0.072f, 0.07f, 0.8f, forearm), "RightForeArm");
+    Mirrored(p,
+             {"LeftHand", ELL, Vec3(-0.05f, 0, 0.005f), Vec3(0), Vec3(0.1f, 0.055f, 0.075f), 1,
+              SKIN, 6, LOD_ALL},
+             "RightHand");
+    const Vec3 down(0, -1, 0);
+    Mirrored(p, Segment("LeftUpLeg", down, 0.43f, 0.14f, 0.14f, 0.72f, thigh), "RightUpLeg");
+    Mirrored(p, Segment("LeftLeg", down, 0.1f, 0.1f, 0.1f, 0.96f, shin), "RightLeg");
+    Mirrored(p, Segment("LeftLeg", down, 0.4f, 0.098f, 0.1f, 0.7f, shinLow, CYL, 6, 0.1f),
+             "RightLeg");
+    Mirrored(p,
+             {"LeftFoot", BOX, Vec3(0, -0.025f, -0.05f), Vec3(0, -0.025f, 0.15f),
+              Vec3(0.1f, 0, 0.075f), 0.85f, shoe, 4, LOD_ALL},
+             "RightFoot");
+}
+
+// A head of `skin` with a hair cap, bangs and hair down the back.
+void GirlHead(std::vector<BodyPart>& p, Color hair, bool longHair) {
+    p.push_back({"Neck", CYL, Vec3(0, -0.03f, 0), Vec3(0, 0.12f, 0), Vec3(0.08f, 0, 0.08f), 1, SKIN,
+                 6, LOD_ALL});
+    p.push_back({"Head", ELL, Vec3(0, 0.105f, 0.01f), Vec3(0), Vec3(0.215f, 0.235f, 0.215f), 1,
+                 SKIN, 8, LOD_ALL});
+    p.push_back({"Head", ELL, Vec3(0, 0.14f, -0.018f), Vec3(0), Vec3(0.238f, 0.228f, 0.232f), 1,
+                 hair, 8, LOD_ALL});
+    p.push_back({"Head", BOX, Vec3(0, 0.15f, 0.085f), Vec3(0, 0.225f, 0.07f), Vec3(0.21f, 0, 0.06f),
+                 0.9f, hair, 4, LOD_NEAR});
+    if (longHair)
+        p.push_back({"Head", BOX, Vec3(0, -0.09f, -0.075f), Vec3(0, 0.13f, -0.07f),
+                     Vec3(0.23f, 0, 0.1f), 0.95f, hair, 4, LOD_ALL});
+}
+
+CharacterLook MakeProtagonist() {
+    CharacterLook l{"protagonist", {}};
+    auto& p = l.parts;
+    // Blouse: a torso widening to the shoulders, the sailor collar over it, a ribbon at the front.
+    p.push_back({"Spine2", BOX, Vec3(0, -0.27f, 0), Vec3(0, 0.2f, 0), Vec3(0.25f, 0, 0.16f), 1.2f,
+                 BLOUSE, 4, LOD_ALL});
+    p.push_back({"Spine2", BOX, Vec3(0, 0.1f, -0.012f), Vec3(0, 0.215f, -0.012f),
+                 Vec3(0.33f, 0, 0.21f), 0.82f, NAVY, 4, LOD_ALL});
+    p.push_back({"Spine2", ELL, Vec3(0, 0.1f, 0.1f), Vec3(0), Vec3(0.1f, 0.05f, 0.035f), 1, RIBBON,
+                 6, LOD_NEAR});
+    // Skirt: flaring from the waist to above the knees, a little longer at the back.
+    p.push_back({"Hips", CYL, Vec3(0, -0.3f, -0.01f), Vec3(0, 0.05f, 0), Vec3(0.47f, 0, 0.4f), 0.6f,
+                 NAVY, 10, LOD_ALL});
+    p.push_back({"Hips", BOX, Vec3(0, -0.08f, 0), Vec3(0, 0.06f, 0), Vec3(0.26f, 0, 0.18f), 1.0f,
+                 BLOUSE, 4, LOD_FAR});  // fills the waist when the skirt has fewer sides
+    SlimLimbs(p, BLOUSE, SKIN, SKIN, SKIN, SOCK, SHOE);
+    GirlHead(p, HAIR, true);
+    return l;
+}
+
+CharacterLook MakeStudent() {
+    CharacterLook l{"student", {}};
+    auto& p = l.parts;
+    p.push_back({"Spine2", BOX, Vec3(0, -0.29f, 0), Vec3(0, 0.2f, 0), Vec3(0.28f, 0, 0.18f), 1.18f,
+                 BLAZER, 4, LOD_ALL});
+    p.push_back({"Spine2", BOX, Vec3(0, 0.02f, 0.08f), Vec3(0, 0.2f, 0.085f), Vec3(0.1f, 0, 0.03f),
+                 1.3f, SHIRT, 4, LOD_NEAR});
+    p.push_back({"Spine2", BOX, Vec3(0, -0.08f, 0.1f), Vec3(0, 0.17f, 0.1f), Vec3(0.035f, 0, 0.01f),
+                 1.2f, RIBBON, 4, LOD_NEAR});
+    p.push_back({"Hips", BOX, Vec3(0, -0.12f, 0), Vec3(0, 0.07f, 0), Vec3(0.3f, 0, 0.19f), 1.0f,
+                 TROUSERS, 4, LOD_ALL});
+    SlimLimbs(p, BLAZER, SKIN, TROUSERS, TROUSERS, TROUSERS, SHOE);
+    p.push_back({"Neck", CYL, Vec3(0, -0.03f, 0), Vec3(0, 0.12f, 0), Vec3(0.085f, 0, 0.085f), 1,
+                 SKIN, 6, LOD_ALL});
+    p.push_back({"Head", ELL, Vec3(0, 0.105f, 0.01f), Vec3(0), Vec3(0.21f, 0.235f, 0.215f), 1, SKIN,
+                 8, LOD_ALL});
+    p.push_back({"Head", ELL, Vec3(0, 0.155f, -0.015f), Vec3(0), Vec3(0.232f, 0.19f, 0.228f), 1,
+                 DARK_HAIR, 8, LOD_ALL});
+    return l;
+}
+
+CharacterLook MakeEnemy() {
+    CharacterLook l{"enemy", {}};
+    auto& p = l.parts;
+    // A barrel chest with a hump, huge shoulders, a pale belly.
+    p.push_back({"Spine2", BOX, Vec3(0, -0.28f, 0), Vec3(0, 0.22f, 0), Vec3(0.34f, 0, 0.28f), 1.35f,
+                 HIDE, 4, LOD_ALL});
+    p.push_back({"Spine2", ELL, Vec3(0, 0.12f, -0.1f), Vec3(0), Vec3(0.38f, 0.28f, 0.26f), 1, HIDE,
+                 6, LOD_ALL});
+    p.push_back({"Spine2", ELL, Vec3(0, -0.12f, 0.09f), Vec3(0), Vec3(0.28f, 0.3f, 0.18f), 1, BELLY,
+                 6, LOD_ALL});
+    p.push_back({"Hips", BOX, Vec3(0, -0.12f, 0), Vec3(0, 0.06f, 0), Vec3(0.3f, 0, 0.24f), 1.05f,
+                 HIDE, 4, LOD_ALL});
+    p.push_back({"Hips", BOX, Vec3(0, -0.34f, 0.11f), Vec3(0, -0.04f, 0.12f), Vec3(0.2f, 0, 0.03f),
+                 1.1f, CLOTH, 4, LOD_NEAR});
+    // A blocky head with a heavy jaw, horns and glowing eyes.
+    p.push_back({"Neck", CYL, Vec3(0, -0.04f, 0), Vec3(0, 0.1f, 0.01f), Vec3(0.14f, 0, 0.14f), 1,
+                 HIDE, 6, LOD_ALL});
+    p.push_back({"Head", BOX, Vec3(0, -0.01f, 0.03f), Vec3(0, 0.18f, 0.05f), Vec3(0.22f, 0, 0.24f),
+                 0.78f, HIDE, 4, LOD_ALL});
+    p.push_back({"Head", BOX, Vec3(0, -0.07f, 0.07f), Vec3(0, 0.03f, 0.08f), Vec3(0.2f, 0, 0.2f),
+                 1.08f, BELLY, 4, LOD_ALL});
+    Mirrored(p,
+             {"Head", CYL, Vec3(-0.08f, 0.14f, 0.0f), Vec3(-0.17f, 0.29f, -0.08f),
+              Vec3(0.055f, 0, 0.055f), 0, HORN, 5, LOD_ALL},
+             "Head");
+    Mirrored(p,
+             {"Head", ELL, Vec3(-0.05f, 0.09f, 0.15f), Vec3(0), Vec3(0.05f, 0.03f, 0.025f), 1, GLOW,
+              4, LOD_NEAR},
+             "Head");
+    // Long thick arms, big clawed hands.
+    const Vec3 left(-1, 0, 0), down(0, -1, 0);
+    Mirrored(p, Segment("LeftArm", left, 0.28f, 0.14f, 0.14f, 0.78f, HIDE), "RightArm");
+    Mirrored(p, Segment("LeftForeArm", left, 0.25f, 0.12f, 0.13f, 1.1f, HIDE), "RightForeArm");
+    Mirrored(p,
+             {"LeftHand", BOX, Vec3(0.01f, 0, 0), Vec3(-0.13f, 0, 0.01f), Vec3(0.13f, 0, 0.1f),
+              1.15f, BELLY, 4, LOD_ALL},
+             "RightHand");
+    for (float z : {-0.03f, 0.03f})
+        Mirrored(p,
+                 {"LeftHand", CYL, Vec3(-0.13f, -0.01f, z), Vec3(-0.21f, -0.05f, z + 0.02f),
+                  Vec3(0.03f, 0, 0.03f), 0, HORN, 4, LOD_NEAR},
+                 "RightHand");
+    Mirrored(p, Segment("LeftUpLeg", down, 0.43f, 0.18f, 0.18f, 0.75f, HIDE), "RightUpLeg");
+    Mirrored(p, Segment("LeftLeg", down, 0.42f, 0.13f, 0.13f, 0.75f, HIDE), "RightLeg");
+    Mirrored(p,
+             {"LeftFoot", BOX, Vec3(0, -0.03f, -0.06f), Vec3(0, -0.03f, 0.17f),
+              Vec3(0.14f, 0, 0.07f), 1.1f, BELLY, 4, LOD_ALL},
+             "RightFoot");
+    return l;
+}
+
+CharacterLook MakeBoss() {
+    CharacterLook l{"boss", {}};
+    auto& p = l.parts;
+    p.push_back({"Spine2", BOX, Vec3(0, -0.28f, 0), Vec3(0, 0.24f, 0), Vec3(0.36f, 0, 0.27f), 1.42f,
+                 BOSS_HIDE, 4, LOD_ALL});
+    p.push_back({"Spine2", BOX, Vec3(0, -0.06f, 0.1f), Vec3(0, 0.22f, 0.13f), Vec3(0.36f, 0, 0.1f),
+                 1.2f, ARMOR, 4, LOD_ALL});
+    p.push_back({"Spine2", ELL, Vec3(0, 0.08f, 0.19f), Vec3(0), Vec3(0.08f, 0.08f, 0.04f), 1, EMBER,
+                 6, LOD_NEAR});
+    Mirrored(p,
+             {"Spine2", ELL, Vec3(-0.26f, 0.2f, 0), Vec3(0), Vec3(0.22f, 0.15f, 0.22f), 1, ARMOR, 6,
+              LOD_ALL},
+             "Spine2");
+    Mirrored(p,
+             {"Spine2", CYL, Vec3(-0.28f, 0.25f, 0), Vec3(-0.33f, 0.4f, -0.02f),
+              Vec3(0.07f, 0, 0.07f), 0, HORN, 5, LOD_NEAR},
+             "Spine2");
+    p.push_back({"Hips", BOX, Vec3(0, -0.13f, 0), Vec3(0, 0.07f, 0), Vec3(0.34f, 0, 0.25f), 1.0f,
+                 ARMOR, 4, LOD_ALL});
+    p.push_back({"Hips", BOX, Vec3(0, 0.0f, 0.12f), Vec3(0, 0.07f, 0.13f), Vec3(0.1f, 0, 0.03f),
+                 1.0f, EMBER, 4, LOD_NEAR});
+    p.push_back({"Neck", CYL, Vec3(0, -0.04f, 0), Vec3(0, 0.1f, 0.01f), Vec3(0.16f, 0, 0.16f), 1,
+                 BOSS_HIDE, 6, LOD_ALL});
+    p.push_back({"Head", BOX, Vec3(0, -0.04f, 0.02f), Vec3(0, 0.2f, 0.03f), Vec3(0.24f, 0, 0.25f),
+                 0.82f, ARMOR, 4, LOD_ALL});
+    p.push_back({"Head", BOX, Vec3(0, 0.04f, 0.12f), Vec3(0, 0.08f, 0.13f), Vec3(0.18f, 0, 0.02f),
+                 1.0f, EMBER, 4, LOD_NEAR});  // the visor's glowing slit
+    Mirrored(p,
+             {"Head", CYL, Vec3(-0.1f, 0.15f, 0), Vec3(-0.24f, 0.22f, 0.02f), Vec3(0.08f, 0, 0.08f),
+              0.6f, HORN, 5, LOD_ALL},
+             "Head");
+    Mirrored(p,
+             {"Head", CYL, Vec3(-0.24f, 0.22f, 0.02f), Vec3(-0.28f, 0.38f, 0.08f),
+              Vec3(0.048f, 0, 0.048f), 0, HORN, 5, LOD_ALL},
+             "Head");
+    const Vec3 left(-1, 0, 0), down(0, -1, 0);
+    Mirrored(p, Segment("LeftArm", left, 0.28f, 0.16f, 0.16f, 0.8f, BOSS_HIDE), "RightArm");
+    Mirrored(p, Segment("LeftForeArm", left, 0.24f, 0.15f, 0.15f, 1.1f, ARMOR, BOX),
+             "RightForeArm");
+    Mirrored(p,
+             {"LeftHand", BOX, Vec3(0.02f, 0, 0), Vec3(-0.14f, 0, 0), Vec3(0.16f, 0, 0.15f), 1.0f,
+              BOSS_HIDE, 4, LOD_ALL},
+             "RightHand");
+    Mirrored(p, Segment("LeftUpLeg", down, 0.43f, 0.2f, 0.2f, 0.8f, BOSS_HIDE), "RightUpLeg");
+    Mirrored(p, Segment("LeftLeg", down, 0.42f, 0.17f, 0.17f, 0.85f, ARMOR, BOX), "RightLeg");
+    Mirrored(p,
+             {"LeftFoot", BOX, Vec3(0, -0.03f, -0.07f), Vec3(0, -0.03f, 0.17f),
+              Vec3(0.16f, 0, 0.08f), 1.0f, ARMOR, 4, LOD_ALL},
+             "RightFoot");
+    return l;
+}
+
+CharacterLook MakeStrawDummy() {
+    CharacterLook l{"straw_dummy", {}};
+    auto& p = l.parts;
+    // The post stands on a wooden cross on the ground; the sack body wobbles on top of it.
+    p.push_back({"Hips", CYL, Vec3(0, -0.95f, 0), Vec3(0, 0.45f, 0), Vec3(0.09f, 0, 0.09f), 0.9f,
+                 WOOD, 6, LOD_ALL});
+    p.push_back({"Hips", BOX, Vec3(0, -0.95f, 0), Vec3(0, -0.88f, 0), Vec3(0.7f, 0, 0.12f), 1.0f,
+                 WOOD, 4, LOD_ALL});
+    p.push_back({"Hips", BOX, Vec3(0, -0.95f, 0), Vec3(0, -0.88f, 0), Vec3(0.12f, 0, 0.7f), 1.0f,
+                 WOOD, 4, LOD_ALL});
+    p.push_back({"Spine2", CYL, Vec3(0, -0.38f, 0), Vec3(0, 0.2f, 0), Vec3(0.32f, 0, 0.28f), 0.85f,
+                 STRAW, 7, LOD_ALL});
+    for (float y : {-0.25f, 0.05f})
+        p.push_back({"Spine2", CYL, Vec3(0, y, 0), Vec3(0, y + 0.035f, 0), Vec3(0.33f, 0, 0.29f),
+                     1.0f, ROPE, 7, LOD_ALL});
+    // A target painted on the chest.
+    p.push_back({"Spine2", CYL, Vec3(0, -0.08f, 0.12f), Vec3(0, -0.08f, 0.14f),
+                 Vec3(0.17f, 0, 0.17f), 1.0f, TARGET_RED, 8, LOD_ALL});
+    p.push_back({"Spine2", CYL, Vec3(0, -0.08f, 0.13f), Vec3(0, -0.08f, 0.15f),
+                 Vec3(0.09f, 0, 0.09f), 1.0f, BLOUSE, 8, LOD_NEAR});
+    const Vec3 left(-1, 0, 0);
+    Mirrored(p, Segment("LeftArm", left, 0.3f, 0.05f, 0.05f, 1.0f, WOOD), "RightArm");
+    Mirrored(p, Segment("LeftForeArm", left, 0.18f, 0.1f, 0.1f, 1.5f, STRAW, CYL, 6, 0.0f),
+             "RightForeArm");
+    p.push_back({"Neck", CYL, Vec3(0, -0.05f, 0), Vec3(0, 0.1f, 0), Vec3(0.06f, 0, 0.06f), 1, ROPE,
+                 6, LOD_ALL});
+    p.push_back({"Head", ELL, Vec3(0, 0.11f, 0), Vec3(0), Vec3(0.25f, 0.27f, 0.23f), 1, BURLAP, 7,
+                 LOD_ALL});
+    Mirrored(p,
+             {"Head", ELL, Vec3(-0.05f, 0.13f, 0.105f), Vec3(0), Vec3(0.04f, 0.04f, 0.02f), 1,
+              ARMOR, 4, LOD_NEAR},
+             "Head");
+    return l;
+}
+
+CharacterLook MakeSword() {
+    CharacterLook l{"sword", {}};
+    auto& p = l.parts;
+    const float x = 0.05f;  // the middle of the right hand
+    p.push_back({"RightHand", CYL, Vec3(x, 0, -0.07f), Vec3(x, 0, 0.06f), Vec3(0.035f, 0, 0.035f),
+                 1, GRIP, 6, LOD_ALL});
+    p.push_back({"RightHand", ELL, Vec3(x, 0, -0.085f), Vec3(0), Vec3(0.05f, 0.05f, 0.05f), 1,
+                 BRASS, 6, LOD_ALL});
+    p.push_back({"RightHand", BOX, Vec3(x, 0, 0.06f), Vec3(x, 0, 0.09f), Vec3(0.2f, 0, 0.045f),
+                 1.0f, BRASS, 4, LOD_ALL});
+    p.push_back({"RightHand", BOX, Vec3(x, 0, 0.09f), Vec3(x, 0, 0.88f), Vec3(0.055f, 0, 0.014f),
+                 0.3f, STEEL, 4, LOD_ALL});
+    return l;
+}
+
+}  // namespace
+
+const CharacterLook& SwordLook() {
+    static const CharacterLook look = MakeSword();
+    return look;
+}
+
+const CharacterLook& ProtagonistLook() {
+    static const CharacterLook look = MakeProtagonist();
+    return look;
+}
+const CharacterLook& EnemyLook() {
+    static const CharacterLook look = MakeEnemy();
+    return look;
+}
+const CharacterLook& BossLook() {
+    static const CharacterLook look = MakeBoss();
+    return look;
+}
+const CharacterLook& StrawDummyLook() {
+    static const CharacterLook look = MakeStrawDummy();
+    return look;
+}
+const CharacterLook& StudentLook() {
+    static const CharacterLook look = MakeStudent();
+    return look;
+}
+
+}  // namespace content

@@ -1,0 +1,23 @@
+// gloam_props.h — the look of the arena "gloam": ground, wall trim, gates, the dais, props.
+//
+// The floor gets a flagstone plaza around the boss's dais, moss and gravel; the walls
+// buttresses and merlons; the west and east gates an arch, a barred door and braziers; the two
+// pillars and two rocks of the arena dressed as a column and a boulder cluster. Obstacles near
+// the walls collide on "Enviroment"; everything on the open floor is flat and only drawn.
+// Static pieces are merged into one mesh per material, made once (no random numbers: the
+// layout is the same in every run). Depends on content/characters/body_parts,
+// content/levels/level_geometry, content/placeholder_art, game/game_layers.
+#pragma once
+
+#include "engine/core/mathf.h"
+
+namespace game {
+struct GameLayers;
+}
+
+namespace content {
+
+// Floor, walls, gates, the boss's dais and the props, with their colliders.
+void BuildGloamArena(const game::GameLayers& layers, eng::Vec3 bossSpawn);
+
+}  // namespace content
