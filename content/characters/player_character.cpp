@@ -3,6 +3,7 @@
 #include "content/characters/character_builder.h"
 #include "content/characters/fixed_move_speed.h"
 #include "content/characters/humanoid.h"
+#include "content/characters/protagonist_look.h"
 #include "engine/animation/animator.h"
 #include "engine/physics/character_controller.h"
 #include "engine/render/trail.h"
@@ -149,6 +150,7 @@ eng::GameObject* BuildPlayerCharacter(Vec3 position, int layer) {
     player->AddComponent<FixedMoveSpeed>();  // height 1: the appearance will scale it
     player->AddComponent<game::PlayerView>();
     BuildSwordArm(player);
+    DressProtagonist(*player);  // faces, hair and skirt; her height sets the move speed
     return player;
 }
 
