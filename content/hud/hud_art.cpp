@@ -228,7 +228,7 @@ void DrawHelmet(Painter& pt, const Metal& m, bool visor, const Metal& trim) {
         return Union(Cut(Circle(p, Vec2(64, 66), 44), Box(p, Vec2(64, 116), Vec2(60, 30), 0)),
                      Box(p, Vec2(64, 90), Vec2(44, 14), 8));
     };
-    auto plume = [](Vec2 p) { return Capsule(p, Vec2(64, 24), Vec2(92, 8), 8); };
+    auto plume = [](Vec2 p) { return Capsule(p, Vec2(64, 26), Vec2(88, 17), 7); };
     auto all = [&](Vec2 p) { return visor ? Union(dome(p), plume(p)) : dome(p); };
     pt.Outline(all);
     if (visor) pt.Paint(plume, Shade(RED_CLOTH));
@@ -409,8 +409,8 @@ void DrawFist(Painter& pt) {
 // A leg kicking forward: thigh, shin and boot, with impact lines before the toe.
 void DrawKick(Painter& pt) {
     auto leg = [](Vec2 p) {
-        return Union(Capsule(p, Vec2(18, 18), Vec2(42, 62), 13),
-                     Capsule(p, Vec2(42, 62), Vec2(80, 78), 12));
+        return Union(Capsule(p, Vec2(23, 22), Vec2(44, 62), 12),
+                     Capsule(p, Vec2(44, 62), Vec2(80, 78), 12));
     };
     auto boot = [](Vec2 p) {
         const std::array<Vec2, 6> v{Vec2(70, 62),  Vec2(98, 60), Vec2(112, 66),
@@ -422,9 +422,9 @@ void DrawKick(Painter& pt) {
     pt.Paint(boot, Graded({0.95f, 0.95f, 1.0f, 1}, {0.70f, 0.72f, 0.80f, 1}, 60, 94));
     pt.Paint([](Vec2 p) { return Box(p, Vec2(90, 92), Vec2(22, 3), 1.5f); }, INK);
     // Impact before the toe.
-    const Vec2 ends[3][2] = {{Vec2(110, 44), Vec2(118, 30)},
-                             {Vec2(120, 56), Vec2(124, 48)},
-                             {Vec2(106, 104), Vec2(114, 116)}};
+    const Vec2 ends[3][2] = {{Vec2(106, 42), Vec2(113, 29)},
+                             {Vec2(116, 54), Vec2(120, 46)},
+                             {Vec2(104, 104), Vec2(110, 114)}};
     for (const auto& e : ends) {
         auto line = [&e](Vec2 p) { return Capsule(p, e[0], e[1], 3); };
         pt.Outline(line, 3);
@@ -433,7 +433,7 @@ void DrawKick(Painter& pt) {
 }
 
 float AnvilSdf(Vec2 p) {
-    const std::array<Vec2, 12> v{Vec2(6, 46),   Vec2(34, 40),  Vec2(112, 40), Vec2(112, 58),
+    const std::array<Vec2, 12> v{Vec2(12, 46),  Vec2(34, 40),  Vec2(112, 40), Vec2(112, 58),
                                  Vec2(88, 62),  Vec2(78, 84),  Vec2(98, 100), Vec2(98, 112),
                                  Vec2(30, 112), Vec2(30, 100), Vec2(50, 84),  Vec2(40, 62)};
     return Polygon(p, v) - 2;
@@ -490,10 +490,10 @@ void DrawCrosshair(Painter& pt, bool on) {
     const Vec2 c(64, 64);
     auto sight = [c](Vec2 p) {
         float d = Stroke(Circle(p, c, 34), 5.5f);
-        d = Union(d, Capsule(p, Vec2(64, 10), Vec2(64, 40), 5));
-        d = Union(d, Capsule(p, Vec2(64, 88), Vec2(64, 118), 5));
-        d = Union(d, Capsule(p, Vec2(10, 64), Vec2(40, 64), 5));
-        d = Union(d, Capsule(p, Vec2(88, 64), Vec2(118, 64), 5));
+        d = Union(d, Capsule(p, Vec2(64, 14), Vec2(64, 40), 5));
+        d = Union(d, Capsule(p, Vec2(64, 88), Vec2(64, 114), 5));
+        d = Union(d, Capsule(p, Vec2(14, 64), Vec2(40, 64), 5));
+        d = Union(d, Capsule(p, Vec2(88, 64), Vec2(114, 64), 5));
         return d;
     };
     auto dot = [c](Vec2 p) { return Circle(p, c, 10); };

@@ -103,10 +103,11 @@ void RadialFill(const QuadMaker& m, float amount) {
 void SlicedQuads(const QuadMaker& m, Vec4 borderPx, Vec4 uvBorder, FillMethod method,
                  float amount) {
     const Rect& r = m.rect;
-    const float sx = std::min(1.0f, r.width() / std::max(borderPx.x + borderPx.z, 1e-6f));
-    const float sy = std::min(1.0f, r.height() / std::max(borderPx.y + borderPx.w, 1e-6f));
-    const float xs[4] = {r.min.x, r.min.x + borderPx.x * sx, r.max.x - borderPx.z * sx, r.max.x};
-    const float ys[4] = {r.min.y, r.min.y + borderPx.y * sy, r.max.y - borderPx.w * sy, r.max.y};
+    // One factor both ways, so rounded corners stay round.
+    const float k = std::min({1.0f, r.width() / std::max(borderPx.x + borderPx.z, 1e-6f),
+                              r.height() / std::max(borderPx.y + borderPx.w, 1e-6f)});
+    const float xs[4] = {r.min.x, r.min.x + borderPx.x * k, r.max.x - borderPx.z * k, r.max.x};
+    const float ys[4] = {r.min.y, r.min.y + borderPx.y * k, r.max.y - borderPx.w * k, r.max.y};
     const Vec2 span = m.uvMax - m.uvMin;
     const float us[4] = {m.uvMin.x, m.uvMin.x + span.x * uvBorder.x,
                          m.uvMax.x - span.x * uvBorder.z, m.uvMax.x};
@@ -278,9 +279,16 @@ private:
 
 // ---- the pass -----------------------------------------------------------------------------
 
-bool PressedLook(const GameObject& obj) {
+bool HeldDown(const GameObject& obj) {
     const Button* b = obj.GetComponent<Button>();
     return b && b->interactable && b->isActiveAndEnabled() && UIInput::IsPressed(&obj);
+}
+
+// A held button and the pictures on it (its children without a button of their own).
+bool PressedLook(const GameObject& obj) {
+    if (HeldDown(obj)) return true;
+    const Transform* parent = obj.transform().parent();
+    return parent && !obj.GetComponent<Button>() && HeldDown(*parent->gameObject());
 }
 
 void DrawObject(GameObject& obj, const Rect& rect, const UIVisitContext& ctx) {

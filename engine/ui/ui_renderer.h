@@ -8,7 +8,8 @@
 //          sweeps clockwise from the top (Radial360, as axis-aligned bands); a sliced sprite
 //          (a border) is drawn as nine parts with unstretched corners, cut by a horizontal or
 //          vertical fill (a radial fill draws it unsliced); the Image of a Button that a finger
-//          holds down is drawn darker (PRESSED_TINT).
+//          holds down, and the images of its children that are no buttons themselves (the
+//          pictures on it), are drawn darker (PRESSED_TINT).
 //   Text   laid out in its rect from its markup: the font size (reference pixels) times the
 //          canvas scale, <b> runs in the bold face, colour runs, <pos=N%> starting what
 //          follows at N % of the rect's width, line breaks, words wrapped at the rect's width

@@ -292,11 +292,16 @@ struct HudScreen {
 };
 
 TEST_F(ArenaHudRenderTest, TheButtonsShowTheirFacesAndPicturesAndThePanelsOpenOverThem) {
+    // A phone upright in English and a wide phone sideways in Russian; when the pictures are
+    // asked for, the other two pairs as well.
     const HudScreen screens[] = {{"portrait", 1080, 1920, "en"},
+                                 {"landscape_ru", 2340, 1080, "ru"},
                                  {"portrait_ru", 1080, 1920, "ru"},
-                                 {"landscape", 1920, 1080, "en"},
-                                 {"landscape_ru", 2340, 1080, "ru"}};
-    for (const HudScreen& s : screens) {
+                                 {"landscape", 1920, 1080, "en"}};
+    const char* dir = std::getenv("MF_HUD_SCREENSHOTS");
+    const size_t count = dir && *dir ? std::size(screens) : 2;
+    for (size_t k = 0; k < count; ++k) {
+        const HudScreen& s = screens[k];
         SCOPED_TRACE(s.name);
         ASSERT_NO_FATAL_FAILURE(Load(s.width, s.height, s.lang));
         const content::ArenaHud& hud = content::CurrentArenaHud();
