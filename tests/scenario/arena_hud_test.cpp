@@ -189,6 +189,27 @@ TEST_F(ArenaHudTest, TheOverlayIsReadableInRussianOnALandscapeScreen) {
     eng::OverrideSystemLanguage("");
 }
 
+// Turning the phone (or resizing the window across square) re-places the HUD for the new shape.
+TEST_F(ArenaHudTest, TurningTheScreenReshapesThePanels) {
+    Load(1080, 1920);
+    eng::GameObject* panel = content::CurrentArenaHud().equipment.hero->statsPanel;
+    content::CurrentArenaHud().equipment.heroButton->GetComponent<eng::Button>()->Click();
+    RunFrames(1);
+    eng::Rect r;
+    ASSERT_TRUE(eng::GetScreenRect(*panel, r));
+    EXPECT_LT(r.width(), r.height());  // one column upright
+    platform = eng::HeadlessPlatform(1920, 1080);
+    RunFrames(2);
+    ASSERT_TRUE(eng::GetScreenRect(*panel, r));
+    EXPECT_GT(r.width(), r.height());  // two columns sideways
+    EXPECT_GE(r.min.y, 0);
+    EXPECT_LE(r.max.y, 1080);
+    platform = eng::HeadlessPlatform(1080, 1920);
+    RunFrames(2);
+    ASSERT_TRUE(eng::GetScreenRect(*panel, r));
+    EXPECT_LT(r.width(), r.height());
+}
+
 // The desktop keys press the same buttons a finger does.
 TEST_F(ArenaHudTest, KeysPressTheHudsButtons) {
     Load(1280, 720);
