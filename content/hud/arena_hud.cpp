@@ -11,7 +11,6 @@
 #include "game/arena/tutorial_quests.h"
 #include "game/equipment/anvil_manager.h"
 #include "game/hud/death_overlay.h"
-#include "game/hud/hero_status_manager.h"
 #include "game/hud/hud_shortcuts.h"
 #include "game/hud/settings_menu_controller.h"
 #include "game/hud/ui_item_compare_popup.h"

@@ -1,3 +1,5 @@
+// arena_hud_layout.cpp — the portrait and landscape placement tables of the arena HUD and the
+// component that re-places it when the screen turns.
 #include "content/hud/arena_hud_layout.h"
 
 #include <cstring>
