@@ -12,6 +12,7 @@
 #include "game/equipment/anvil_manager.h"
 #include "game/hud/death_overlay.h"
 #include "game/hud/hud_shortcuts.h"
+#include "game/hud/level_badge.h"
 #include "game/hud/settings_menu_controller.h"
 #include "game/hud/ui_item_compare_popup.h"
 #include "game/localization/localized_text.h"
@@ -219,6 +220,12 @@ ArenaHud BuildArenaHud(const ArenaHudTargets& targets) {
     hud.equipment.forge->currentCharges = hud.tutorial->requiredForgeUses;
 
     hud.expBar = BuildBar("ExpBar", c, HudIcon::Star);
+    // The level, a number on the star at the bar's left end.
+    eng::Transform* star = hud.expBar->gameObject()->transform().parent()->Find("Icon");
+    auto* level = Widget<eng::Text>("Level", star);
+    level->bold = true;
+    level->color = eng::Color{0.25f, 0.14f, 0.02f, 1};
+    eng::CreateGameObject("LevelBadge", c)->AddComponent<game::LevelBadge>()->levelText = level;
     eng::GameObject* clock = eng::CreateGameObject("ArenaClock", c);
     clock->AddComponent<eng::Image>()->sprite = &PillSprite();
     hud.timerText = clock->AddComponent<eng::Text>("00:00");

@@ -313,7 +313,7 @@ TEST_F(ArenaHudRenderTest, TheButtonsShowTheirFacesAndPicturesAndThePanelsOpenOv
         const Rgb forge = PixelIn(hud.equipment.forgeButton, 0.12f, 0.5f);
         EXPECT_GT(forge.r, forge.b + 80) << "the forge button's face";
         const Rgb heart = PixelIn(
-            FindObjectByName("HealthBar")->transform().Find("Icon")->gameObject(), 0.3f, 0.6f);
+            FindObjectByName("HealthBar")->transform().Find("Icon")->gameObject(), 0.5f, 0.45f);
         EXPECT_GT(heart.r, heart.g + 80) << "the heart";
         // The sword on the attack button is light.
         const Rgb sword =
