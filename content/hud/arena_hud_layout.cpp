@@ -1,4 +1,12 @@
+// arena_hud_layout.cpp — the portrait and landscape placement tables of the arena HUD and the
+// component that re-places it when the screen turns.
 #include "content/hud/arena_hud_layout.h"
+
+#include <cstring>
+
+#include "engine/platform/platform.h"
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
 
 namespace content {
 
@@ -11,88 +19,129 @@ constexpr Vec2 TOP_LEFT{0, 1}, TOP{0.5f, 1}, TOP_RIGHT{1, 1}, CENTER{0.5f, 0.5f}
 constexpr Vec2 BOTTOM_LEFT{0, 0}, BOTTOM{0.5f, 0}, BOTTOM_RIGHT{1, 0};
 constexpr Vec2 LEFT{0, 0.5f}, RIGHT{1, 0.5f};
 
-constexpr Color PANEL{0.05f, 0.05f, 0.10f, 0.92f};
-constexpr Color SHADE{0.0f, 0.0f, 0.0f, 0.45f};
-constexpr Color DARK_BUTTON{0.28f, 0.28f, 0.28f, 0.9f};
-constexpr Color MENU_BUTTON{0.20f, 0.20f, 0.30f, 1.0f};
-constexpr Color WHITE_ICON{1, 1, 1, 1};
+// Faces are light grey pictures: these colours tint them. Icons keep their own colours.
+constexpr Color NATURAL{1, 1, 1, 1};
+constexpr Color DARK_FACE{0.30f, 0.31f, 0.38f, 0.95f};  // the pause and hero buttons at rest
+constexpr Color SPEED_FACE{0.22f, 0.36f, 0.52f, 0.95f};
+constexpr Color TRACK{0.10f, 0.10f, 0.14f, 0.85f};  // behind a bar's fill
+constexpr Color LABEL{0.14f, 0.15f, 0.22f, 0.85f};  // behind short texts
+constexpr Color MENU_BUTTON{0.34f, 0.33f, 0.52f, 1};
+constexpr Color ATTACK_FACE{0.86f, 0.26f, 0.24f, 0.97f};
+constexpr Color PUNCH_FACE{0.30f, 0.42f, 0.82f, 0.97f};
+constexpr Color KICK_FACE{0.62f, 0.32f, 0.74f, 0.97f};
+constexpr Color HUNT_FACE{0.22f, 0.30f, 0.26f, 0.95f};
+constexpr Color FORGE_FACE{0.95f, 0.58f, 0.22f, 0.98f};
+constexpr Color SHADE{0, 0, 0, 0.62f};
+constexpr Color RETRY_FACE{0.30f, 0.66f, 0.36f, 1};
+constexpr Color HOME_FACE{0.40f, 0.40f, 0.56f, 1};
 
-// Six slots in a row under the clock, 160 px apart. Their frames keep the colour their slot
-// view gives them: the empty frame until an item is equipped, then the item's rank.
+constexpr float SLOT = 128, SLOT_STEP = 144;
+
+// Six slots in a row under the top row. Their frames keep the colour their slot view gives
+// them: the empty frame until an item is equipped, then the item's rank.
 constexpr HudPlacement Slot(const char* name, int i) {
-    return At(name, TOP, TOP, Vec2(-400.0f + 160.0f * i, -150), Vec2(140, 140));
+    return At(name, TOP, TOP, Vec2(-2.5f * SLOT_STEP + SLOT_STEP * i, -150), Vec2(SLOT));
 }
 
-// One line of the settings menu, 140 px apart from the top.
+// A round button hung by its centre from the bottom right corner, its icon inside.
+constexpr HudPlacement Round(const char* name, Vec2 centre, float size, Color face) {
+    return At(name, BOTTOM_RIGHT, CENTER, centre, Vec2(size), face);
+}
+
+// One line of the settings menu, 132 px apart from the top.
 constexpr HudPlacement MenuLine(const char* name, int i) {
-    return At(name, TOP, TOP, Vec2(0, -40.0f - 140.0f * i), Vec2(620, 110), MENU_BUTTON);
+    return At(name, TOP, TOP, Vec2(0, -150.0f - 128.0f * i), Vec2(600, 108), MENU_BUTTON);
+}
+// In landscape: two columns of four.
+constexpr HudPlacement MenuCell(const char* name, int i) {
+    return At(name, TOP, TOP, Vec2(i < 4 ? -320.0f : 320.0f, -130.0f - 124.0f * (i % 4)),
+              Vec2(580, 104), MENU_BUTTON);
 }
 
 // The parts of a compare card, the card itself placed by its own entry.
 #define CARD_PARTS(card)                                                         \
-    At(card "/Icon", TOP, TOP, Vec2(0, -20), Vec2(160, 160), WHITE_ICON),        \
-        At(card "/Title", TOP, TOP, Vec2(0, -190), Vec2(440, 70), {}, 36, true), \
-        At(card "/Stats", TOP, TOP, Vec2(0, -270), Vec2(420, 520), {}, 30),      \
-        At(card "/Hint", BOTTOM, BOTTOM, Vec2(0, 20), Vec2(440, 80), {}, 34, true)
+    At(card "/Icon", TOP, TOP, Vec2(0, -24), Vec2(150, 150), NATURAL),           \
+        At(card "/Title", TOP, TOP, Vec2(0, -186), Vec2(420, 70), {}, 36, true), \
+        At(card "/Stats", TOP, TOP, Vec2(0, -262), Vec2(400, 480), {}, 30),      \
+        At(card "/Hint", BOTTOM, BOTTOM, Vec2(0, 24), Vec2(420, 80), {}, 32, true)
 
-constexpr HudPlacement LAYOUT[] = {
-    // Top left: health, experience (both left of the clock), the quest under the equipment
-    // and (in debug) the frame rate.
-    At("HealthBar", TOP_LEFT, TOP_LEFT, Vec2(40, -40), Vec2(340, 34), {0.85f, 0.2f, 0.2f, 1}),
-    At("ExpBar", TOP_LEFT, TOP_LEFT, Vec2(40, -84), Vec2(340, 16), {0.95f, 0.8f, 0.2f, 1}),
-    At("QuestPanel", TOP_LEFT, TOP_LEFT, Vec2(40, -310), Vec2(560, 120), SHADE),
-    At("QuestPanel/QuestTitle", TOP_LEFT, TOP_LEFT, Vec2(20, -12), Vec2(520, 50), {}, 38),
-    At("QuestPanel/QuestProgress", TOP_LEFT, TOP_LEFT, Vec2(20, -66), Vec2(520, 44), {}, 32),
-    At("DebugPanel", TOP_LEFT, TOP_LEFT, Vec2(40, -450), Vec2(520, 50)),
-    Fill("DebugPanel/FPS", 0, {}, 30),
-    // Top: the clock (between the bars and the hero button) and the equipment.
-    At("ArenaClock", TOP, TOP, Vec2(0, -30), Vec2(260, 80), {}, 60, true),
+#define MENU_LABELS                                              \
+    Fill("MenuPanel/FogButton/Label", 0, {}, 40, true),          \
+        Fill("MenuPanel/MuteButton/Label", 0, {}, 40, true),     \
+        Fill("MenuPanel/MsaaButton/Label", 0, {}, 40, true),     \
+        Fill("MenuPanel/LqButton/Label", 0, {}, 40, true),       \
+        Fill("MenuPanel/DebugButton/Label", 0, {}, 40, true),    \
+        Fill("MenuPanel/LanguageButton/Label", 0, {}, 40, true), \
+        Fill("MenuPanel/ContinueButton/Label", 0, {}, 40, true)
+
+constexpr HudPlacement PORTRAIT[] = {
+    // Top left: health and experience, each with its picture at the left end, and the quest
+    // under them; in debug the frame rate.
+    At("HealthBar", TOP_LEFT, TOP_LEFT, Vec2(74, -36), Vec2(300, 46), TRACK),
+    Fill("HealthBar/Fill", 5, {0.90f, 0.22f, 0.24f, 1}),
+    At("HealthBar/Icon", LEFT, CENTER, Vec2(-8, 0), Vec2(66), NATURAL),
+    At("ExpBar", TOP_LEFT, TOP_LEFT, Vec2(74, -104), Vec2(300, 28), TRACK),
+    Fill("ExpBar/Fill", 4, {0.98f, 0.80f, 0.22f, 1}),
+    At("ExpBar/Icon", LEFT, CENTER, Vec2(-8, 0), Vec2(60), NATURAL),
+    At("ExpBar/Icon/Level", CENTER, CENTER, Vec2(0, -3), Vec2(60, 40), {}, 24, true),
+    At("QuestPanel", TOP_LEFT, TOP_LEFT, Vec2(24, -300), Vec2(600, 120), NATURAL),
+    At("QuestPanel/Icon", LEFT, LEFT, Vec2(14, 0), Vec2(84), NATURAL),
+    At("QuestPanel/QuestTitle", TOP_LEFT, TOP_LEFT, Vec2(108, -14), Vec2(476, 50), {}, 35),
+    At("QuestPanel/QuestProgress", TOP_LEFT, TOP_LEFT, Vec2(108, -66), Vec2(476, 44), {}, 31),
+    At("DebugPanel", TOP_LEFT, TOP_LEFT, Vec2(24, -440), Vec2(360, 60), LABEL),
+    Fill("DebugPanel/FPS", 10, {}, 30, true),
+    // Top: the clock between the bars and the round buttons, the equipment beneath.
+    At("ArenaClock", TOP, TOP, Vec2(0, -34), Vec2(190, 76), LABEL, 50, true),
     Slot("Weapon", 0),
     Slot("Head", 1),
     Slot("Finger", 2),
     Slot("Hand", 3),
     Slot("Body", 4),
     Slot("Feet", 5),
-    Fill("Weapon/Icon", 14),
-    Fill("Head/Icon", 14),
-    Fill("Finger/Icon", 14),
-    Fill("Hand/Icon", 14),
-    Fill("Body/Icon", 14),
-    Fill("Feet/Icon", 14),
+    Fill("Weapon/Icon", 12),
+    Fill("Head/Icon", 12),
+    Fill("Finger/Icon", 12),
+    Fill("Hand/Icon", 12),
+    Fill("Body/Icon", 12),
+    Fill("Feet/Icon", 12),
     // Top right: pause, speed and the hero's figures.
-    At("PauseButton", TOP_RIGHT, TOP_RIGHT, Vec2(-30, -30), Vec2(110, 110), DARK_BUTTON),
-    At("SpeedButton", TOP_RIGHT, TOP_RIGHT, Vec2(-160, -30), Vec2(110, 110), WHITE_ICON),
-    At("HeroButton", TOP_RIGHT, TOP_RIGHT, Vec2(-290, -30), Vec2(110, 110), DARK_BUTTON),
+    At("PauseButton", TOP_RIGHT, TOP_RIGHT, Vec2(-24, -24), Vec2(108), DARK_FACE),
+    Fill("PauseButton/Icon", 22, NATURAL),
+    At("SpeedButton", TOP_RIGHT, TOP_RIGHT, Vec2(-144, -24), Vec2(108), SPEED_FACE),
+    Fill("SpeedButton/Icon", 22, NATURAL),
+    At("HeroButton", TOP_RIGHT, TOP_RIGHT, Vec2(-264, -24), Vec2(108), DARK_FACE),
+    Fill("HeroButton/Icon", 20, NATURAL),
     // Bottom left: where the joystick rests until a finger moves it.
-    At("JoystickBase", BOTTOM_LEFT, CENTER, Vec2(260, 300), Vec2(260, 260), {1, 1, 1, 0.25f}),
-    At("JoystickBase/JoystickKnob", CENTER, CENTER, Vec2(0), Vec2(110, 110), {1, 1, 1, 0.6f}),
-    // Bottom right: strikes, auto-hunt and the forge.
-    At("AttackButton", BOTTOM_RIGHT, BOTTOM_RIGHT, Vec2(-50, 60), Vec2(230, 230),
-       {0.75f, 0.2f, 0.2f, 0.9f}),
-    Fill("AttackButton/Label", 0, {}, 40, true),
-    At("KickButton", BOTTOM_RIGHT, BOTTOM_RIGHT, Vec2(-310, 60), Vec2(160, 160),
-       {0.3f, 0.3f, 0.6f, 0.9f}),
-    At("HeavyPunchButton", BOTTOM_RIGHT, BOTTOM_RIGHT, Vec2(-50, 320), Vec2(160, 160),
-       {0.6f, 0.3f, 0.6f, 0.9f}),
-    At("AutoHuntButton", BOTTOM_RIGHT, BOTTOM_RIGHT, Vec2(-310, 260), Vec2(130, 130),
-       {0.2f, 0.6f, 0.3f, 0.9f}),
-    At("AnvilButton", BOTTOM_RIGHT, BOTTOM_RIGHT, Vec2(-40, 560), Vec2(170, 170),
-       {0.55f, 0.35f, 0.2f, 0.95f}),
-    At("AnvilCounter", BOTTOM_RIGHT, BOTTOM_RIGHT, Vec2(-40, 510), Vec2(170, 50), {}, 40, true),
-    // Centre: the compare popup, the tooltip, the hero panel, the settings menu.
-    At("ComparePopup", CENTER, CENTER, Vec2(0), Vec2(1000, 980), PANEL),
-    At("ComparePopup/EquippedCard", LEFT, LEFT, Vec2(20, 0), Vec2(470, 940)),
-    At("ComparePopup/PendingCard", RIGHT, RIGHT, Vec2(-20, 0), Vec2(470, 940)),
+    At("JoystickBase", BOTTOM_LEFT, CENTER, Vec2(250, 300), Vec2(260), {1, 1, 1, 0.7f}),
+    At("JoystickBase/JoystickKnob", CENTER, CENTER, Vec2(0), Vec2(116), {1, 1, 1, 0.9f}),
+    // Bottom right: the main strike, punch and kick around it, auto-hunt and the forge above.
+    Round("AttackButton", Vec2(-170, 190), 250, ATTACK_FACE),
+    At("AttackButton/Icon", CENTER, CENTER, Vec2(0, 22), Vec2(138), NATURAL),
+    At("AttackButton/Label", BOTTOM, BOTTOM, Vec2(0, 22), Vec2(200, 40), {}, 30, true),
+    Round("KickButton", Vec2(-420, 120), 164, PUNCH_FACE),
+    Fill("KickButton/Icon", 26, NATURAL),
+    Round("HeavyPunchButton", Vec2(-390, 350), 164, KICK_FACE),
+    Fill("HeavyPunchButton/Icon", 26, NATURAL),
+    Round("AutoHuntButton", Vec2(-150, 450), 140, HUNT_FACE),
+    Fill("AutoHuntButton/Icon", 18, NATURAL),
+    Round("AnvilButton", Vec2(-150, 640), 176, FORGE_FACE),
+    Fill("AnvilButton/Icon", 24, NATURAL),
+    At("AnvilButton/Counter", TOP_RIGHT, CENTER, Vec2(-10, -10), Vec2(76, 60), LABEL, 42, true),
+    // Centre: the hero panel, the compare popup, the tooltip, the settings menu, the overlay.
+    At("ComparePopup", CENTER, CENTER, Vec2(0, 60), Vec2(960, 800), NATURAL),
+    At("ComparePopup/EquippedCard", LEFT, LEFT, Vec2(16, 0), Vec2(456, 760)),
+    At("ComparePopup/PendingCard", RIGHT, RIGHT, Vec2(-16, 0), Vec2(456, 760)),
     CARD_PARTS("ComparePopup/EquippedCard"),
     CARD_PARTS("ComparePopup/PendingCard"),
-    At("Tooltip", CENTER, CENTER, Vec2(0, 200), Vec2(560, 460)),
-    At("Tooltip/Icon", TOP, TOP, Vec2(0, -20), Vec2(120, 120), WHITE_ICON),
-    At("Tooltip/Title", TOP, TOP, Vec2(0, -150), Vec2(520, 60), {}, 34, true),
-    At("Tooltip/Stats", TOP, TOP, Vec2(0, -220), Vec2(500, 230), {}, 28),
-    At("HeroPanel", CENTER, CENTER, Vec2(0), Vec2(940, 1300), PANEL),
-    At("HeroPanel/Offense", TOP_LEFT, TOP_LEFT, Vec2(40, -40), Vec2(860, 520), {}, 34),
-    At("HeroPanel/Defense", TOP_LEFT, TOP_LEFT, Vec2(40, -580), Vec2(860, 700), {}, 34),
-    At("MenuPanel", CENTER, CENTER, Vec2(0), Vec2(720, 1060), PANEL),
+    At("Tooltip", CENTER, CENTER, Vec2(0, 200), Vec2(580, 420)),
+    At("Tooltip/Icon", TOP, TOP, Vec2(0, -20), Vec2(120, 120), NATURAL),
+    At("Tooltip/Title", TOP, TOP, Vec2(0, -150), Vec2(540, 60), {}, 34, true),
+    At("Tooltip/Stats", TOP, TOP, Vec2(0, -218), Vec2(520, 190), {}, 28),
+    At("HeroPanel", CENTER, CENTER, Vec2(0), Vec2(940, 1300), NATURAL),
+    At("HeroPanel/Offense", TOP_LEFT, TOP_LEFT, Vec2(44, -40), Vec2(852, 520), {}, 34),
+    At("HeroPanel/Defense", TOP_LEFT, TOP_LEFT, Vec2(44, -580), Vec2(852, 690), {}, 34),
+    At("MenuPanel", CENTER, CENTER, Vec2(0), Vec2(700, 1080), NATURAL),
+    At("MenuPanel/Icon", TOP, TOP, Vec2(0, -24), Vec2(100), NATURAL),
     MenuLine("MenuPanel/FogButton", 0),
     MenuLine("MenuPanel/MuteButton", 1),
     MenuLine("MenuPanel/MsaaButton", 2),
@@ -100,21 +149,97 @@ constexpr HudPlacement LAYOUT[] = {
     MenuLine("MenuPanel/DebugButton", 4),
     MenuLine("MenuPanel/LanguageButton", 5),
     MenuLine("MenuPanel/ContinueButton", 6),
-    Fill("MenuPanel/FogButton/Label", 0, {}, 40, true),
-    Fill("MenuPanel/MuteButton/Label", 0, {}, 40, true),
-    Fill("MenuPanel/MsaaButton/Label", 0, {}, 40, true),
-    Fill("MenuPanel/LqButton/Label", 0, {}, 40, true),
-    Fill("MenuPanel/DebugButton/Label", 0, {}, 40, true),
-    Fill("MenuPanel/LanguageButton/Label", 0, {}, 40, true),
-    Fill("MenuPanel/ContinueButton/Label", 0, {}, 40, true),
+    MENU_LABELS,
+    Fill("DeathPanel", 0, SHADE),
+    At("DeathPanel/Card", CENTER, CENTER, Vec2(0), Vec2(800, 720), NATURAL),
+    At("DeathPanel/Card/Icon", TOP, TOP, Vec2(0, -30), Vec2(150), NATURAL),
+    At("DeathPanel/Card/Title", TOP, TOP, Vec2(0, -190), Vec2(740, 90), {}, 72, true),
+    At("DeathPanel/Card/Stats", TOP, TOP, Vec2(0, -300), Vec2(680, 200), {}, 44),
+    At("DeathPanel/Card/RetryButton", BOTTOM, BOTTOM, Vec2(-190, 44), Vec2(340, 120), RETRY_FACE),
+    Fill("DeathPanel/Card/RetryButton/Label", 0, {}, 44, true),
+    At("DeathPanel/Card/HomeButton", BOTTOM, BOTTOM, Vec2(190, 44), Vec2(340, 120), HOME_FACE),
+    Fill("DeathPanel/Card/HomeButton/Label", 0, {}, 44, true),
+};
+
+constexpr HudPlacement LANDSCAPE[] = {
+    // The popup wider than tall, its cards shorter.
+    At("ComparePopup", CENTER, CENTER, Vec2(0, -20), Vec2(1180, 760), NATURAL),
+    At("ComparePopup/EquippedCard", LEFT, LEFT, Vec2(20, 0), Vec2(560, 720)),
+    At("ComparePopup/PendingCard", RIGHT, RIGHT, Vec2(-20, 0), Vec2(560, 720)),
+    At("ComparePopup/EquippedCard/Icon", TOP, TOP, Vec2(0, -20), Vec2(130, 130), NATURAL),
+    At("ComparePopup/PendingCard/Icon", TOP, TOP, Vec2(0, -20), Vec2(130, 130), NATURAL),
+    At("ComparePopup/EquippedCard/Title", TOP, TOP, Vec2(0, -160), Vec2(520, 64), {}, 34, true),
+    At("ComparePopup/PendingCard/Title", TOP, TOP, Vec2(0, -160), Vec2(520, 64), {}, 34, true),
+    At("ComparePopup/EquippedCard/Stats", TOP, TOP, Vec2(0, -232), Vec2(500, 360), {}, 30),
+    At("ComparePopup/PendingCard/Stats", TOP, TOP, Vec2(0, -232), Vec2(500, 360), {}, 30),
+    At("Tooltip", CENTER, CENTER, Vec2(0, -80), Vec2(580, 420)),
+    // The hero's figures side by side.
+    At("HeroPanel", CENTER, CENTER, Vec2(0, -40), Vec2(1500, 820), NATURAL),
+    At("HeroPanel/Offense", TOP_LEFT, TOP_LEFT, Vec2(50, -40), Vec2(680, 740), {}, 31),
+    At("HeroPanel/Defense", TOP_LEFT, TOP_LEFT, Vec2(770, -40), Vec2(690, 740), {}, 31),
+    // The menu in two columns.
+    At("MenuPanel", CENTER, CENTER, Vec2(0, -30), Vec2(1300, 640), NATURAL),
+    At("MenuPanel/Icon", TOP, TOP, Vec2(0, -12), Vec2(96), NATURAL),
+    MenuCell("MenuPanel/FogButton", 0),
+    MenuCell("MenuPanel/MuteButton", 1),
+    MenuCell("MenuPanel/MsaaButton", 2),
+    MenuCell("MenuPanel/LqButton", 3),
+    MenuCell("MenuPanel/DebugButton", 4),
+    MenuCell("MenuPanel/LanguageButton", 5),
+    MenuCell("MenuPanel/ContinueButton", 6),
+    At("DeathPanel/Card", CENTER, CENTER, Vec2(0), Vec2(820, 700), NATURAL),
+    At("DeathPanel/Card/Icon", TOP, TOP, Vec2(0, -24), Vec2(130), NATURAL),
+    At("DeathPanel/Card/Title", TOP, TOP, Vec2(0, -160), Vec2(760, 90), {}, 68, true),
+    At("DeathPanel/Card/Stats", TOP, TOP, Vec2(0, -266), Vec2(680, 200), {}, 42),
 };
 
 #undef CARD_PARTS
+#undef MENU_LABELS
+
+bool IsLandscape(eng::Vec2 screen) {
+    return screen.x > screen.y;
+}
+
+// Re-places the HUD on its object when the screen turns between portrait and landscape.
+class ArenaHudOrientation : public eng::Component {
+public:
+    bool landscape = false;  // the shape last placed for
+
+protected:
+    void Update() override {
+        const bool now = IsLandscape(Vec2(eng::Screen::width(), eng::Screen::height()));
+        if (now == landscape) return;
+        landscape = now;
+        ApplyHudLayout(gameObject(), ArenaHudLayout());
+        if (now) ApplyHudLayout(gameObject(), ArenaHudLandscapeLayout());
+    }
+};
 
 }  // namespace
 
 std::span<const HudPlacement> ArenaHudLayout() {
-    return LAYOUT;
+    return PORTRAIT;
+}
+
+std::span<const HudPlacement> ArenaHudLandscapeLayout() {
+    return LANDSCAPE;
+}
+
+std::vector<HudPlacement> ArenaHudLayoutFor(eng::Vec2 screen) {
+    std::vector<HudPlacement> out(std::begin(PORTRAIT), std::end(PORTRAIT));
+    if (!IsLandscape(screen)) return out;
+    for (const HudPlacement& l : LANDSCAPE)
+        for (HudPlacement& p : out)
+            if (std::strcmp(p.path, l.path) == 0) p = l;
+    return out;
+}
+
+void ApplyArenaHudLayout(eng::GameObject* root) {
+    if (!root) return;
+    const bool landscape = IsLandscape(Vec2(eng::Screen::width(), eng::Screen::height()));
+    ApplyHudLayout(root, ArenaHudLayout());
+    if (landscape) ApplyHudLayout(root, ArenaHudLandscapeLayout());
+    root->AddComponent<ArenaHudOrientation>()->landscape = landscape;
 }
 
 }  // namespace content

@@ -1,6 +1,7 @@
 #include "content/hud/equipment_hud.h"
 
 #include "content/game_assets.h"
+#include "content/hud/hud_art.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/widgets.h"
 #include "game/equipment/anvil_manager.h"
@@ -33,6 +34,7 @@ Card BuildCard(const char* name, eng::Transform* parent) {
     Card c{};
     c.button = root->AddComponent<eng::Button>();
     c.background = root->AddComponent<eng::Image>();
+    c.background->sprite = &FrameSprite();
     c.icon = Widget<eng::Image>("Icon", &root->transform());
     c.title = Widget<eng::Text>("Title", &root->transform());
     c.stats = Widget<eng::Text>("Stats", &root->transform());
@@ -42,6 +44,8 @@ Card BuildCard(const char* name, eng::Transform* parent) {
 
 game::UIItemComparePopup* BuildPopup(eng::Transform* canvas, EquipmentHud& hud) {
     eng::GameObject* obj = eng::CreateGameObject("ComparePopup", canvas);
+    obj->AddComponent<eng::Image>()->sprite = &PanelSprite();
+    obj->AddComponent<eng::Button>();  // takes the touches between the cards
     const Card keep = BuildCard("EquippedCard", &obj->transform());
     const Card replace = BuildCard("PendingCard", &obj->transform());
     auto* popup = obj->AddComponent<game::UIItemComparePopup>();
@@ -67,7 +71,10 @@ game::UIItemComparePopup* BuildPopup(eng::Transform* canvas, EquipmentHud& hud) 
 void BuildHeroPanel(eng::Transform* canvas, EquipmentHud& hud) {
     eng::GameObject* button = eng::CreateGameObject("HeroButton", canvas);
     auto* image = button->AddComponent<eng::Image>();
+    image->sprite = &ButtonDiscSprite();
+    Widget<eng::Image>("Icon", &button->transform())->sprite = &HudIconSprite(HudIcon::Hero);
     eng::GameObject* panel = eng::CreateGameObject("HeroPanel", canvas);
+    panel->AddComponent<eng::Image>()->sprite = &PanelSprite();
     auto* hero =
         eng::CreateGameObject("HeroStatus", canvas)->AddComponent<game::HeroStatusManager>();
     hero->buttonImage = image;
@@ -75,6 +82,8 @@ void BuildHeroPanel(eng::Transform* canvas, EquipmentHud& hud) {
     hero->offenseText = Widget<eng::Text>("Offense", &panel->transform());
     hero->defenseText = Widget<eng::Text>("Defense", &panel->transform());
     button->AddComponent<eng::Button>()->AddListener([hero] { hero->TogglePanel(); });
+    // A tap on the open panel closes it, and nothing under it is pressed.
+    panel->AddComponent<eng::Button>()->AddListener([hero] { hero->TogglePanel(); });
     hud.heroButton = button;
     hud.hero = hero;
     hud.offenseText = hero->offenseText;
@@ -84,21 +93,27 @@ void BuildHeroPanel(eng::Transform* canvas, EquipmentHud& hud) {
 void BuildForge(eng::Transform* canvas, EquipmentHud& hud) {
     auto* forge = eng::CreateGameObject("Anvil")->AddComponent<game::AnvilManager>();
     forge->forgeConfig = &Assets().forge;
-    forge->itemDatabase = &Assets().items;
+    forge->itemDatabase = &ItemsWithIcons();
     for (int s = 0; s < game::EQUIP_SLOT_COUNT; ++s) {
         eng::GameObject* slotObj =
             eng::CreateGameObject(game::SlotName(static_cast<game::EquipSlotType>(s)), canvas);
         auto* slot = slotObj->AddComponent<game::UISlotView>();
         slot->slotType = static_cast<game::EquipSlotType>(s);
         slot->frameBackground = slotObj->AddComponent<eng::Image>();
+        slot->frameBackground->sprite = &FrameSprite();
         slot->iconImage = Widget<eng::Image>("Icon", &slotObj->transform());
         slot->SetItem(nullptr);  // empty until the forge equips something: no icon, grey frame
         forge->slots.push_back(slot);
     }
     forge->comparePopup = BuildPopup(canvas, hud);
-    forge->anvilCounterText = Widget<eng::Text>("AnvilCounter", canvas);
-
     eng::GameObject* button = eng::CreateGameObject("AnvilButton", canvas);
+    button->AddComponent<eng::Image>()->sprite = &ButtonDiscSprite();
+    Widget<eng::Image>("Icon", &button->transform())->sprite = &HudIconSprite(HudIcon::Anvil);
+    // The charge counter, a badge on the button's corner, drawn over it.
+    eng::GameObject* counter = eng::CreateGameObject("Counter", &button->transform());
+    counter->AddComponent<eng::Image>()->sprite = &PillSprite();
+    forge->anvilCounterText = counter->AddComponent<eng::Text>();
+
     button->AddComponent<eng::Button>()->AddListener([forge] { forge->CraftRandomItem(); });
     hud.forge = forge;
     hud.popup = forge->comparePopup;
@@ -110,6 +125,7 @@ void BuildTooltip(eng::Transform* canvas) {
     eng::GameObject* tooltip = eng::CreateGameObject("Tooltip", canvas);
     auto* tip = tooltip->AddComponent<game::UIItemTooltip>();
     tip->rankBackground = tooltip->AddComponent<eng::Image>();
+    tip->rankBackground->sprite = &FrameSprite();
     tip->itemIcon = Widget<eng::Image>("Icon", &tooltip->transform());
     tip->titleText = Widget<eng::Text>("Title", &tooltip->transform());
     tip->statsText = Widget<eng::Text>("Stats", &tooltip->transform());

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "content/hud/hud_art.h"
 #include "content/hud/hud_layout.h"
 #include "content/levels/level_geometry.h"
 #include "engine/render/camera.h"
@@ -22,13 +23,15 @@ using eng::Vec2;
 HomeHud g_hud;
 
 constexpr Vec2 CENTER{0.5f, 0.5f};
-constexpr Color BUTTON{0.20f, 0.20f, 0.32f, 0.95f};
+constexpr Color BUTTON{0.34f, 0.33f, 0.52f, 1};
+constexpr Color PLAY{0.88f, 0.48f, 0.16f, 1};
 constexpr Color GOLD{0.95f, 0.78f, 0.35f, 1};
 
 constexpr HudPlacement LAYOUT[] = {
+    At("Emblem", Vec2(0.5f, 0.72f), CENTER, Vec2(0, 175), Vec2(170), {1, 1, 1, 1}),
     At("Title", Vec2(0.5f, 0.72f), CENTER, Vec2(0), Vec2(1000, 200), {}, 120, true),
     At("Subtitle", Vec2(0.5f, 0.72f), CENTER, Vec2(0, -140), Vec2(1000, 80), {}, 40, true),
-    At("ContinueButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0), Vec2(620, 140), BUTTON),
+    At("ContinueButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0), Vec2(620, 140), PLAY),
     Fill("ContinueButton/Label", 0, {}, 56, true),
     At("LanguageButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -190), Vec2(620, 120), BUTTON),
     At("LanguageButton/Caption", Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(40, 0), Vec2(260, 90), {}, 40,
@@ -46,7 +49,7 @@ void LocalizedLabel(const char* name, eng::Transform* parent, const char* key) {
 
 eng::GameObject* MenuButton(const char* name, eng::Transform* parent, std::function<void()> fn) {
     eng::GameObject* o = eng::CreateGameObject(name, parent);
-    o->AddComponent<eng::Image>();
+    o->AddComponent<eng::Image>()->sprite = &PillSprite();
     o->AddComponent<eng::Button>()->AddListener(std::move(fn));
     return o;
 }
@@ -59,6 +62,8 @@ void BuildHome() {
 
     eng::GameObject* hud = eng::CreateGameObject("HUD");
     eng::Transform* c = &hud->transform();
+    eng::CreateGameObject("Emblem", c)->AddComponent<eng::Image>()->sprite =
+        &HudIconSprite(HudIcon::Anvil);
     g_hud.title = eng::CreateGameObject("Title", c);
     auto* title = g_hud.title->AddComponent<eng::Text>("MOONFORGE");
     title->bold = true;

@@ -1,9 +1,9 @@
 // home_level.h — the "home" scene: the main menu.
 //
-// The game's title over a dusky backdrop, a Continue button that loads the arena and a language
-// button that switches English and Russian, all in the chosen language and laid out so they
-// fit portrait and landscape screens. Depends on content/hud/hud_layout, hud/main_menu and
-// localization/localized_text.
+// The game's title under an anvil emblem over a dusky backdrop, a Continue button that loads
+// the arena and a language button that switches English and Russian, all in the chosen
+// language and laid out so they fit portrait and landscape screens. Depends on
+// content/hud/{hud_layout,hud_art}, hud/main_menu and localization/localized_text.
 #pragma once
 
 namespace eng {

@@ -97,6 +97,42 @@ void RadialFill(const QuadMaker& m, float amount) {
         RadialQuadrant(m, starts[q], towards[q], std::clamp(sweep - 90.0f * q, 0.0f, 90.0f));
 }
 
+// A sliced sprite as nine quads: the corners keep `borderPx` (screen pixels, shrunk evenly where
+// the rect is too small for two of them), the edges and the middle stretch; `uvBorder` is the
+// border as shares of the picture. A horizontal or vertical fill cuts the parts at its edge.
+void SlicedQuads(const QuadMaker& m, Vec4 borderPx, Vec4 uvBorder, FillMethod method,
+                 float amount) {
+    const Rect& r = m.rect;
+    // One factor both ways, so rounded corners stay round.
+    const float k = std::min({1.0f, r.width() / std::max(borderPx.x + borderPx.z, 1e-6f),
+                              r.height() / std::max(borderPx.y + borderPx.w, 1e-6f)});
+    const float xs[4] = {r.min.x, r.min.x + borderPx.x * k, r.max.x - borderPx.z * k, r.max.x};
+    const float ys[4] = {r.min.y, r.min.y + borderPx.y * k, r.max.y - borderPx.w * k, r.max.y};
+    const Vec2 span = m.uvMax - m.uvMin;
+    const float us[4] = {m.uvMin.x, m.uvMin.x + span.x * uvBorder.x,
+                         m.uvMax.x - span.x * uvBorder.z, m.uvMax.x};
+    const float vs[4] = {m.uvMin.y, m.uvMin.y + span.y * uvBorder.y,
+                         m.uvMax.y - span.y * uvBorder.w, m.uvMax.y};
+    const float cutX = method == FillMethod::Horizontal ? r.min.x + r.width() * amount : r.max.x;
+    const float cutY = method == FillMethod::Vertical ? r.min.y + r.height() * amount : r.max.y;
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            const float x1 = std::min(xs[i + 1], cutX), y1 = std::min(ys[j + 1], cutY);
+            if (!(x1 > xs[i] && y1 > ys[j])) continue;
+            const float fx = (x1 - xs[i]) / (xs[i + 1] - xs[i]);
+            const float fy = (y1 - ys[j]) / (ys[j + 1] - ys[j]);
+            UIQuad q;
+            q.min = Vec2(xs[i], ys[j]);
+            q.max = Vec2(x1, y1);
+            q.uvMin = Vec2(us[i], vs[j]);
+            q.uvMax = Vec2(us[i] + (us[i + 1] - us[i]) * fx, vs[j] + (vs[j + 1] - vs[j]) * fy);
+            q.color = m.color;
+            q.texture = m.texture;
+            UIDrawBatch::Add(q);
+        }
+    }
+}
+
 // ---- text ---------------------------------------------------------------------------------
 
 constexpr float WRAP_SLACK_PX = 0.01f;  // a glyph this much past the edge still fits
@@ -243,9 +279,16 @@ private:
 
 // ---- the pass -----------------------------------------------------------------------------
 
-bool PressedLook(const GameObject& obj) {
+bool HeldDown(const GameObject& obj) {
     const Button* b = obj.GetComponent<Button>();
     return b && b->interactable && b->isActiveAndEnabled() && UIInput::IsPressed(&obj);
+}
+
+// A held button and the pictures on it (its children without a button of their own).
+bool PressedLook(const GameObject& obj) {
+    if (HeldDown(obj)) return true;
+    const Transform* parent = obj.transform().parent();
+    return parent && !obj.GetComponent<Button>() && HeldDown(*parent->gameObject());
 }
 
 void DrawObject(GameObject& obj, const Rect& rect, const UIVisitContext& ctx) {
@@ -254,7 +297,7 @@ void DrawObject(GameObject& obj, const Rect& rect, const UIVisitContext& ctx) {
     for (const auto& c : obj.components()) {
         if (!c->isActiveAndEnabled() || c->isDestroyPending()) continue;
         if (const auto* image = dynamic_cast<const Image*>(c.get())) {
-            UIRenderer::DrawImage(*image, rect, tint);
+            UIRenderer::DrawImage(*image, rect, tint, ctx.scale);
         } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
             if (!align) align = obj.GetComponent<TextAlignment>();
             const bool usable = align && align->isActiveAndEnabled();
@@ -281,7 +324,7 @@ void UIRenderer::Render() {
     VisitUI(DrawObject);
 }
 
-void UIRenderer::DrawImage(const Image& image, const Rect& rect, float tint) {
+void UIRenderer::DrawImage(const Image& image, const Rect& rect, float tint, float canvasScale) {
     const float amount = Clamp01(image.fillAmount);
     const Color color = Tinted(image.color, tint);
     if (!(amount > 0) || !(color.a > 0) || !(rect.width() > 0 && rect.height() > 0)) return;
@@ -291,6 +334,15 @@ void UIRenderer::DrawImage(const Image& image, const Rect& rect, float tint) {
         m.texture = TextureIdFor(sprite->texture);
         m.uvMin = sprite->uvMin;
         m.uvMax = sprite->uvMax;
+    }
+    const bool sliced = sprite && sprite->texture && sprite->width > 0 && sprite->height > 0 &&
+                        sprite->border != Vec4(0.0f);
+    if (sliced && image.fillMethod != FillMethod::Radial360) {
+        const Vec4 b = sprite->border;
+        const Vec4 uvBorder(b.x / sprite->width, b.y / sprite->height, b.z / sprite->width,
+                            b.w / sprite->height);
+        SlicedQuads(m, b * canvasScale, uvBorder, image.fillMethod, amount);
+        return;
     }
     switch (image.fillMethod) {
         case FillMethod::Horizontal:

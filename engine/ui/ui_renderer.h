@@ -5,8 +5,11 @@
 // order (see canvas.h). On every active object it draws, in component order:
 //   Image  its rect in its colour, or the part of its sprite's texture the sprite names,
 //          tinted; fill amount cuts it from the left (Horizontal), the bottom (Vertical) or
-//          sweeps clockwise from the top (Radial360, as axis-aligned bands); the Image of a
-//          Button that a finger holds down is drawn darker (PRESSED_TINT).
+//          sweeps clockwise from the top (Radial360, as axis-aligned bands); a sliced sprite
+//          (a border) is drawn as nine parts with unstretched corners, cut by a horizontal or
+//          vertical fill (a radial fill draws it unsliced); the Image of a Button that a finger
+//          holds down, and the images of its children that are no buttons themselves (the
+//          pictures on it), are drawn darker (PRESSED_TINT).
 //   Text   laid out in its rect from its markup: the font size (reference pixels) times the
 //          canvas scale, <b> runs in the bold face, colour runs, <pos=N%> starting what
 //          follows at N % of the rect's width, line breaks, words wrapped at the rect's width
@@ -56,7 +59,8 @@ public:
     static void Render();
 
     // The pieces Render uses, for tests and tools. Append to UIDrawBatch.
-    static void DrawImage(const Image& image, const Rect& rect, float tint = 1);
+    static void DrawImage(const Image& image, const Rect& rect, float tint = 1,
+                          float canvasScale = 1);
     static void DrawText(const Text& text, const Rect& rect, float canvasScale,
                          TextAnchor alignment = TextAnchor::UpperLeft);
 };

@@ -92,6 +92,13 @@ constexpr Row ROWS[] = {
     {"debug_on", "Debug: On", "Дебаг: Вкл"},                        // 69
     {"debug_off", "Debug: Off", "Дебаг: Выкл"},                     // 70
     {"lang_btn", "Language: EN", "Язык: RU"},                       // 71
+    // The death overlay of the arena.
+    {"death_title", "You Died", "Вы погибли"},                  // 72
+    {"death_minute", "Minute reached:", "Достигнута минута:"},  // 73
+    {"death_kills", "Kills:", "Убийства:"},                     // 74
+    {"death_level", "Level:", "Уровень:"},                      // 75
+    {"death_retry", "Try Again", "Ещё раз"},                    // 76
+    {"death_home", "Main Menu", "В меню"},                      // 77
 };
 
 using Table = std::unordered_map<std::string_view, const Row*>;

@@ -112,9 +112,11 @@ protected:
     TouchWatcher* watcher = nullptr;
 };
 
-constexpr Vec2 ON(900, 200);    // inside the button
-constexpr Vec2 OFF(300, 900);   // nowhere on the UI
-constexpr Vec2 EDGE(999, 299);  // just inside the button's top right corner
+constexpr Vec2 ON(900, 200);                      // inside the button
+constexpr Vec2 OFF(300, 900);                     // nowhere on the UI
+constexpr Color YELLOW_ICON{1, 0.8f, 0.25f, 1};   // a picture on the button
+constexpr Color BLUE_INNER{0.1f, 0.2f, 0.9f, 1};  // a button inside the button
+constexpr Vec2 EDGE(999, 299);                    // just inside the button's top right corner
 
 TEST_F(UiInputTest, ATapOnAButtonClicksItAndTheGameNeverSeesItAsItsOwn) {
     Path(3, {ON});
@@ -276,6 +278,27 @@ TEST_F(UiInputTest, AButtonHeldDownLooksDarkerWhileTheFingerIsOnIt) {
         EXPECT_EQ(colorDrawn(), want[f]) << "frame " << f;
         EXPECT_EQ(UIInput::IsPressed(button), want[f] == dark) << "frame " << f;
     }
+}
+
+// The picture on a button darkens with it; a button inside another keeps its own look.
+TEST_F(UiInputTest, ThePicturesOnAHeldButtonDarkenWithIt) {
+    GameObject* icon = Widget("Icon", {Vec2(20), Vec2(180)}, button);  // placed in the button
+    icon->AddComponent<Image>()->color = YELLOW_ICON;
+    GameObject* inner = Widget("Inner", {Vec2(5), Vec2(15)}, button);
+    inner->AddComponent<Image>()->color = BLUE_INNER;
+    inner->AddComponent<Button>();
+    auto colorAt = [](Vec2 min) {  // of the quad drawn from `min`
+        for (int i = 0; i < UIDrawBatch::count(); ++i)
+            if (UIDrawBatch::at(i).min == min) return UIDrawBatch::at(i).color;
+        return Color{};
+    };
+    Path(0, {ON, ON});
+    const float k = UIRenderer::PRESSED_TINT;
+    RunFrames(2);  // held
+    EXPECT_EQ(colorAt(Vec2(820, 120)), (Color{k, 0.8f * k, 0.25f * k, 1}));
+    EXPECT_EQ(colorAt(Vec2(805, 105)), BLUE_INNER);
+    RunFrames(3);  // released
+    EXPECT_EQ(colorAt(Vec2(820, 120)), YELLOW_ICON);
 }
 
 TEST_F(UiInputTest, TwoFingersAtOnceAreRoutedApart) {

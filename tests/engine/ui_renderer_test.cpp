@@ -185,6 +185,41 @@ TEST_F(UiRendererTest, LinearFillCutsTheQuadAndItsUvs) {
     }
 }
 
+TEST_F(UiRendererTest, ASlicedSpriteKeepsItsCornersAndStretchesItsMiddle) {
+    static UITexture pixels{64, 64, 4, std::vector<uint8_t>(64 * 64 * 4, 255)};
+    Sprite panel{"panel", 64, 64, &pixels};
+    panel.border = Vec4(16, 8, 16, 8);  // left, bottom, right, top
+    auto* image = At("Panel", {Vec2(100), Vec2(300, 200)})->AddComponent<Image>();
+    image->sprite = &panel;
+    auto quads = Drawn();
+    ASSERT_EQ(quads.size(), 9u);
+    ExpectQuad(quads[0], Vec2(100), Vec2(116, 108));  // bottom left corner, its own size
+    EXPECT_EQ(quads[0].uvMin, Vec2(0));
+    EXPECT_EQ(quads[0].uvMax, Vec2(0.25f, 0.125f));
+    ExpectQuad(quads[4], Vec2(116, 108), Vec2(284, 192));  // the middle stretches
+    EXPECT_EQ(quads[4].uvMin, Vec2(0.25f, 0.125f));
+    EXPECT_EQ(quads[4].uvMax, Vec2(0.75f, 0.875f));
+    ExpectQuad(quads[8], Vec2(284, 192), Vec2(300, 200));
+    EXPECT_EQ(quads[8].uvMax, Vec2(1));
+    EXPECT_NEAR(Area(quads), 200 * 100, 1e-2f);
+
+    // A half fill from the left cuts the middle column where the fill ends.
+    image->fillAmount = 0.5f;
+    quads = Drawn();
+    ASSERT_EQ(quads.size(), 6u);
+    for (const UIQuad& q : quads) EXPECT_LE(q.max.x, 200 + 1e-3f);
+    ExpectQuad(quads[1], Vec2(116, 100), Vec2(200, 108));
+    EXPECT_NEAR(quads[1].uvMax.x, 0.5f, 1e-6f);
+
+    // A rect too low for two corners shrinks them evenly both ways: they stay round.
+    image->fillAmount = 1;
+    image->gameObject()->GetComponent<RectTransform>()->sizeDelta = Vec2(80, 10);
+    quads = Drawn();
+    ASSERT_EQ(quads.size(), 6u);  // no middle row
+    ExpectQuad(quads[0], Vec2(100), Vec2(110, 105));
+    EXPECT_NEAR(Area(quads), 80 * 10, 1e-2f);
+}
+
 // Area of the part of a [-1, 1]² square swept clockwise from the top by `deg` degrees.
 float SweptSquareArea(float deg) {
     float area = 0;

@@ -60,13 +60,32 @@ TEST_F(LocTest, TheTableHoldsEveryRowExactly) {
         {"mute_off", "Mute: Off", "Звук: Вкл"},
         {"lang_btn", "Language: EN", "Язык: RU"},
     };
-    EXPECT_EQ(Loc::TableSize(), 71);
+    EXPECT_EQ(Loc::TableSize(), 77);  // the 71 rows above, then the death overlay's six
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.en) << r.key;
     Loc::SetLanguage(Lang::RU);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.ru) << r.key;
     // Cyrillic letters, not look-alike Latin ones: "с" is U+0441 (0xD1 0x81 in UTF-8).
     EXPECT_EQ(Loc::Get("unit_per_sec"), "/\xD1\x81");
     EXPECT_EQ(Loc::Get("unit_hp_per_sec"), " \xD0\x9E\xD0\x97/\xD1\x81");
+}
+
+TEST_F(LocTest, TheDeathOverlayTextsExistInBothLanguages) {
+    struct Row {
+        const char* key;
+        const char* en;
+        const char* ru;
+    };
+    const Row rows[] = {
+        {"death_title", "You Died", "Вы погибли"},
+        {"death_minute", "Minute reached:", "Достигнута минута:"},
+        {"death_kills", "Kills:", "Убийства:"},
+        {"death_level", "Level:", "Уровень:"},
+        {"death_retry", "Try Again", "Ещё раз"},
+        {"death_home", "Main Menu", "В меню"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.en) << r.key;
+    Loc::SetLanguage(Lang::RU);
+    for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.ru) << r.key;
 }
 
 TEST_F(LocTest, TheFirstStartFollowsTheSystemLanguageAndStoresNothing) {

@@ -1,25 +1,41 @@
 // Canvases drawn through the player loop (UI pass, then the GL backend): a text shows its
 // glyphs and leaves the rest of its rect to what is behind it, whether its object is placed by
 // hand or by a HUD layout table; the forge HUD's empty slots show their empty frames, not white
-// squares. Placements without an image colour add no image.
+// squares; the arena HUD shows its button faces and pictures and opens its panels over them.
+// Placements without an image colour add no image.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "content/game_assets.h"
 #include "content/hud/arena_hud_layout.h"
 #include "content/hud/equipment_hud.h"
+#include "content/hud/hud_art.h"
 #include "content/hud/hud_layout.h"
+#include "content/levels.h"
+#include "content/levels/gloam_level.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/headless/headless_platform.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/system_language.h"
 #include "engine/scene/player_loop.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font_atlas.h"
+#include "engine/ui/pointer_events.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw.h"
+#include "engine/ui/ui_input.h"
 #include "engine/ui/widgets.h"
+#include "game/crowd/entity_manager.h"
 #include "game/equipment/anvil_manager.h"
+#include "game/hud/death_overlay.h"
+#include "game/hud/ui_item_compare_popup.h"
 #include "game/hud/ui_slot_view.h"
+#include "game/localization/loc.h"
 #include "render_fixture.h"
 
 namespace eng::test {
@@ -196,7 +212,17 @@ TEST_F(CanvasRenderTest, EmptyEquipmentSlotsShowTheirEmptyFramesAndNoIcon) {
     }
     ASSERT_NO_FATAL_FAILURE(DrawFrames(platform, 2));
 
-    const Rgb emptyFrame = Over(game::UISlotView::EMPTY_FRAME_COLOR, BACKGROUND);
+    // The frame picture's middle, tinted by the empty frame's colour, over what is behind.
+    const eng::Sprite& frame = content::FrameSprite();
+    const UITexture& atlas = *frame.texture;
+    const Vec2 mid = 0.5f * (frame.uvMin + frame.uvMax);
+    const int tx = static_cast<int>(mid.x * atlas.width),
+              ty = static_cast<int>(mid.y * atlas.height);
+    const uint8_t* texel = &atlas.pixels[(static_cast<size_t>(ty) * atlas.width + tx) * 4];
+    const Color tint = game::UISlotView::EMPTY_FRAME_COLOR;
+    const Rgb emptyFrame = Over(Color{tint.r * texel[0] / 255, tint.g * texel[1] / 255,
+                                      tint.b * texel[2] / 255, tint.a * texel[3] / 255},
+                                BACKGROUND);
     ASSERT_EQ(hud.forge->slots.size(), static_cast<size_t>(game::EQUIP_SLOT_COUNT));
     for (const game::UISlotView* slot : hud.forge->slots) {
         const char* name = slot->gameObject()->name.c_str();
@@ -207,6 +233,124 @@ TEST_F(CanvasRenderTest, EmptyEquipmentSlotsShowTheirEmptyFramesAndNoIcon) {
         ASSERT_TRUE(GetScreenRect(*slot->gameObject(), r)) << name;
         const Vec2 c = r.center();
         EXPECT_LE(PixelAt(c.x, c.y).DistanceTo(emptyFrame), 6) << name << ": the empty frame";
+    }
+}
+
+// ---- the arena HUD ------------------------------------------------------------------------
+
+// The arena's whole HUD drawn on phones held either way: the buttons show their faces and
+// pictures, and the panels open over them. With MF_HUD_SCREENSHOTS set to a folder, every
+// state drawn is also written there as <screen>_<state>.png, the pictures the HUD is judged by.
+class ArenaHudRenderTest : public CanvasRenderTest {
+protected:
+    void TearDown() override {
+        UIInput::Reset();
+        game::Loc::ResetForTests();
+        OverrideSystemLanguage("");
+        CanvasRenderTest::TearDown();
+    }
+    void Load(int w, int h, const char* lang) {
+        platform = HeadlessPlatform(w, h);
+        game::Loc::ResetForTests();
+        Prefs::UseMemory();
+        Prefs::DeleteAll();
+        OverrideSystemLanguage(lang);
+        std::string error;
+        ASSERT_TRUE(content::LoadGameAssets(content::DefaultAssetDir(), error)) << error;
+        content::RegisterLevels();
+        Physics::EnsureWorld();
+        ASSERT_TRUE(SceneManager::LoadSceneNow(content::GLOAM_SCENE));
+        ASSERT_NO_FATAL_FAILURE(DrawFrames(platform, 3));
+    }
+    // Draws two frames and writes the last one when asked to.
+    void Shot(const std::string& name) {
+        ASSERT_NO_FATAL_FAILURE(DrawFrames(platform, 2));
+        const char* dir = std::getenv("MF_HUD_SCREENSHOTS");
+        if (!dir || !*dir) return;
+        std::string why;
+        EXPECT_TRUE(gl::Renderer::SaveScreenshot(std::string(dir) + "/" + name + ".png", why))
+            << why;
+    }
+    Rect RectOf(const GameObject* obj) {
+        Rect r;
+        EXPECT_TRUE(GetScreenRect(*obj, r)) << obj->name;
+        return r;
+    }
+    // The pixel at shares (u, v) of an object's rect.
+    Rgb PixelIn(const GameObject* obj, float u, float v) {
+        const Rect r = RectOf(obj);
+        return PixelAt(r.min.x + u * r.width(), r.min.y + v * r.height());
+    }
+
+    HeadlessPlatform platform;
+};
+
+struct HudScreen {
+    const char* name;
+    int width, height;
+    const char* lang;
+};
+
+TEST_F(ArenaHudRenderTest, TheButtonsShowTheirFacesAndPicturesAndThePanelsOpenOverThem) {
+    // A phone upright in English and a wide phone sideways in Russian; when the pictures are
+    // asked for, the other two pairs as well.
+    const HudScreen screens[] = {{"portrait", 1080, 1920, "en"},
+                                 {"landscape_ru", 2340, 1080, "ru"},
+                                 {"portrait_ru", 1080, 1920, "ru"},
+                                 {"landscape", 1920, 1080, "en"}};
+    const char* dir = std::getenv("MF_HUD_SCREENSHOTS");
+    const size_t count = dir && *dir ? std::size(screens) : 2;
+    for (size_t k = 0; k < count; ++k) {
+        const HudScreen& s = screens[k];
+        SCOPED_TRACE(s.name);
+        ASSERT_NO_FATAL_FAILURE(Load(s.width, s.height, s.lang));
+        const content::ArenaHud& hud = content::CurrentArenaHud();
+        const std::string n = s.name;
+        ASSERT_NO_FATAL_FAILURE(Shot(n + "_hud"));
+        // The main strike's red face beside its sword; the forge's orange face; the heart.
+        const Rgb attack = PixelIn(hud.interactionButton, 0.1f, 0.5f);
+        EXPECT_GT(attack.r, attack.g + 80) << "the attack button's face";
+        const Rgb forge = PixelIn(hud.equipment.forgeButton, 0.12f, 0.5f);
+        EXPECT_GT(forge.r, forge.b + 80) << "the forge button's face";
+        const Rgb heart = PixelIn(
+            FindObjectByName("HealthBar")->transform().Find("Icon")->gameObject(), 0.5f, 0.45f);
+        EXPECT_GT(heart.r, heart.g + 80) << "the heart";
+        // The sword on the attack button is light.
+        const Rgb sword =
+            PixelIn(hud.interactionButton->transform().Find("Icon")->gameObject(), 0.5f, 0.5f);
+        EXPECT_GT(sword.g, 150) << "the sword";
+
+        hud.equipment.heroButton->GetComponent<Button>()->Click();
+        ASSERT_NO_FATAL_FAILURE(Shot(n + "_hero"));
+        hud.equipment.heroButton->GetComponent<Button>()->Click();
+
+        // Craft until a second piece for a filled slot opens the compare popup.
+        hud.equipment.forge->AppendCharges(40);
+        for (int i = 0; i < 40 && !hud.equipment.popup->IsOpen(); ++i)
+            hud.equipment.forgeButton->GetComponent<Button>()->Click();
+        ASSERT_TRUE(hud.equipment.popup->IsOpen());
+        ASSERT_NO_FATAL_FAILURE(Shot(n + "_popup"));
+        hud.equipment.keepCard->GetComponent<Button>()->Click();
+
+        // A filled slot held down shows its tooltip.
+        GameObject* filled = nullptr;
+        for (const game::UISlotView* slot : hud.equipment.forge->slots)
+            if (slot->CurrentItem()) filled = slot->gameObject();
+        ASSERT_NE(filled, nullptr);
+        EventSystem::PointerDown(filled);
+        ASSERT_NO_FATAL_FAILURE(Shot(n + "_tooltip"));
+        EventSystem::PointerUp(filled);
+
+        hud.pauseButton->GetComponent<Button>()->Click();
+        ASSERT_NO_FATAL_FAILURE(Shot(n + "_menu"));
+        hud.pauseButton->GetComponent<Button>()->Click();
+
+        hud.crowd->GetDataPool()[0].health = 0;
+        hud.crowd->SetState(0, game::EntityState::Dead);
+        ASSERT_NO_FATAL_FAILURE(Shot(n + "_death"));
+        EXPECT_TRUE(hud.deathPanel->activeSelf());
+        ResetEngine();
+        Physics::ResetWorld();
     }
 }
 

@@ -2,17 +2,26 @@
 #include <gtest/gtest.h>
 
 #include "content/game_assets.h"
+#include "content/hud/hud_art.h"
 #include "content/levels.h"
 #include "content/levels/gloam_level.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/system_language.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/widgets.h"
+#include "game/arena/tutorial_quests.h"
 #include "game/crowd/entity_manager.h"
+#include "game/equipment/anvil_manager.h"
+#include "game/hud/death_overlay.h"
+#include "game/hud/hero_status_manager.h"
+#include "game/hud/ui_item_compare_popup.h"
 #include "game/localization/loc.h"
 #include "game/player/input_manager.h"
 #include "game_fixture.h"
@@ -44,6 +53,18 @@ protected:
         eng::Rect r;
         EXPECT_TRUE(eng::GetScreenRect(*obj, r)) << obj->name;
         return r.center();
+    }
+    // What the decision tick does when an enemy's strike takes the hero's last health.
+    void KillHero() {
+        game::EntityManager* crowd = content::CurrentArenaHud().crowd;
+        crowd->GetDataPool()[0].health = 0;
+        crowd->SetState(0, EntityState::Dead);
+    }
+    void PressKey(eng::Key key) {
+        platform.Schedule({platform.framesRun(), Kind::KeyDown, 0, Vec2(0), key});
+        RunFrames(1);
+        platform.Schedule({platform.framesRun(), Kind::KeyUp, 0, Vec2(0), key});
+        RunFrames(1);
     }
     void Tap(Vec2 at, int finger = 7) {
         platform.Schedule({platform.framesRun(), Kind::FingerDown, finger, at});
@@ -117,6 +138,121 @@ TEST_F(ArenaHudTest, AFingerOnAButtonPressesItAndDoesNotSteer) {
     platform.Schedule({platform.framesRun(), Kind::FingerMove, 3, stick + Vec2(90, 0)});
     RunFrames(1);
     EXPECT_NEAR(InputManager::MoveInput().x, 0.9f, 1e-4f);
+}
+
+TEST_F(ArenaHudTest, TheHerosDeathShowsTheOverlayOverTheHudAndItsButtonsLoadTheScenes) {
+    Load(1080, 1920);
+    const content::ArenaHud& hud = content::CurrentArenaHud();
+    ASSERT_NE(hud.deathOverlay, nullptr);
+    EXPECT_FALSE(hud.deathPanel->activeSelf());
+    KillHero();
+    RunFrames(1);
+    ASSERT_TRUE(hud.deathPanel->activeSelf());
+    EXPECT_EQ(hud.deathOverlay->minuteReached(), 0);
+    EXPECT_EQ(hud.deathOverlay->kills(), 0);
+    EXPECT_EQ(hud.deathOverlay->playerLevel(), 1);
+
+    // The shade takes the touches meant for the HUD beneath it.
+    Tap(CentreOf(hud.pauseButton));
+    EXPECT_FALSE(hud.menuPanel->activeSelf());
+
+    Tap(CentreOf(hud.retryButton));
+    RunFrames(1);
+    EXPECT_EQ(eng::SceneManager::ActiveScene()->name(), content::GLOAM_SCENE);
+    const content::ArenaHud& again = content::CurrentArenaHud();
+    EXPECT_FALSE(again.deathPanel->activeSelf());  // a new run
+
+    KillHero();
+    RunFrames(1);
+    ASSERT_TRUE(again.deathPanel->activeSelf());
+    Tap(CentreOf(again.homeButton));
+    RunFrames(1);
+    EXPECT_EQ(eng::SceneManager::ActiveScene()->name(), "home");
+}
+
+TEST_F(ArenaHudTest, TheOverlayIsReadableInRussianOnALandscapeScreen) {
+    eng::Prefs::UseMemory();
+    eng::OverrideSystemLanguage("ru");
+    Load(1920, 1080);
+    const content::ArenaHud& hud = content::CurrentArenaHud();
+    KillHero();
+    RunFrames(1);
+    EXPECT_EQ(hud.deathOverlay->titleText->text(), "Вы погибли");
+    // Card and buttons on screen.
+    for (const eng::GameObject* obj : {hud.retryButton, hud.homeButton}) {
+        eng::Rect r;
+        ASSERT_TRUE(eng::GetScreenRect(*obj, r));
+        EXPECT_GE(r.min.y, 0);
+        EXPECT_LE(r.max.y, 1080);
+        EXPECT_EQ(eng::UIInput::HitTest(r.center()), obj);
+    }
+    eng::OverrideSystemLanguage("");
+}
+
+// Turning the phone (or resizing the window across square) re-places the HUD for the new shape.
+TEST_F(ArenaHudTest, TurningTheScreenReshapesThePanels) {
+    Load(1080, 1920);
+    eng::GameObject* panel = content::CurrentArenaHud().equipment.hero->statsPanel;
+    content::CurrentArenaHud().equipment.heroButton->GetComponent<eng::Button>()->Click();
+    RunFrames(1);
+    eng::Rect r;
+    ASSERT_TRUE(eng::GetScreenRect(*panel, r));
+    EXPECT_LT(r.width(), r.height());  // one column upright
+    platform = eng::HeadlessPlatform(1920, 1080);
+    RunFrames(2);
+    ASSERT_TRUE(eng::GetScreenRect(*panel, r));
+    EXPECT_GT(r.width(), r.height());  // two columns sideways
+    EXPECT_GE(r.min.y, 0);
+    EXPECT_LE(r.max.y, 1080);
+    platform = eng::HeadlessPlatform(1080, 1920);
+    RunFrames(2);
+    ASSERT_TRUE(eng::GetScreenRect(*panel, r));
+    EXPECT_LT(r.width(), r.height());
+}
+
+// The desktop keys press the same buttons a finger does.
+TEST_F(ArenaHudTest, KeysPressTheHudsButtons) {
+    Load(1280, 720);
+    const content::ArenaHud& hud = content::CurrentArenaHud();
+    game::AnvilManager* forge = hud.equipment.forge;
+    const int charges = forge->CurrentCharges();
+    PressKey(eng::Key::F);  // forge
+    EXPECT_EQ(forge->CurrentCharges(), charges - 1);
+
+    PressKey(eng::Key::Q);  // auto-hunt
+    EXPECT_TRUE(hud.crowd->IsAutoHunting());
+    EXPECT_EQ(hud.autoHuntImage->sprite, &content::HudIconSprite(content::HudIcon::HuntOn));
+    PressKey(eng::Key::Q);
+    EXPECT_FALSE(hud.crowd->IsAutoHunting());
+
+    PressKey(eng::Key::Tab);  // the hero panel
+    EXPECT_TRUE(hud.equipment.hero->statsPanel->activeSelf());
+    PressKey(eng::Key::Tab);
+    EXPECT_FALSE(hud.equipment.hero->statsPanel->activeSelf());
+
+    PressKey(eng::Key::Escape);  // pause, then continue
+    EXPECT_TRUE(hud.menuPanel->activeSelf());
+    EXPECT_EQ(eng::Time::TimeScale(), 0.0f);
+    PressKey(eng::Key::F);  // nothing while paused
+    EXPECT_EQ(forge->CurrentCharges(), charges - 1);
+    PressKey(eng::Key::Escape);
+    EXPECT_FALSE(hud.menuPanel->activeSelf());
+
+    PressKey(eng::Key::R);  // fast-forward
+    EXPECT_EQ(eng::Time::TimeScale(), 2.0f);
+    PressKey(eng::Key::R);
+    EXPECT_EQ(eng::Time::TimeScale(), 1.0f);
+
+    PressKey(eng::Key::Num2);  // the main strike
+    EXPECT_FALSE(game::InputManager::CanMove);
+    RunFrames(90);
+    EXPECT_TRUE(game::InputManager::CanMove);
+
+    KillHero();
+    RunFrames(1);
+    ASSERT_TRUE(hud.deathPanel->activeSelf());
+    PressKey(eng::Key::Escape);  // on the overlay: the main menu, not the pause menu
+    EXPECT_EQ(eng::SceneManager::ActiveScene()->name(), "home");
 }
 
 }  // namespace

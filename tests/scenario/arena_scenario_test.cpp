@@ -83,7 +83,7 @@ TEST_F(ArenaScenarioTest, FromTheFirstForgePressToTheBossAtFiveMinutes) {
     EXPECT_EQ(hud->questTitle->text(), "Defeat the Target");
     EXPECT_EQ(crowd.GetPool()[1].state, EntityState::Dummy);
     EXPECT_EQ(crowd.GetDataPool()[1].health, 650.0f);
-    EXPECT_EQ(hud->timerText->text(), "");  // the clock has not started
+    EXPECT_EQ(hud->timerText->text(), "00:00");  // as the HUD set it: the clock has not started
 
     // Auto-hunt walks the player to the dummy and its strikes kill it: the first wave comes.
     EventSystem::Tap(hud->autoHuntButton);
@@ -110,7 +110,8 @@ TEST_F(ArenaScenarioTest, FromTheFirstForgePressToTheBossAtFiveMinutes) {
     bool sawMinuteLevel = false;
     ASSERT_TRUE(RunUntil(120, [&] {
         for (int i = 2; i <= 30; ++i)
-            sawMinuteLevel |= IsAlive(crowd.GetPool()[i].state) && crowd.GetDataPool()[i].level >= 1 &&
+            sawMinuteLevel |= IsAlive(crowd.GetPool()[i].state) &&
+                              crowd.GetDataPool()[i].level >= 1 &&
                               crowd.GetDataPool()[i].level == hud->arena->GetCurrentMinute();
         return sawMinuteLevel && hud->arena->GetCurrentMinute() >= 2;
     }));

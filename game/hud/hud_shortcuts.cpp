@@ -1,0 +1,69 @@
+// hud_shortcuts.cpp — which key clicks which button in each state of the HUD.
+// Depends on hud/hud_shortcuts, input/input, ui/widgets, scene/game_object.
+#include "game/hud/hud_shortcuts.h"
+
+#include "engine/input/input.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/widgets.h"
+
+namespace game {
+
+namespace {
+
+using eng::Input;
+using eng::Key;
+
+bool IsOpen(const eng::GameObject* obj) {
+    return obj && obj->activeInHierarchy();
+}
+
+// Clicks `button` (as a tap does: nothing while it is not interactable or not shown) when `key`
+// went down this frame.
+void Press(Key key, eng::Button* button) {
+    if (button && Input::GetKeyDown(key)) button->Click();
+}
+
+}  // namespace
+
+void HudShortcuts::Update() {
+    if (IsOpen(deathPanel)) {
+        OnDeathOverlay();
+    } else if (IsOpen(menuPanel)) {
+        Press(Key::Escape, pauseButton);
+    } else if (IsOpen(comparePopup)) {
+        OnComparePopup();
+    } else {
+        InPlay();
+    }
+}
+
+void HudShortcuts::OnDeathOverlay() {
+    if (Input::GetKeyDown(Key::Enter) || Input::GetKeyDown(Key::Space)) {
+        if (retryButton) retryButton->Click();
+        return;
+    }
+    Press(Key::Escape, homeButton);
+}
+
+void HudShortcuts::OnComparePopup() {
+    Press(Key::Num1, keepCardButton);
+    Press(Key::Num2, replaceCardButton);
+    Press(Key::Escape, pauseButton);
+    Press(Key::Tab, heroButton);
+    Press(Key::R, speedButton);
+}
+
+void HudShortcuts::InPlay() {
+    Press(Key::Num1, kickButton);
+    if (Input::GetKeyDown(Key::Num2) || Input::GetKeyDown(Key::Space)) {
+        if (attackButton) attackButton->Click();
+    }
+    Press(Key::Num3, heavyPunchButton);
+    Press(Key::Q, autoHuntButton);
+    Press(Key::F, forgeButton);
+    Press(Key::Escape, pauseButton);
+    Press(Key::Tab, heroButton);
+    Press(Key::R, speedButton);
+}
+
+}  // namespace game
