@@ -61,7 +61,7 @@ constexpr HudPlacement MenuCell(const char* name, int i) {
 // The parts of a compare card, the card itself placed by its own entry.
 #define CARD_PARTS(card)                                                         \
     At(card "/Icon", TOP, TOP, Vec2(0, -24), Vec2(150, 150), NATURAL),           \
-        At(card "/Title", TOP, TOP, Vec2(0, -186), Vec2(420, 70), {}, 36, true), \
+        At(card "/Title", TOP, TOP, Vec2(0, -186), Vec2(432, 70), {}, 34, true), \
         At(card "/Stats", TOP, TOP, Vec2(0, -262), Vec2(400, 480), {}, 30),      \
         At(card "/Hint", BOTTOM, BOTTOM, Vec2(0, 24), Vec2(420, 80), {}, 32, true)
 
