@@ -1,9 +1,10 @@
 // The game's screenshot set, drawn through the GL backend and written into the build folder
 // (MOONFORGE_SCREENSHOT_DIR): the main menu in English and in Russian, the arena with the first
-// wave, the compare popup, the hero panel and the boss fight's red fog. The real scenes are
-// driven as a player drives them: taps on the HUD's widgets as scripted fingers at the widgets'
-// screen rects, the arena's own tutorial, and the boss called as the clock calls it at 5:00.
-// Each picture is checked for what it is meant to show.
+// wave, the compare popup, the hero panel, the boss fight's red fog and the death overlay. The
+// real scenes are driven as a player drives them: taps on the HUD's widgets as scripted fingers
+// at the widgets' screen rects, the arena's own tutorial, the boss called as the clock calls it
+// at 5:00, and the killing blow as the enemies deal it. Each picture is checked for what it is
+// meant to show.
 //
 //   build/dev/tests/mf_render_tests --gtest_filter='ScreenshotsTest.*'
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@
 #include "game/arena/tutorial_quests.h"
 #include "game/crowd/entity_manager.h"
 #include "game/equipment/anvil_manager.h"
+#include "game/hud/death_overlay.h"
 #include "game/hud/hero_status_manager.h"
 #include "game/hud/ui_item_compare_popup.h"
 #include "game/localization/loc.h"
@@ -232,7 +234,7 @@ TEST_F(ScreenshotsTest, TheMainMenuInEnglishAndInRussian) {
     EXPECT_GT(ColoursIn(ru, label), 8);
 }
 
-TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFog) {
+TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
     Load(content::GLOAM_SCENE);
     const content::ArenaHud& hud = content::CurrentArenaHud();
     ASSERT_TRUE(hud.crowd && hud.arena && hud.tutorial && hud.equipment.forge);
@@ -326,6 +328,23 @@ TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFog) {
     const MeanColour m = Mean(Shoot("boss-fog"));
     EXPECT_GT(m.r, 1.5 * m.g) << m.r << " " << m.g << " " << m.b;
     EXPECT_GT(m.r, 1.5 * m.b) << m.r << " " << m.g << " " << m.b;
+
+    // The killing blow as the enemies deal it, once the hunt is off and the last swing is over
+    // (leaving an attack puts the player back to idle): the death overlay comes up the next
+    // frame with the run's figures and its two ways on.
+    ASSERT_TRUE(hud.deathOverlay && hud.deathPanel && hud.retryButton && hud.homeButton);
+    Tap(hud.autoHuntButton);
+    ASSERT_FALSE(hud.crowd->IsAutoHunting());
+    RunUntil(1.5f, [] { return false; });
+    const Picture alive = Draw();
+    hud.crowd->GetDataPool()[0].health = 0;
+    hud.crowd->SetState(0, game::EntityState::Dead);
+    Frames(1);
+    ASSERT_TRUE(hud.deathPanel->activeSelf());
+    EXPECT_GE(hud.deathOverlay->kills(), 2);  // the dummy and some of the wave
+    EXPECT_GE(hud.deathOverlay->playerLevel(), 2);
+    const Picture dead = Shoot("death-overlay");
+    EXPECT_GT(ChangedShare(alive, dead, ScreenRectOf(hud.deathPanel)), 0.3f);
 }
 
 }  // namespace
