@@ -1,9 +1,11 @@
-// web_main.cpp — the page's program: the crowd test level in the browser.
+// web_main.cpp — the page's program: the game in the browser.
 //
-// Sends the log to the console, keeps the settings in local storage, loads the data files the
-// page preloaded into /assets, opens the canvas's WebGL 2 context and the sound device
-// (OpenAL over Web Audio), draws through the GL backend and hands the frame to the browser's
-// animation-frame loop; main then returns and the page keeps running. A start-up failure is shown on the page and main returns 1.
+// Opens on the main menu; the page's address may ask for another scene by name ("?scene=gloam",
+// "?scene=crowdtest": the tests use it), and only a scene the game has is taken. Sends the log to
+// the console, keeps the settings in local storage, loads the data files the page preloaded into
+// /assets, opens the canvas's WebGL 2 context and the sound device (OpenAL over Web Audio), draws
+// through the GL backend and hands the frame to the browser's animation-frame loop; main then
+// returns and the page keeps running. A start-up failure is shown on the page and main returns 1.
 //
 // For the page and its tests a few plain C functions are exported: frames presented, touches
 // the game saw begin (and where the last one was, in canvas pixels), key presses it saw (and
@@ -21,7 +23,7 @@
 
 #include "content/game_assets.h"
 #include "content/levels.h"
-#include "content/levels/crowd_test_level.h"
+#include "content/levels/home_level.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -90,6 +92,23 @@ uint64_t SeedFromPage() {
     return static_cast<uint64_t>(r * 4294967296.0) + 1;
 }
 
+// The "scene" parameter of the page's address, cut to `size` - 1 bytes; "" when there is none.
+EM_JS(void, moonforge_page_scene, (char* out, int size), {
+    const name = new URLSearchParams(window.location.search).get("scene") || "";
+    stringToUTF8(name, out, size);
+});
+
+// The scene the page asks for when the game has it, else the main menu.
+std::string SceneFromPage() {
+    char name[64] = {};
+    moonforge_page_scene(name, static_cast<int>(sizeof name));
+    if (name[0] == '\0') return content::HOME_SCENE;
+    if (eng::SceneManager::HasScene(name)) return name;
+    eng::Log::Warning(
+        "moonforge: the page asked for a scene the game does not have; the main menu opens");
+    return content::HOME_SCENE;
+}
+
 int Fail(const std::string& message) {
     eng::ReportStartupError("moonforge: " + message);
     return 1;
@@ -150,11 +169,12 @@ int main() {
 
     eng::Random::InitState(SeedFromPage());
     eng::Physics::EnsureWorld();
-    if (!eng::SceneManager::LoadSceneNow(content::CROWD_TEST_SCENE))
-        return Fail("the crowd test level did not load");
-    eng::Log::Info("moonforge: running {} ({}x{} pixels, {} renderer, sound {})",
-                   content::CROWD_TEST_SCENE, eng::Screen::width(), eng::Screen::height(),
-                   Run().renderer, Run().sound ? "on" : "off");
+    const std::string scene = SceneFromPage();
+    if (!eng::SceneManager::LoadSceneNow(scene))
+        return Fail("the scene " + scene + " did not load");
+    eng::Log::Info("moonforge: running {} ({}x{} pixels, {} renderer, sound {})", scene,
+                   eng::Screen::width(), eng::Screen::height(), Run().renderer,
+                   Run().sound ? "on" : "off");
     Run().platform->Run(Frame);
     return 0;
 }

@@ -111,7 +111,7 @@ describe("the web build in Chromium", () => {
   let game;
 
   before(async () => {
-    game = await openGame();
+    game = await openGame("?scene=crowdtest");
   });
 
   after(async () => {
@@ -216,6 +216,23 @@ describe("the web build in Chromium", () => {
   });
 });
 
+describe("the page's scene", () => {
+  // A player's page opens on the main menu; a scene name the game lacks changes nothing.
+  test("is the main menu unless the address names a scene the game has", async () => {
+    for (const [path, scene] of [["", "home"], ["?scene=no-such", "home"], ["?scene=gloam", "gloam"]]) {
+      const { page, context, log } = await openGame(path);
+      try {
+        await waitForFrames(page, 5);
+        assert.ok(log.lines.some((l) => l.startsWith(`moonforge: running ${scene} (`)),
+                  `${path || "no address"}: the start-up line does not name ${scene}`);
+        assert.deepEqual(log.errors, [], path);
+      } finally {
+        await context.close();
+      }
+    }
+  });
+});
+
 describe("the web build in a browser without WebGL", () => {
   test("shows the reason on the page's error line instead of starting", async () => {
     const plain = await chromium.launch({
@@ -246,7 +263,7 @@ describe("the web build in a browser without WebGL", () => {
 
 describe("the web build inside the mock host page", () => {
   test("the host's replies reach the match bridge, unknown ones are refused", async () => {
-    const { page, context, log } = await openGame("mock_host.html");
+    const { page, context, log } = await openGame("mock_host.html?scene=gloam");
     try {
       await waitForFrames(page, 5);
       assert.equal(await page.evaluate(() => typeof window.moonforgeHost.onGameMessage),
@@ -266,7 +283,7 @@ describe("the web build inside the mock host page", () => {
 
   // The level starts a match when it loads; the host answers and the bridge logs the answer.
   test("the match start goes out to the host page and its answer comes back", async () => {
-    const { page, context, log } = await openGame("mock_host.html");
+    const { page, context, log } = await openGame("mock_host.html?scene=gloam");
     try {
       await page.waitForFunction(
         () => window.moonforgeHost.received.some(([method]) => method === "StartMatch"), null,
