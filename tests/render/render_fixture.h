@@ -1,7 +1,8 @@
 // render_fixture.h — a GL ES 3 context and a small known scene for the rendering tests.
 //
-// RenderTest makes one offscreen context (EGL) per test program and starts the renderer on it;
-// without a context every test skips with the reason. Each test gets a clean engine, a 160×120
+// GlSuite makes one offscreen context (EGL) per test suite and starts the renderer on it;
+// without a context every test of a suite built on it skips with the reason. RenderTest builds
+// on it. Each test gets a clean engine, a 160×120
 // screen, fog off, no multisampling, the default light, and a scene of a grey floor seen by a
 // camera from behind and above; helpers record crowd draws, render a frame and read pixels at
 // the screen position Camera::WorldToScreenPoint gives for a world point.
@@ -24,6 +25,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/ui_draw.h"
 #include "engine_fixture.h"
 
 namespace eng::test {
@@ -49,12 +51,9 @@ inline float PackTint(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return f;
 }
 
-class RenderTest : public ::testing::Test {
+// One offscreen context and a started renderer per test suite; Unavailable() says why not.
+class GlSuite : public ::testing::Test {
 public:
-    static constexpr int WIDTH = 160;
-    static constexpr int HEIGHT = 120;
-    static constexpr Color BACKGROUND{0.10f, 0.20f, 0.30f, 1.0f};
-
     static void SetUpTestSuite() {
         std::string why;
         if (!Context().Create(why)) {
@@ -67,6 +66,22 @@ public:
         gl::Renderer::Shutdown();
         Context().Destroy();
     }
+
+    static EglOffscreen& Context() {
+        static EglOffscreen context;
+        return context;
+    }
+    static std::string& Unavailable() {
+        static std::string why;
+        return why;
+    }
+};
+
+class RenderTest : public GlSuite {
+public:
+    static constexpr int WIDTH = 160;
+    static constexpr int HEIGHT = 120;
+    static constexpr Color BACKGROUND{0.10f, 0.20f, 0.30f, 1.0f};
 
 protected:
     void SetUp() override {
@@ -147,15 +162,6 @@ protected:
         for (int y = 0; y < Screen::height(); ++y)
             for (int x = 0; x < Screen::width(); ++x) n += match(Pixel(x, y)) ? 1 : 0;
         return n;
-    }
-
-    static EglOffscreen& Context() {
-        static EglOffscreen context;
-        return context;
-    }
-    static std::string& Unavailable() {
-        static std::string why;
-        return why;
     }
 
     Mesh box = [] {

@@ -20,7 +20,6 @@
 #include "content/levels/home_level.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
-#include "engine/platform/egl/egl_offscreen.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/open_url.h"
 #include "engine/platform/prefs.h"
@@ -34,7 +33,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/widgets.h"
-#include "engine_fixture.h"
 #include "game/arena/arena_manager.h"
 #include "game/arena/tutorial_quests.h"
 #include "game/crowd/entity_manager.h"
@@ -44,6 +42,7 @@
 #include "game/hud/ui_item_compare_popup.h"
 #include "game/localization/loc.h"
 #include "game/presentation/environment_manager.h"
+#include "render_fixture.h"
 
 namespace eng::test {
 namespace {
@@ -117,21 +116,7 @@ Rect ScreenRectOf(const GameObject* obj) {
     return r;
 }
 
-class ScreenshotsTest : public ::testing::Test {
-public:
-    static void SetUpTestSuite() {
-        std::string why;
-        if (!Context().Create(why)) {
-            Unavailable() = "no GL ES 3 context: " + why;
-            return;
-        }
-        if (!gl::Renderer::Init(why)) Unavailable() = "the renderer does not start: " + why;
-    }
-    static void TearDownTestSuite() {
-        gl::Renderer::Shutdown();
-        Context().Destroy();
-    }
-
+class ScreenshotsTest : public GlSuite {
 protected:
     void SetUp() override {
         if (!Unavailable().empty()) GTEST_SKIP() << Unavailable();
@@ -197,15 +182,6 @@ protected:
         std::string why;
         EXPECT_TRUE(gl::Renderer::SaveScreenshot(path, why)) << why;
         return p;
-    }
-
-    static EglOffscreen& Context() {
-        static EglOffscreen context;
-        return context;
-    }
-    static std::string& Unavailable() {
-        static std::string why;
-        return why;
     }
 
     HeadlessPlatform platform{WIDTH, HEIGHT};
