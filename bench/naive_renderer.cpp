@@ -8,6 +8,7 @@
 
 #include "engine/core/string_id.h"
 #include "engine/platform/platform.h"
+#include "engine/render/animation_texture.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/gl/gl_internal.h"
@@ -26,7 +27,9 @@ using namespace eng::gl;
 
 struct Naive {
     Program lit, depth, outline, blob;
+    Program crowd, crowdDepth, crowdOutline;  // the backend's crowd shader, one instance a call
     MeshCache meshes;
+    TextureCache textures;
     FrameTargets targets;
     ShadowMap shadow;
 };
@@ -39,42 +42,43 @@ Naive& N() {
 const int32_t POS_ROT = PropertyToID("_WebGLPosRotArray");
 const int32_t ANIM_DATA = PropertyToID("_WebGLAnimDataArray");
 
-Vec4 Tint(float bits) {
-    uint32_t u;
-    std::memcpy(&u, &bits, sizeof u);
-    return Vec4(u & 255u, (u >> 8) & 255u, (u >> 16) & 255u, u >> 24) / 255.0f;
-}
-
-struct Instance {
-    Mat4 model;
-    Vec4 color;
-};
-
-// The k-th instance of a crowd command as a model matrix and a colour.
-bool InstanceOf(const DrawCommand& cmd, int k, Instance& out) {
-    int n = 0, m = 0;
-    const Vec4* pr = cmd.props ? cmd.props->GetVectorArray(POS_ROT, &n) : nullptr;
-    const Vec4* ad = cmd.props ? cmd.props->GetVectorArray(ANIM_DATA, &m) : nullptr;
-    int base = 0;
-    cmd.GetInt(PropertyToID("_BaseInstanceID"), base);
-    const int i = base + k;
-    if (!pr || i >= n) return false;
-    out.model =
-        glm::rotate(glm::translate(Mat4(1.0f), Vec3(pr[i])), pr[i].w * DEG2RAD, Vec3(0, 1, 0));
-    const Vec4 t = ad && i < m ? Tint(ad[i].w) : Vec4(1.0f);
-    const Color& c = cmd.material->color;
-    out.color = Vec4(Vec3(c.r, c.g, c.b) * glm::mix(Vec3(1.0f), Vec3(t), t.w), 1.0f);
-    return true;
-}
-
-template <typename Fn>
-void ForEachCrowdInstance(Fn fn) {
+// Draws every crowd instance of the draw list with `p`, one draw call each: the instance's
+// two vectors are uploaded as element 0 of the arrays before its call, as a renderer without
+// instancing would set one entity's values.
+void DrawCrowdOneByOne(const Program& p, int& calls) {
+    Naive& n = N();
+    glUseProgram(p.id());
+    SetFrameUniforms(p);
+    p.SetInt(uid::RECEIVE_SHADOWS, 1);
+    p.SetInt(uid::BASE_INSTANCE, 0);
+    p.SetFloat(uid::OUTLINE_WIDTH, DEFAULT_OUTLINE_WIDTH);
+    p.SetVec4(uid::OUTLINE_COLOR, DEFAULT_OUTLINE_COLOR);
+    const GLint posRot = glGetUniformLocation(p.id(), "_WebGLPosRotArray");
+    const GLint animData = glGetUniformLocation(p.id(), "_WebGLAnimDataArray");
     for (int d = 0; d < DrawList::count(); ++d) {
         const DrawCommand& cmd = DrawList::at(d);
         if (ShaderOf(cmd.material) != InstancedShader::Crowd) continue;
-        const GpuMesh* g = N().meshes.Get(cmd.mesh);
-        Instance inst;
-        for (int k = 0; g && k < cmd.instanceCount && InstanceOf(cmd, k, inst); ++k) fn(*g, inst);
+        const GpuMesh* g = n.meshes.Get(cmd.mesh);
+        int np = 0, na = 0, base = 0;
+        const Vec4* pr = cmd.props ? cmd.props->GetVectorArray(POS_ROT, &np) : nullptr;
+        const Vec4* ad = cmd.props ? cmd.props->GetVectorArray(ANIM_DATA, &na) : nullptr;
+        cmd.GetInt(uid::BASE_INSTANCE, base);
+        if (!g || !pr || !ad) continue;
+        const AnimationTexture* tex = AnimationTextures::Get(cmd.material);
+        const GLuint texId = tex ? n.textures.Get(tex) : 0;
+        glActiveTexture(GL_TEXTURE0 + UNIT_ANIM);
+        glBindTexture(GL_TEXTURE_2D, texId);
+        p.SetInt(uid::HAS_ANIM_TEX, texId ? 1 : 0);
+        p.SetInt(uid::SKINNED, g->skinned ? 1 : 0);
+        const Color& c = cmd.material->color;
+        p.SetVec4(uid::BASE_COLOR, Vec4(c.r, c.g, c.b, c.a));
+        glBindVertexArray(g->vao);
+        for (int i = base; i < base + cmd.instanceCount && i < np && i < na; ++i) {
+            glUniform4fv(posRot, 1, &pr[i].x);
+            glUniform4fv(animData, 1, &ad[i].x);
+            glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+            ++calls;
+        }
     }
 }
 
@@ -99,8 +103,7 @@ void ShadowPass(int& calls) {
     for (const MeshRenderer* r : MeshRenderer::All())
         if (const GpuMesh* g = n.meshes.Get(r->mesh))
             Draw(n.depth, *g, r->transform().localToWorldMatrix(), calls);
-    ForEachCrowdInstance(
-        [&](const GpuMesh& g, const Instance& i) { Draw(n.depth, g, i.model, calls); });
+    DrawCrowdOneByOne(n.crowdDepth, calls);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -121,17 +124,9 @@ void BodyPasses(int& calls) {
         n.lit.SetVec4(uid::BASE_COLOR, Vec4(c.r, c.g, c.b, c.a));
         Draw(n.lit, *g, r->transform().localToWorldMatrix(), calls);
     }
-    ForEachCrowdInstance([&](const GpuMesh& g, const Instance& i) {
-        n.lit.SetVec4(uid::BASE_COLOR, i.color);
-        Draw(n.lit, g, i.model, calls);
-    });
+    DrawCrowdOneByOne(n.crowd, calls);
     glCullFace(GL_FRONT);
-    glUseProgram(n.outline.id());
-    SetFrameUniforms(n.outline);
-    n.outline.SetVec4(uid::OUTLINE_COLOR, DEFAULT_OUTLINE_COLOR);
-    n.outline.SetFloat(uid::OUTLINE_WIDTH, DEFAULT_OUTLINE_WIDTH);
-    ForEachCrowdInstance(
-        [&](const GpuMesh& g, const Instance& i) { Draw(n.outline, g, i.model, calls); });
+    DrawCrowdOneByOne(n.crowdOutline, calls);
     glCullFace(GL_BACK);
     glDisable(GL_CULL_FACE);
 }
@@ -175,11 +170,17 @@ bool NaiveRenderer::Init(std::string& why) {
     if (!n.lit.Build("naive lit", LIT_VS, LIT_FS, "", len) ||
         !n.depth.Build("naive depth", LIT_VS, LIT_FS, "#define DEPTH_PASS\n", len) ||
         !n.outline.Build("naive outline", LIT_VS, LIT_FS, "#define OUTLINE\n", len) ||
-        !n.blob.Build("naive blob", BLOB_VS, BLOB_FS, "", len)) {
+        !n.blob.Build("naive blob", BLOB_VS, BLOB_FS, "", len) ||
+        !n.crowd.Build("naive crowd", CROWD_VS, CROWD_FS, "", len) ||
+        !n.crowdDepth.Build("naive crowd depth", CROWD_VS, CROWD_FS, "#define DEPTH_PASS\n", len) ||
+        !n.crowdOutline.Build("naive crowd outline", CROWD_VS, CROWD_FS, "#define OUTLINE\n",
+                              len)) {
         why = "the naive renderer's programs do not build";
         return false;
     }
-    for (Program* p : {&n.lit, &n.depth, &n.outline, &n.blob}) BindSamplerUnits(*p);
+    for (Program* p :
+         {&n.lit, &n.depth, &n.outline, &n.blob, &n.crowd, &n.crowdDepth, &n.crowdOutline})
+        BindSamplerUnits(*p);
     if (!n.shadow.Ensure()) {
         why = "no shadow map";
         return false;
@@ -189,8 +190,11 @@ bool NaiveRenderer::Init(std::string& why) {
 
 void NaiveRenderer::Shutdown() {
     Naive& n = N();
-    for (Program* p : {&n.lit, &n.depth, &n.outline, &n.blob}) p->Destroy();
+    for (Program* p :
+         {&n.lit, &n.depth, &n.outline, &n.blob, &n.crowd, &n.crowdDepth, &n.crowdOutline})
+        p->Destroy();
     n.meshes.Clear();
+    n.textures.Clear();
     n.targets.Release();
     n.shadow.Release();
 }

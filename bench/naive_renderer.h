@@ -1,9 +1,9 @@
 // naive_renderer.h — the benchmark's yardstick: the same frame drawn one entity at a time.
 //
-// Draws what the GL backend draws for the crowd test level (the shadow map, the floor, every
-// crowd instance's body and outline hull, every blob shadow) with the backend's own shaders and
-// framebuffers, but one draw call per entity per pass, its transform and tint set as uniforms
-// before each call, as a renderer without instancing would. Depends on render/gl.
+// Draws what the GL backend draws for the crowd test level (the shadow map, the level's meshes,
+// every crowd instance's skinned body and outline hull, every blob shadow) with the backend's
+// own shaders and framebuffers, but one draw call per entity per pass, the entity's values set
+// as uniforms before each call, as a renderer without instancing would. Depends on render/gl.
 #pragma once
 
 #include <string>
