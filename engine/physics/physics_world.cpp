@@ -76,7 +76,13 @@ void SyncStandalone(PhysicsWorld& w, ColliderBody& b) {
     PhysicsInternal::ObjectPose(b, pos, rot);
     const Vec3 scale = b.controller ? Vec3(1.0f) : b.collider->transform().lossyScale();
     const bool rescaled = scale != b.builtScale;
-    if (!rescaled && SamePose(pos, rot, b.placedPosition, b.placedRotation)) return;
+    if (!rescaled && SamePose(pos, rot, b.placedPosition, b.placedRotation)) {
+        // A controller standing still is refreshed all the same: Bullet's broadphase moves a
+        // proxy left alone for a step from its moving tree to its resting tree, and back once it
+        // moves again, and each such move allocates a tree node.
+        if (b.controller) w.world.updateSingleAabb(&b.object);
+        return;
+    }
     btVector3 oldMin, oldMax;
     ProxyAabb(b.object, oldMin, oldMax);
     if (rescaled) {

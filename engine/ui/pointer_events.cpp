@@ -59,16 +59,26 @@ void EventSystem::Tap(GameObject* target, const PointerEventData& e) {
     if (!target) return;
     PointerDown(target, e);
     PointerUp(target, e);
-    // The buttons are listed first: a listener may add components to the object.
-    std::vector<Button*> buttons;
-    for (const auto& c : target->components())
-        if (auto* b = dynamic_cast<Button*>(c.get())) buttons.push_back(b);
+    // The buttons are listed first: a listener may add components to the object. An object
+    // has one or a few, kept on the stack so a tap does not allocate; more go to the heap.
+    constexpr size_t ON_STACK = 8;
+    Button* buttons[ON_STACK];
+    size_t count = 0;
+    std::vector<Button*> more;
+    for (const auto& c : target->components()) {
+        auto* b = dynamic_cast<Button*>(c.get());
+        if (!b) continue;
+        if (count < ON_STACK)
+            buttons[count++] = b;
+        else
+            more.push_back(b);
+    }
     // A listener that frees objects at once (an immediate scene load) may free the other
     // buttons too: stop when any button went away.
     const uint64_t freed = ui_detail::ButtonsFreed();
-    for (Button* b : buttons) {
+    for (size_t i = 0; i < count + more.size(); ++i) {
         if (ui_detail::ButtonsFreed() != freed) return;
-        b->Click();
+        (i < count ? buttons[i] : more[i - count])->Click();
     }
 }
 

@@ -48,10 +48,23 @@ void Button::RemoveAllListeners() {
 void Button::Click() {
     if (!interactable || !isActiveAndEnabled() || isDestroyPending()) return;
     // A copy of the list: after the first call `this` may be gone, so only the copy is read.
-    // Each entry is shared, so a listener keeps its own state and lives while it runs.
-    const std::vector<std::shared_ptr<Entry>> snapshot = listeners_;
-    for (const auto& e : snapshot)
-        if (!e->removed) e->fn();
+    // Each entry is shared, so a listener keeps its own state and lives while it runs. The
+    // usual few entries are copied on the stack, so a click does not allocate; a longer list
+    // is copied to the heap.
+    const auto run = [](const std::shared_ptr<Entry>* entries, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (!entries[i]->removed) entries[i]->fn();
+    };
+    constexpr size_t ON_STACK = 8;
+    const size_t n = listeners_.size();
+    if (n > ON_STACK) {
+        const std::vector<std::shared_ptr<Entry>> snapshot = listeners_;
+        run(snapshot.data(), n);
+        return;
+    }
+    std::shared_ptr<Entry> snapshot[ON_STACK];
+    std::copy(listeners_.begin(), listeners_.end(), snapshot);
+    run(snapshot, n);
 }
 
 }  // namespace eng

@@ -20,27 +20,6 @@ namespace {
 constexpr float NEVER_PLAYED = -10.0f;  // last play time of a fresh preset: it may play at once
 constexpr float MIN_MUSIC_WAIT = 0.1f;  // shortest wait before a cross-fade starts
 
-// Runs a routine by hand, one step per call, so the routine that drives it goes on in the very
-// frame the driven one ends. Destroys the driven routine's frame if the driver is destroyed.
-class StepDriver {
-public:
-    explicit StepDriver(eng::Routine r) : h_(r.Release()) {}
-    ~StepDriver() {
-        if (h_) h_.destroy();
-    }
-    StepDriver(const StepDriver&) = delete;
-    StepDriver& operator=(const StepDriver&) = delete;
-    // Resumes the routine up to its next wait; false once it has finished.
-    bool Step() {
-        if (!h_ || h_.done()) return false;
-        h_.resume();
-        return !h_.done();
-    }
-
-private:
-    eng::Routine::Handle h_;
-};
-
 }  // namespace
 
 void SoundManager::Awake() {
@@ -174,28 +153,26 @@ eng::Routine SoundManager::MusicLoopRoutine() {
         eng::AudioSource* next = isPlayingA ? musicSourceB : musicSourceA;
         currentTrackIndex = (currentTrackIndex + 1) % static_cast<int32_t>(musicTracks.size());
         StartTrack(next, 0.0f);
-        {
-            StepDriver fade(CrossFadeRoutine(current, next, fadeDuration));
-            while (fade.Step()) co_await eng::NextFrame{};
+        // The cross-fade runs inside this routine: a routine of its own would allocate its
+        // frame at every track change.
+        const float duration = fadeDuration;
+        float timer = 0;
+        while (timer < duration) {
+            timer += eng::Time::UnscaledDeltaTime();
+            SetCrossFade(current, next, eng::Clamp01(timer / duration));
+            co_await eng::NextFrame{};
         }
+        SetCrossFade(current, next, 1.0f);
         current->Stop();
         isPlayingA = !isPlayingA;
         current = next;
     }
 }
 
-eng::Routine SoundManager::CrossFadeRoutine(eng::AudioSource* fadeOutSource,
-                                            eng::AudioSource* fadeInSource, float duration) {
-    float timer = 0;
-    while (timer < duration) {
-        timer += eng::Time::UnscaledDeltaTime();
-        const float t = eng::Clamp01(timer / duration);
-        fadeOutSource->volume = 1.0f - t;
-        fadeInSource->volume = t;
-        co_await eng::NextFrame{};
-    }
-    fadeOutSource->volume = 0.0f;
-    fadeInSource->volume = 1.0f;
+void SoundManager::SetCrossFade(eng::AudioSource* fadeOutSource, eng::AudioSource* fadeInSource,
+                                float t) {
+    fadeOutSource->volume = 1.0f - t;
+    fadeInSource->volume = t;
 }
 
 }  // namespace game

@@ -89,8 +89,9 @@ private:
     static float TrackLength(const eng::AudioSource* source);  // its clip's, 0 without
     void StartTrack(eng::AudioSource* source, float volume);
     eng::Routine MusicLoopRoutine();
-    eng::Routine CrossFadeRoutine(eng::AudioSource* fadeOutSource, eng::AudioSource* fadeInSource,
-                                  float duration);
+    // A cross-fade `t` of the way (0..1): the outgoing source at 1 - t, the incoming one at t.
+    static void SetCrossFade(eng::AudioSource* fadeOutSource, eng::AudioSource* fadeInSource,
+                             float t);
 
     std::vector<eng::AudioSource*> pool;  // ring: the head is the source used longest ago
     size_t _poolHead = 0;                 // index of the ring's head in `pool`

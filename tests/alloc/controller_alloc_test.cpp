@@ -1,0 +1,69 @@
+// A character controller that stops and walks again allocates nothing: the arena's hero does
+// this between every two enemies (runs to one, stands to strike, runs on), each physics step
+// in between.
+#include <gtest/gtest.h>
+
+#include "alloc_counter.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/player_loop.h"
+#include "engine/scene/world.h"
+
+namespace eng {
+namespace {
+
+constexpr float STEP = 1.0f / 60.0f;
+constexpr int WARM_UP_CYCLES = 3;  // the first stops and starts fill Bullet's node caches
+constexpr int COUNTED_CYCLES = 20;
+constexpr int FRAMES_PER_PHASE = 12;        // frames of walking, then of standing
+const Vec3 WALK_MOVE(0.05f, -0.01f, 0.0f);  // a stride and a little gravity
+const Vec3 STAND_MOVE(0.0f, -0.01f, 0.0f);  // gravity only: it stays on the floor
+
+void Clean() {
+    World::Reset();
+    Physics::ResetWorld();
+    Layers::ResetToDefaults();
+    PlayerLoop::Reset();
+}
+
+// Walks, then stands, a physics step after every move.
+void StopAndGo(CharacterController* cc) {
+    for (int f = 0; f < FRAMES_PER_PHASE; ++f) {
+        cc->Move(WALK_MOVE);
+        Physics::Simulate(STEP);
+    }
+    for (int f = 0; f < FRAMES_PER_PHASE; ++f) {
+        cc->Move(STAND_MOVE);
+        Physics::Simulate(STEP);
+    }
+}
+
+TEST(ControllerAllocationTest, StoppingAndWalkingAgainDoesNotAllocate) {
+    Clean();
+    Physics::EnsureWorld();
+    GameObject* floor = CreateGameObject("floor");
+    floor->transform().SetPosition(Vec3(0, -0.5f, 0));
+    floor->AddComponent<BoxCollider>(Vec3(100, 1, 100));
+    GameObject* hero = CreateGameObject("hero");
+    hero->transform().SetPosition(Vec3(-40, 0, 0));
+    CharacterController* cc = hero->AddComponent<CharacterController>(0.5f, 2.0f);
+    for (int c = 0; c < WARM_UP_CYCLES; ++c) StopAndGo(cc);
+    const float startX = hero->transform().position().x;
+
+    alloc_counter::Start();
+    for (int c = 0; c < COUNTED_CYCLES; ++c) StopAndGo(cc);
+    const uint64_t allocations = alloc_counter::Stop();
+    EXPECT_EQ(allocations, 0u);
+
+    // It did walk, and on the floor.
+    EXPECT_GT(hero->transform().position().x,
+              startX + 0.5f * COUNTED_CYCLES * FRAMES_PER_PHASE * WALK_MOVE.x);
+    EXPECT_TRUE(cc->isGrounded());
+    Clean();
+}
+
+}  // namespace
+}  // namespace eng
