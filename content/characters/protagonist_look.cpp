@@ -103,7 +103,7 @@ constexpr int FACE_COUNT = static_cast<int>(sizeof EYE_SHAPES / sizeof EYE_SHAPE
 eng::Mesh BuildFace(const EyeShape& eyes) {
     PlateBuilder b;
     b.mesh.name = eyes.name;
-    b.Polygon(Vec3(0, 0, 0), 0.095f, 0.11f, 8, PI / 8);  // the skin plate
+    b.Polygon(Vec3(0, 0, 0), 0.085f, 0.105f, 8, PI / 8);  // the skin plate
     b.EndSlot(0);
     const auto eyesFirst = static_cast<uint32_t>(b.mesh.indices.size());
     for (float side : {-1.0f, 1.0f})
@@ -272,7 +272,7 @@ game::ActorCustomization* DressProtagonist(eng::GameObject& player) {
     auto* look = player.AddComponent<game::ActorCustomization>();
 
     eng::GameObject* faces = eng::CreateGameObject("Faces", head);
-    faces->transform().SetLocalPosition(Vec3(0, 0.05f, 0.16f));
+    faces->transform().SetLocalPosition(Vec3(0, 0.05f, 0.118f));  // just before the skin
     for (int i = 0; i < FACE_COUNT; ++i) {
         eng::GameObject* face = eng::CreateGameObject(EYE_SHAPES[i].name, &faces->transform());
         auto* r = face->AddComponent<eng::MeshRenderer>();

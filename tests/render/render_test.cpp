@@ -173,7 +173,7 @@ TEST_F(CrowdRenderTest, DamageNumbersShowUntilTheirAgeReachesOne) {
         int changed = 0;
         for (size_t i = 0; i < pixels.size(); ++i) changed += pixels[i] != bare[i] ? 1 : 0;
         if (c.visible) {
-            EXPECT_GT(changed, 20) << "age " << c.age;
+            EXPECT_GT(changed, 10) << "age " << c.age;  // a glyph a few pixels big at 160×120
         } else {
             EXPECT_EQ(changed, 0) << "age " << c.age;
         }

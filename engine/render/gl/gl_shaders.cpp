@@ -340,10 +340,10 @@ void main() {
     }
     int kind = int(data.y + 0.5);
     vec3 color = vec3(1.0, 0.95, 0.75);
-    float size = 0.55;
-    if (kind == 1) { color = vec3(1.0, 0.35, 0.1); size = 0.8; }
-    else if (kind == 2) { color = vec3(1.0, 0.15, 0.15); size = 0.6; }
-    else if (kind == 5) { color = vec3(0.55, 0.8, 1.0); size = 0.5; }
+    float size = 0.34;  // metres per glyph: a fifth of a body's height, big under a crowd
+    if (kind == 1) { color = vec3(1.0, 0.35, 0.1); size = 0.5; }
+    else if (kind == 2) { color = vec3(1.0, 0.15, 0.15); size = 0.38; }
+    else if (kind == 5) { color = vec3(0.55, 0.8, 1.0); size = 0.3; }
     size *= 1.0 + 0.35 * (1.0 - smoothstep(0.0, 0.2, age));  // a short pop when it appears
     float alpha = 1.0 - smoothstep(0.55, 1.0, age);
     vec3 center = posAge.xyz + u_cameraUp * (age * 1.2);
