@@ -3,6 +3,8 @@
 // crowd/entity_manager, player/dynamic_joystick.
 #include "game/player/input_manager.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "engine/animation/animator.h"
@@ -108,12 +110,22 @@ void InputManager::Update() {
         }
     }
     ReleaseVanishedFingers(joystickSeen, cameraSeen, v);
+    if (_joystickFingerId == -1) v = KeyboardStick();
 
     const bool moving = glm::dot(v, v) > MOVING_SQ;
     if (EntityManager* em = Crowd()) em->_isManualInputActive = moving;
     if (moving && !CanMove) CancelAttack();
     if (!CanMove) v = eng::Vec2(0.0f);
     PublishMove(v);
+}
+
+// W/A/S/D stand in for the stick while no finger holds it: a full key press runs, a diagonal
+// is as long as a straight one.
+eng::Vec2 InputManager::KeyboardStick() const {
+    if (!_controls) return eng::Vec2(0.0f);
+    const eng::Vec2 k = _controls->Player().ReadMove();
+    const float sq = glm::dot(k, k);
+    return sq > 1.0f ? k / std::sqrt(sq) : k;
 }
 
 void InputManager::CheckDoubleTap(const eng::Touch& t) {

@@ -4,6 +4,8 @@
 // down on the left half of the screen) and one camera finger (right half), publishes the
 // joystick vector MoveInput and the camera drag CameraDelta with their change flags, writes the
 // crowd's manual-input flag, and owns the attack triggers of the player character's animator.
+// While no finger holds the stick, the "Move" keys (W/A/S/D) give MoveInput instead, so a
+// desktop keyboard steers through the same joystick path.
 // Depends on input/input, animation/animator, crowd/entity_manager, player/dynamic_joystick,
 // player/player_input.
 #pragma once
@@ -89,6 +91,7 @@ private:
     void CameraTouch(const eng::Touch& t);
     // Lets go of a claimed finger the engine no longer lists (its end was never reported).
     void ReleaseVanishedFingers(bool joystickSeen, bool cameraSeen, eng::Vec2& v);
+    eng::Vec2 KeyboardStick() const;
     void PublishMove(eng::Vec2 v);
     void Equip();
 

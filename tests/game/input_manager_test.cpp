@@ -156,6 +156,29 @@ TEST_F(InputManagerTest, TheStickIsTheOffsetOverAHundredPixelsClampedToLengthOne
     }
 }
 
+// The desktop keyboard steers through the same stick while no finger holds it.
+TEST_F(InputManagerTest, TheMoveKeysAreTheStickWhileNoFingerHoldsIt) {
+    MakeRig();
+    PressKey(eng::Key::W, true);
+    Step();
+    ExpectVec2(InputManager::MoveInput(), {0, 1}, "W");
+    EXPECT_TRUE(InputManager::IsMoveDirty());
+    PressKey(eng::Key::D, true);
+    Step();
+    ExpectVec2(InputManager::MoveInput(), {0.70710677f, 0.70710677f}, "W and D");
+
+    HoldStick({-60, 0});  // a finger on the stick wins over the keys
+    ExpectVec2(InputManager::MoveInput(), {-0.6f, 0}, "finger");
+    Up(1);
+    Step();
+    ExpectVec2(InputManager::MoveInput(), {0.70710677f, 0.70710677f}, "finger lifted");
+
+    PressKey(eng::Key::W, false);
+    PressKey(eng::Key::D, false);
+    Step();
+    ExpectVec2(InputManager::MoveInput(), {0, 0}, "keys up");
+}
+
 TEST_F(InputManagerTest, TheTouchDownFrameGivesNothingAndTheMoveFrameTheDeflection) {
     MakeRig();
     Down(1, {200, 600});
