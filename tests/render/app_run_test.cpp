@@ -2,8 +2,6 @@
 // scene is asked for), offscreen for a headless screenshot and the autoplay's minute pictures,
 // and headless with one line when there is no display at all.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,32 +9,15 @@
 #include <fstream>
 #include <string>
 
+#include "../support/program_run.h"
+
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string TempPath(const std::string& stem) {
-    return ::testing::TempDir() + stem + "_" + std::to_string(getpid());
-}
+using test_support::ProgramRun;
+using test_support::TempPath;
 
 ProgramRun Moonforge(const std::string& env, const std::string& args) {
-    const std::string errPath = TempPath("moonforge_gl_stderr.txt");
-    const std::string cmd = env + " " + MOONFORGE_BINARY + " " + args + " 2>" + errPath;
-    ProgramRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errPath);
-    r.err.assign(std::istreambuf_iterator<char>(err), {});
-    return r;
+    return test_support::RunMoonforge(MOONFORGE_BINARY, env, args);
 }
 
 struct PngSize {

@@ -1,7 +1,5 @@
 // The moonforge executable run headless, as the demo and CI run it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,33 +9,15 @@
 
 #include "app/command_line.h"
 
+#include "../support/program_run.h"
+
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;  // stdout
-    std::string err;  // stderr
-};
-
-// A temporary path of this test process: ctest runs the tests side by side.
-std::string TempPath(const std::string& stem) {
-    return ::testing::TempDir() + stem + "_" + std::to_string(getpid());
-}
+using test_support::ProgramRun;
+using test_support::TempPath;
 
 ProgramRun Moonforge(const std::string& args) {
-    const std::string errPath = TempPath("moonforge_stderr.txt");
-    const std::string cmd = std::string(MOONFORGE_BINARY) + " " + args + " 2>" + errPath;
-    ProgramRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errPath);
-    r.err.assign(std::istreambuf_iterator<char>(err), {});
-    return r;
+    return test_support::RunMoonforge(MOONFORGE_BINARY, "", args);
 }
 
 int CountLines(const std::string& s, const std::string& prefix) {
