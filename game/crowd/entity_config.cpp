@@ -72,6 +72,17 @@ struct Reader : JsonReader {
     }
 };
 
+// A type the game spawns but the file lacks would play as an invisible crowd.
+void RequireSpawnedTypes(Reader& r, size_t count) {
+    static constexpr const char* NAMES[REQUIRED_TYPES] = {"the player's type", "the enemy type",
+                                                          "the student type"};
+    static_assert(PLAYER_TYPE_ID == 0 && ENEMY_TYPE_ID == 1 && STUDENT_TYPE_ID == 2);
+    for (size_t id = count; id < static_cast<size_t>(REQUIRED_TYPES); ++id) {
+        r.Fail("$.types", fmt::format("{} (id {}) is missing", NAMES[id], id));
+        return;
+    }
+}
+
 }  // namespace
 
 bool ParseEntityConfigs(const std::string& text, const std::string& sourceName,
@@ -93,6 +104,7 @@ bool ParseEntityConfigs(const std::string& text, const std::string& sourceName,
             if (!r.Type((*list)[t], fmt::format("$.types[{}]", t), static_cast<int>(t), types[t]))
                 break;
     }
+    if (r.error.empty()) RequireSpawnedTypes(r, types.size());
     if (!r.error.empty()) {
         error = sourceName + ": " + r.error;
         return false;

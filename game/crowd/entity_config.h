@@ -5,7 +5,8 @@
 // per state only the clip; the windows (offset, scale, length) come from the animation bake at
 // start-up. The loader refuses a bad file with one message naming the file, the JSON path and
 // the problem: among them a state without a clip, a clip the content does not have, and atlas
-// values typed by hand. Depends on crowd/entity_records.
+// values typed by hand, and a file without a type the game spawns (the player's, the arena's
+// enemy, the school's student). Depends on crowd/entity_records.
 #pragma once
 
 #include <string>
@@ -19,6 +20,12 @@ struct Mesh;
 }  // namespace eng
 
 namespace game {
+
+// The types the game spawns by id; a data file must hold each of them.
+constexpr int PLAYER_TYPE_ID = 0;
+constexpr int ENEMY_TYPE_ID = 1;    // every arena enemy and the boss
+constexpr int STUDENT_TYPE_ID = 2;  // the school's crowd
+constexpr int REQUIRED_TYPES = 3;   // ids 0..REQUIRED_TYPES-1 must be present
 
 struct LODLevel {
     std::string mesh;                      // mesh asset name

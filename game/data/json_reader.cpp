@@ -2,10 +2,120 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace game {
+
+namespace {
+
+constexpr std::uintmax_t MAX_DATA_FILE_BYTES = 16u << 20;  // far above any data file of ours
+
+// Builds the document from the parser's events, knowing at each event the JSON path of the
+// value being read, so a refusal can name it. Containers on the stack are ancestors of the one
+// being filled, and only the innermost one grows, so the pointers stay valid.
+class StrictBuilder {
+public:
+    explicit StrictBuilder(Json& root) : root_(root) {}
+
+    std::string error;  // "<path>: <problem>", set when a handler returns false
+
+    bool null() { return Put(Json(nullptr)); }
+    bool boolean(bool v) { return Put(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return Put(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Put(Json(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) {
+        if (!std::isfinite(v)) return Refuse("number out of range");
+        return Put(Json(v));
+    }
+    bool string(Json::string_t& v) {
+        if (v.find('\0') != std::string::npos) return Refuse("text holds a NUL character");
+        return Put(Json(std::move(v)));
+    }
+    bool binary(Json::binary_t&) { return Refuse("binary values are not JSON text"); }
+    bool start_object(std::size_t) { return Open(Json::object()); }
+    bool key(Json::string_t& k) {
+        Frame& f = frames_.back();
+        f.keyed = k.find('\0') == std::string::npos;
+        if (!f.keyed) return Refuse("a key holds a NUL character");
+        f.key = std::move(k);
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(Json::array()); }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& e) {
+        // Numbers beyond double range arrive here (406) with the place known; anything else is
+        // a syntax error, named by the parser's own position text.
+        if (e.id == 406) return Refuse(fmt::format("number out of range ({:.40})", token));
+        error = fmt::format("$: malformed JSON ({})", e.what());
+        return false;
+    }
+
+private:
+    struct Frame {
+        Json* container;
+        std::string key;     // objects: the member being read
+        bool keyed = false;  // objects: `key` names it (false before the first key)
+    };
+
+    // "$.a[2].b": the path of the value the parser is at.
+    std::string Path() const {
+        std::string p = "$";
+        for (size_t i = 0; i < frames_.size(); ++i) {
+            const Json& c = *frames_[i].container;
+            if (c.is_object()) {
+                if (frames_[i].keyed) p += "." + frames_[i].key;
+            } else {
+                // Below the innermost container the open child is its last element.
+                const size_t n = c.size();
+                p += fmt::format("[{}]", i + 1 < frames_.size() && n > 0 ? n - 1 : n);
+            }
+        }
+        return p;
+    }
+
+    bool Refuse(const std::string& problem) {
+        error = Path() + ": " + problem;
+        return false;
+    }
+
+    Json* Put(Json v) {
+        if (frames_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        Json& c = *frames_.back().container;
+        if (c.is_array()) {
+            c.push_back(std::move(v));
+            return &c.back();
+        }
+        Json& slot = c[frames_.back().key];
+        slot = std::move(v);
+        return &slot;
+    }
+
+    bool Open(Json empty) {
+        if (frames_.size() >= static_cast<size_t>(MAX_JSON_DEPTH))
+            return Refuse(fmt::format("nested deeper than {} levels", MAX_JSON_DEPTH));
+        Json* c = Put(std::move(empty));
+        frames_.push_back({c, {}, false});
+        return true;
+    }
+
+    bool Close() {
+        frames_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    std::vector<Frame> frames_;
+};
+
+}  // namespace
 
 bool JsonReader::Fail(const std::string& path, const std::string& problem) {
     if (error.empty()) error = path + ": " + problem;
@@ -34,36 +144,47 @@ bool JsonReader::Number(const Json& obj, const std::string& path, const char* ke
     const Json* v = Field(obj, path, key);
     if (!v) return false;
     if (!v->is_number()) return Fail(path + "." + key, "must be a number");
-    out = v->get<float>();
+    const double d = v->get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        return Fail(path + "." + key, "is out of range");
+    out = static_cast<float>(d);
     return true;
 }
 
-bool JsonReader::Integer(const Json& obj, const std::string& path, const char* key, int& out) {
+bool JsonReader::Integer(const Json& obj, const std::string& path, const char* key, int& out,
+                         int lo, int hi) {
     const Json* v = Field(obj, path, key);
     if (!v) return false;
     if (!v->is_number_integer()) return Fail(path + "." + key, "must be an integer");
-    const int64_t i = v->get<int64_t>();
-    if (i < INT32_MIN || i > INT32_MAX) return Fail(path + "." + key, "is out of range");
+    // The library keeps non-negative integers unsigned: 2^64 - 1 must not read as -1.
+    const bool huge =
+        v->is_number_unsigned() && v->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX);
+    const int64_t i = huge ? INT64_MAX : v->get<int64_t>();
+    if (huge || i < lo || i > hi)
+        return Fail(path + "." + key, fmt::format("must be an integer from {} to {}", lo, hi));
     out = static_cast<int>(i);
+    return true;
+}
+
+bool JsonReader::Text(const Json& v, const std::string& path, std::string& out) {
+    if (!v.is_string()) return Fail(path, "must be a string");
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.find('\0') != std::string::npos) return Fail(path, "text holds a NUL character");
+    out = s;
     return true;
 }
 
 bool JsonReader::String(const Json& obj, const std::string& path, const char* key,
                         std::string& out) {
     const Json* v = Field(obj, path, key);
-    if (!v) return false;
-    if (!v->is_string()) return Fail(path + "." + key, "must be a string");
-    out = v->get<std::string>();
-    return true;
+    return v && Text(*v, path + "." + key, out);
 }
 
 bool JsonReader::OptionalString(const Json& obj, const std::string& path, const char* key,
                                 std::string& out) {
     auto it = obj.find(key);
     if (it == obj.end()) return true;
-    if (!it->is_string()) return Fail(path + "." + key, "must be a string");
-    out = it->get<std::string>();
-    return true;
+    return Text(*it, path + "." + key, out);
 }
 
 bool JsonReader::Object(const Json& v, const std::string& path) {
@@ -72,16 +193,36 @@ bool JsonReader::Object(const Json& v, const std::string& path) {
 
 bool ParseJsonText(const std::string& text, const std::string& sourceName, Json& doc,
                    std::string& error) {
+    Json parsed;
+    StrictBuilder builder(parsed);
+    bool ok = false;
     try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = fmt::format("{}: $: malformed JSON ({})", sourceName, e.what());
+        ok = Json::sax_parse(text, &builder, Json::input_format_t::json, true);
+    } catch (const std::exception& e) {  // the handlers above report; this is a safety net
+        builder.error = fmt::format("$: cannot be read ({})", e.what());
+    }
+    if (!ok) {
+        error = fmt::format("{}: {}", sourceName,
+                            builder.error.empty() ? "$: malformed JSON" : builder.error);
         return false;
     }
+    doc = std::move(parsed);
     return true;
 }
 
 bool ReadTextFile(const std::string& path, std::string& text, std::string& error) {
+    // Opening a FIFO or a device for reading could block or never end: only plain files.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        error = path + ": $: not a regular file";
+        return false;
+    }
+    if (!ec && std::filesystem::exists(status) &&
+        std::filesystem::file_size(path, ec) > MAX_DATA_FILE_BYTES && !ec) {
+        error = path + ": $: too large for a data file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": $: cannot read the file";

@@ -1,17 +1,24 @@
-// json_reader.h — reading data files with a clear message for the first problem.
+// json_reader.h — reading data files strictly, with a clear message for the first problem.
 //
-// Walks a parsed JSON document keeping the JSON path of each value in hand ("$.types[1].lods"),
-// so every refusal names the place and the problem. Parse and ReadFile turn a text or a file
-// into a document or "<file>: $: <problem>". Loaders of the game's data files build on it.
-// Depends on nlohmann-json.
+// Every loader of the game's data files reads through here. ParseJsonText builds the document
+// itself and refuses, naming the JSON path of the value: a number beyond double range (even in
+// a field nobody reads), text holding a NUL character, nesting deeper than MAX_JSON_DEPTH, and
+// malformed JSON. JsonReader then walks the document keeping the path of each value in hand
+// ("$.types[1].lods") and refuses integers outside the field's range, numbers that do not fit
+// a float and text with a NUL, so every refusal reads "<path>: <problem>". No JSON library
+// exception leaves this module. Depends on nlohmann-json and fmt.
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 
 namespace game {
 
 using Json = nlohmann::json;
+
+constexpr int MAX_JSON_DEPTH = 64;  // objects and arrays open at once; data files need a few
 
 struct JsonReader {
     std::string error;  // first problem found ("<path>: <problem>"), "" while none
@@ -20,16 +27,24 @@ struct JsonReader {
     // The member `key` of an object; a missing member fails.
     const Json* Field(const Json& obj, const std::string& path, const char* key);
     const Json* Array(const Json& obj, const std::string& path, const char* key);
+    // A finite number that fits a float.
     bool Number(const Json& obj, const std::string& path, const char* key, float& out);
-    bool Integer(const Json& obj, const std::string& path, const char* key, int& out);
+    // An integer in [lo, hi]; "1.0", 2^63 and beyond, and values outside the range fail.
+    bool Integer(const Json& obj, const std::string& path, const char* key, int& out,
+                 int lo = std::numeric_limits<int>::min(),
+                 int hi = std::numeric_limits<int>::max());
     bool String(const Json& obj, const std::string& path, const char* key, std::string& out);
     // An optional string member; absent leaves `out` alone.
     bool OptionalString(const Json& obj, const std::string& path, const char* key,
                         std::string& out);
     bool Object(const Json& v, const std::string& path);
+
+private:
+    bool Text(const Json& v, const std::string& path, std::string& out);
 };
 
-// Parses `text`; on failure `error` = "<sourceName>: $: malformed JSON (...)".
+// Parses `text` strictly (see above); on failure `error` = "<sourceName>: <path>: <problem>",
+// for a syntax error "<sourceName>: $: malformed JSON (...)".
 bool ParseJsonText(const std::string& text, const std::string& sourceName, Json& doc,
                    std::string& error);
 // Reads a whole file; on failure `error` = "<path>: $: cannot read the file".

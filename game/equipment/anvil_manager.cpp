@@ -3,6 +3,9 @@
 // ui_item_compare_popup,hero_status_manager}, presentation/sound_link, ui/widgets, core/log.
 #include "game/equipment/anvil_manager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <string>
 #include <utility>
 
@@ -119,7 +122,10 @@ void AnvilManager::EquipOrCompare(UISlotView* slot, EquipmentItemPtr item) {
 
 void AnvilManager::AddForgeXP(int32_t amount) {
     if (!forgeConfig || forgeConfig->levels.empty()) return;
-    currentXP += amount;
+    // Saturates: at the last level experience only piles up, and must not wrap negative.
+    const int64_t sum = static_cast<int64_t>(currentXP) + amount;
+    currentXP = static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), INT32_MAX));
     const ForgeLevelData* data = &forgeConfig->GetLevelData(currentLevel);
     while (data->xpToNextLevel > 0 && currentXP >= data->xpToNextLevel &&
            currentLevel < forgeConfig->MaxLevel()) {

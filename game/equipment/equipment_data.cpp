@@ -12,6 +12,11 @@ namespace game {
 
 namespace {
 
+// Bounds of the forge's experience figures: far above any real forge, and low enough that a
+// level's threshold plus a craft's experience never leaves int range.
+constexpr int MAX_XP_PER_CRAFT = 1000000;
+constexpr int MAX_XP_TO_NEXT_LEVEL = 1000000000;
+
 struct Reader : JsonReader {
     bool Item(const Json& v, const std::string& path, ItemDefinitionSO& out) {
         if (!Object(v, path)) return false;
@@ -33,8 +38,9 @@ struct Reader : JsonReader {
 
     bool Level(const Json& v, const std::string& path, ForgeLevelData& out) {
         if (!Object(v, path)) return false;
+        // A threshold of 0 or less marks the last reachable level.
         if (!Integer(v, path, "level", out.level) ||
-            !Integer(v, path, "xpToNextLevel", out.xpToNextLevel))
+            !Integer(v, path, "xpToNextLevel", out.xpToNextLevel, -1, MAX_XP_TO_NEXT_LEVEL))
             return false;
         if (!Weight(v, path, "weightF", out.weightF) || !Weight(v, path, "weightE", out.weightE) ||
             !Weight(v, path, "weightD", out.weightD) || !Weight(v, path, "weightC", out.weightC) ||
@@ -48,6 +54,19 @@ struct Reader : JsonReader {
         return true;
     }
 };
+
+// A slot without a base item could never be filled by the forge.
+void RequireEverySlot(Reader& r, const std::vector<ItemDefinitionSO>& items) {
+    for (int s = 0; s < EQUIP_SLOT_COUNT; ++s) {
+        const auto slot = static_cast<EquipSlotType>(s);
+        bool found = false;
+        for (const ItemDefinitionSO& item : items) found = found || item.slotType == slot;
+        if (!found) {
+            r.Fail("$.items", fmt::format("no base item for the slot \"{}\"", SlotName(slot)));
+            return;
+        }
+    }
+}
 
 std::string WithSource(const std::string& sourceName, const std::string& problem) {
     return sourceName + ": " + problem;
@@ -88,6 +107,7 @@ bool ParseItemDefinitions(const std::string& text, const std::string& sourceName
                 return;
             }
         }
+        RequireEverySlot(r, items);
     });
     if (!r.error.empty()) {
         error = WithSource(sourceName, r.error);
@@ -105,8 +125,9 @@ bool ParseForgeConfig(const std::string& text, const std::string& sourceName, Fo
     Reader r;
     ForgeConfigSO config;
     Guarded(r, [&] {
-        if (!r.Object(doc, "$") || !r.Integer(doc, "$", "xpPerCraft", config.xpPerCraft)) return;
-        if (config.xpPerCraft < 0) r.Fail("$.xpPerCraft", "must not be negative");
+        if (!r.Object(doc, "$") ||
+            !r.Integer(doc, "$", "xpPerCraft", config.xpPerCraft, 0, MAX_XP_PER_CRAFT))
+            return;
         const Json* list = r.error.empty() ? r.Array(doc, "$", "levels") : nullptr;
         if (list && list->empty()) r.Fail("$.levels", "must not be empty");
         if (!list || !r.error.empty()) return;

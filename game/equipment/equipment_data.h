@@ -3,7 +3,8 @@
 // assets/items.json lists the base items (id, fallback name, slot); assets/forge.json the forge
 // levels with their experience thresholds and rank weights. A bad file is refused with one
 // message "<file>: <json path>: <problem>", so the game can stop before its first frame; a
-// forge without levels is refused here, not found out at the first craft.
+// forge without levels, a slot without a base item and experience figures beyond their bounds
+// are refused here, not found out in play.
 // Depends on equipment/item_generator.
 #pragma once
 

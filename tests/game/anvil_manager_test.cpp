@@ -196,6 +196,18 @@ TEST_F(AnvilManagerTest, OneScrapCanRaiseTwoLevelsAndTheLastLevelKeepsTheRest) {
     EXPECT_EQ(log.lines()[1].text, "<color=green>Anvil got new level: 3!</color>");
 }
 
+TEST_F(AnvilManagerTest, ExperienceAtTheLastLevelSaturatesInsteadOfWrapping) {
+    config = MakeConfig(1000000, {0});  // one level, the largest experience per craft taken
+    AnvilManager* anvil = MakeAnvil();  // no popup: crafts for the filled slot are dropped
+    const int crafts = INT32_MAX / 1000000 + 2;
+    anvil->AppendCharges(crafts);
+    for (int i = 0; i < crafts - 1; ++i) anvil->CraftRandomItem();
+    EXPECT_EQ(anvil->CurrentXP(), INT32_MAX);
+    anvil->CraftRandomItem();
+    EXPECT_EQ(anvil->CurrentXP(), INT32_MAX);
+    EXPECT_EQ(anvil->CurrentLevel(), 1);
+}
+
 struct StatCase {
     StatType kind;
     float value;

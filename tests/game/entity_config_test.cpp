@@ -12,18 +12,27 @@ namespace {
 
 const std::vector<std::string> CLIPS = {"idle", "walk", "run"};
 
-const char* VALID = R"({"types": [
-  {"id": 0, "name": "player",
+// A type with the given id and name whose states are `anims`.
+std::string TypeJson(int id, const std::string& name, const std::string& anims) {
+    return "{\"id\": " + std::to_string(id) + ", \"name\": \"" + name + R"(",
    "lods": [{"mesh": "a", "material": "m", "maxDistance": 10}, {"mesh": "b", "material": "m", "maxDistance": 30}],
-   "stateAnimations": [{"state": "Idle", "sourceClip": "idle"},
+   "stateAnimations": )" +
+           anims + "}";
+}
+
+const std::string IDLE_ONLY = R"([{"state": "Idle", "sourceClip": "idle"}])";
+
+const std::string VALID =
+    R"({"types": [)" + TypeJson(0, "player", R"([{"state": "Idle", "sourceClip": "idle"},
                        {"state": "Walk", "sourceClip": "walk"},
-                       {"state": "Walk", "sourceClip": "run"}]}]})";
+                       {"state": "Walk", "sourceClip": "run"}])") +
+    "," + TypeJson(1, "enemy", IDLE_ONLY) + "," + TypeJson(2, "student", IDLE_ONLY) + "]}";
 
 TEST(EntityConfigTest, ParsesTypesAndPicksTheFirstMatchingAnimation) {
     std::vector<EntityConfigSO> types;
     std::string error;
     ASSERT_TRUE(ParseEntityConfigs(VALID, "types.json", CLIPS, types, error)) << error;
-    ASSERT_EQ(types.size(), 1u);
+    ASSERT_EQ(types.size(), 3u);
     const EntityConfigSO& t = types[0];
     EXPECT_EQ(t.name, "player");
     EXPECT_EQ(t.lods[1].mesh, "b");
@@ -71,6 +80,12 @@ TEST(EntityConfigTest, RefusesBadFilesNamingThePlaceAndTheProblem) {
          "t.json: $.types[0].lods: must hold 2 entries"},
         {R"({"types": [{"id": 0, "name": 5}]})", "t.json: $.types[0].name: must be a string"},
         {R"({"types": [1, 2, 3, 4, 5, 6]})", "t.json: $.types: holds 6 types, at most 5 fit"},
+        // Types the game spawns: without them its crowd would be drawn with nothing.
+        {R"({"types": [)" + TypeJson(0, "player", IDLE_ONLY) + "]}",
+         "t.json: $.types: the enemy type (id 1) is missing"},
+        {R"({"types": [)" + TypeJson(0, "player", IDLE_ONLY) + "," +
+             TypeJson(1, "enemy", IDLE_ONLY) + "]}",
+         "t.json: $.types: the student type (id 2) is missing"},
     };
     for (const Case& c : cases) {
         std::vector<EntityConfigSO> types(2);

@@ -96,6 +96,17 @@ TEST_F(EquipmentDataTest, BadItemFilesAreRefusedNamingThePlaceAndTheProblem) {
         {one(R"({"itemId": "a", "itemName": "A", "slotType": 0})"),
          "i.json: $.items[0].slotType: must be a string"},
         {one(sword + "," + sword), "i.json: $.items[1].itemId: duplicate id \"simple_sword\""},
+        // Every slot needs a base item, or the forge could never fill it.
+        {one(sword), "i.json: $.items: no base item for the slot \"Head\""},
+        {[] {
+             std::string text = R"({"items": [)";
+             for (const char* slot : {"Weapon", "Head", "Finger", "Hand", "Body"})
+                 text += std::string(R"({"itemId": ")") + slot +
+                         R"(", "itemName": "x", "slotType": ")" + slot + "\"},";
+             text.pop_back();
+             return text + "]}";
+         }(),
+         "i.json: $.items: no base item for the slot \"Feet\""},
     };
     for (const Case& c : cases) {
         std::vector<ItemDefinitionSO> items(2);
@@ -126,7 +137,12 @@ TEST_F(EquipmentDataTest, BadForgeFilesAreRefusedNamingThePlaceAndTheProblem) {
         {R"({"levels": []})", "f.json: $: missing field \"xpPerCraft\""},
         {R"({"xpPerCraft": "15", "levels": []})", "f.json: $.xpPerCraft: must be an integer"},
         {R"({"xpPerCraft": 1.5, "levels": []})", "f.json: $.xpPerCraft: must be an integer"},
-        {R"({"xpPerCraft": -1, "levels": []})", "f.json: $.xpPerCraft: must not be negative"},
+        {R"({"xpPerCraft": -1, "levels": []})",
+         "f.json: $.xpPerCraft: must be an integer from 0 to 1000000"},
+        {R"({"xpPerCraft": 1000001, "levels": []})",
+         "f.json: $.xpPerCraft: must be an integer from 0 to 1000000"},
+        {withLevel(R"({"level": 2, "xpToNextLevel": -2})"),
+         "f.json: $.levels[1].xpToNextLevel: must be an integer from -1 to 1000000000"},
         {R"({"xpPerCraft": 15})", "f.json: $: missing field \"levels\""},
         {R"({"xpPerCraft": 15, "levels": 1})", "f.json: $.levels: must be an array"},
         {R"({"xpPerCraft": 15, "levels": []})", "f.json: $.levels: must not be empty"},
