@@ -1,9 +1,13 @@
 // prefs.cpp — the settings store: typed values by key, in memory, one JSON file or a storage.
 //
 // The file is a JSON object of key -> value. Loading refuses a file that cannot be read or is
-// not a JSON object with one warning and starts empty; single values of the wrong type are
-// skipped with a warning naming the key. Saving writes "<file>.tmp" in the same folder, flushes
-// it to the disk and renames it over the file, so the last good file survives any failure.
+// not a JSON object with one warning and starts empty; a FIFO, device or folder at the path is
+// refused the same way without ever waiting on it. Single values of the wrong type are skipped
+// with a warning naming the key. Saving writes "<file>.tmp-<pid>-<n>" in the same folder (a
+// name no other running copy uses), flushes it to the disk and renames it over the file, so
+// the last good file survives any failure and two copies saving at once never tear it.
+// Temporary files left by a killed process are removed when the file is opened and after a
+// save.
 // Keys only ever appear inside the JSON, never in a path. Depends on core/log, nlohmann-json
 // and POSIX file calls.
 #include "engine/platform/prefs.h"
@@ -12,7 +16,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +47,8 @@ struct Store {
     std::map<std::string, Value, std::less<>> values;
     std::string path;  // empty: memory only, or the storage below
     PrefsStorage* storage = nullptr;
-    std::function<bool()> saveInterrupt;
+    std::function<bool(const std::string&)> saveInterrupt;
+    unsigned saves = 0;  // numbers this process's temporary files
 };
 
 Store& S() {
@@ -59,7 +67,8 @@ std::string QuotedKey(std::string_view key) {
 // file is a first start and reads as empty text without a warning.
 std::optional<std::string> ReadFile(const std::string& path, bool& missing) {
     missing = false;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: opening a FIFO for reading would otherwise wait for a writer forever.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         missing = errno == ENOENT;
         if (!missing)
@@ -195,8 +204,15 @@ bool EnsureFolder(const std::string& path) {
 
 // Writes and flushes the whole text to `tmp`; the error text on failure.
 const char* WriteDurably(const std::string& tmp, const std::string& text) {
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (f == nullptr) return std::strerror(errno);
+    // Exclusive: a name in use means something else is writing it; never write through it.
+    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return std::strerror(errno);
+    std::FILE* f = fdopen(fd, "wb");
+    if (f == nullptr) {
+        const int savedErrno = errno;
+        close(fd);
+        return std::strerror(savedErrno);
+    }
     const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     const bool flushed = written && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
     const int savedErrno = errno;
@@ -215,16 +231,62 @@ void SyncFolder(const std::string& path) {
     close(fd);
 }
 
+constexpr const char* TMP_MARK = ".tmp";  // "<file>.tmp-<pid>-<n>"; bare "<file>.tmp" is older
+constexpr auto OLD_TMP_AGE = std::chrono::minutes(1);  // no save of ours takes this long
+
+// The pid in a temporary file's name ("-<pid>-<n>" after the mark); 0 when it has none.
+long TmpOwner(std::string_view suffix) {
+    if (suffix.size() < 2 || suffix[0] != '-') return 0;
+    long pid = 0;
+    for (size_t i = 1; i < suffix.size() && suffix[i] != '-'; ++i) {
+        if (suffix[i] < '0' || suffix[i] > '9' || pid > 100000000) return 0;
+        pid = pid * 10 + (suffix[i] - '0');
+    }
+    return pid;
+}
+
+// Whether a temporary file of ours is left over: its process is gone, or it is this process's
+// own (saves run to the end on one thread, so between saves none of ours is in use), or it has
+// no pid and is older than any save.
+bool IsStaleTmp(const std::filesystem::directory_entry& e, std::string_view suffix) {
+    const long pid = TmpOwner(suffix);
+    if (pid > 0)
+        return pid == getpid() || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+    if (!suffix.empty()) return false;  // some other file that starts like ours
+    std::error_code ec;
+    const auto written = e.last_write_time(ec);
+    return !ec && std::filesystem::file_time_type::clock::now() - written > OLD_TMP_AGE;
+}
+
+void RemoveStaleTmpFiles(const std::string& path) {
+    const std::filesystem::path p(path);
+    const std::string prefix = p.filename().string() + TMP_MARK;
+    const std::filesystem::path folder = p.parent_path().empty() ? "." : p.parent_path();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code typeEc;
+        if (!it->is_regular_file(typeEc)) continue;
+        if (IsStaleTmp(*it, std::string_view(name).substr(prefix.size()))) {
+            std::error_code removeEc;
+            std::filesystem::remove(it->path(), removeEc);
+        }
+    }
+}
+
 bool SaveFile(const std::string& path) {
     const std::optional<std::string> text = Serialize();
     if (!text || !EnsureFolder(path)) return false;
-    const std::string tmp = path + ".tmp";
+    const std::string tmp =
+        path + TMP_MARK + "-" + std::to_string(getpid()) + "-" + std::to_string(++S().saves);
     if (const char* error = WriteDurably(tmp, *text)) {
         Log::Warning("Prefs: cannot write '{}': {}; settings not saved", tmp, error);
         std::remove(tmp.c_str());
         return false;
     }
-    if (S().saveInterrupt && !S().saveInterrupt()) {
+    if (S().saveInterrupt && !S().saveInterrupt(tmp)) {
         Log::Warning("Prefs: save to '{}' interrupted before the rename", path);
         return false;
     }
@@ -235,6 +297,7 @@ bool SaveFile(const std::string& path) {
         return false;
     }
     SyncFolder(path);
+    RemoveStaleTmpFiles(path);
     return true;
 }
 
@@ -291,7 +354,9 @@ void Prefs::UseFile(const std::string& path) {
     S().values.clear();
     S().path = path;
     S().storage = nullptr;
-    if (!path.empty()) LoadFile(path);
+    if (path.empty()) return;
+    LoadFile(path);
+    RemoveStaleTmpFiles(path);
 }
 
 void Prefs::UseStorage(PrefsStorage* storage) {
@@ -320,7 +385,7 @@ std::string Prefs::DefaultDesktopPath() {
     return base + "/moonforge/prefs.json";
 }
 
-void Prefs::SetSaveInterruptForTests(std::function<bool()> hook) {
+void Prefs::SetSaveInterruptForTests(std::function<bool(const std::string&)> hook) {
     S().saveInterrupt = std::move(hook);
 }
 

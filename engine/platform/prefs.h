@@ -2,9 +2,11 @@
 //
 // Integer values by key, kept in memory and written to persistent storage only by an explicit
 // Save. Desktop keeps one JSON file under $XDG_CONFIG_HOME/moonforge/ (else ~/.config/moonforge/),
-// written to a temporary file in the same folder, flushed and renamed over the old one, so a
-// crash during a save never leaves half a file and never loses the last good one. A file that
-// cannot be read or parsed loads as empty with one warning line; a value of the wrong type is
+// written to a temporary file of its own in the same folder, flushed and renamed over the old
+// one, so a crash during a save never leaves half a file and never loses the last good one, and
+// two running copies never tear each other's file. A file that cannot be read or parsed, or
+// that is not a regular file (a FIFO is never waited on), loads as empty with one warning line;
+// a value of the wrong type is
 // ignored with a warning. Headless runs use a file given on the command line or memory only.
 // The web build keeps the same JSON text in the page's local storage through a PrefsStorage
 // (platform/web/web_prefs). Depends on core/log.
@@ -47,9 +49,9 @@ public:
     // $HOME/.config/moonforge/prefs.json; empty when HOME is not an absolute path either.
     static std::string DefaultDesktopPath();
 
-    // Tests: called after the temporary file is written and before the rename; returning
-    // false abandons the save there, as a crash at that moment would.
-    static void SetSaveInterruptForTests(std::function<bool()> hook);
+    // Tests: called with the temporary file's path after it is written and before the rename;
+    // returning false abandons the save there, as a crash at that moment would.
+    static void SetSaveInterruptForTests(std::function<bool(const std::string& tmpPath)> hook);
 };
 
 }  // namespace eng

@@ -1,18 +1,24 @@
-// prefs_test.cpp — the settings store: file round trips, damaged files, interrupted and failing
-// saves, the memory store and the desktop path.
+// prefs_test.cpp — the settings store: file round trips, damaged files, FIFOs at the path,
+// interrupted, failing and concurrent saves, left-over temporary files, the memory store and the
+// desktop path.
 //
 // Every test works in its own folder under the test temp directory and starts and ends with the
 // memory store and no save hook. Depends on prefs, nlohmann-json (to read files back) and the
 // engine test fixture.
 #include "engine/platform/prefs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -250,10 +256,11 @@ TEST_F(PrefsTest, InterruptedSaveLeavesThePreviousFileIntact) {
 
     Prefs::SetInt("coins", 2);
     bool hookRan = false;
-    Prefs::SetSaveInterruptForTests([&] {
+    Prefs::SetSaveInterruptForTests([&](const std::string& tmp) {
         hookRan = true;
-        // The new text is complete on disk; the old file has not been touched yet.
-        EXPECT_EQ(nlohmann::json::parse(ReadText(file + ".tmp"))["coins"], 2);
+        // The new text is complete on disk, beside the file; the old file is not touched yet.
+        EXPECT_EQ(fs::path(tmp).parent_path(), dir);
+        EXPECT_EQ(nlohmann::json::parse(ReadText(tmp))["coins"], 2);
         EXPECT_EQ(ReadText(file), before);
         return false;
     });
@@ -268,10 +275,11 @@ TEST_F(PrefsTest, InterruptedSaveLeavesThePreviousFileIntact) {
     Prefs::UseFile(file);
     EXPECT_EQ(Prefs::GetInt("coins"), 1);
 
-    // A later save goes through over the temporary file left behind.
+    // The restart removed the temporary file left behind, and a later save leaves none.
+    EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"prefs.json"});
     Prefs::SetInt("coins", 3);
     ASSERT_TRUE(Prefs::Save());
-    EXPECT_FALSE(fs::exists(file + ".tmp"));
+    EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"prefs.json"});
     Prefs::UseFile(file);
     EXPECT_EQ(Prefs::GetInt("coins"), 3);
 }
@@ -304,7 +312,86 @@ TEST_F(PrefsTest, FailedSaveReturnsFalseWithOneWarningAndKeepsTheValues) {
     }
     EXPECT_EQ(ReadText(dir / "blocker"), "a file where a folder should be");
     EXPECT_TRUE(fs::is_directory(folderInTheWay / "inside"));
-    EXPECT_FALSE(fs::exists(folderInTheWay.string() + ".tmp"));
+    EXPECT_EQ(FolderEntries(dir).size(), 3u);  // blocker, taken.json, taken.json/inside
+}
+
+TEST_F(PrefsTest, AFifoOrDeviceAtThePathIsNeverWaitedOnAndLoadsAsEmpty) {
+    const fs::path fifo = dir / "fifo.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo.string(), std::string("/dev/zero")}) {
+        LogCapture log;
+        auto opened = std::async(std::launch::async, [&] { Prefs::UseFile(path); });
+        if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Unblock the reader so the test can report instead of hanging.
+            const int w = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (w >= 0) close(w);
+            opened.wait();
+            ADD_FAILURE() << "opening " << path << " blocked";
+        }
+        EXPECT_EQ(log.Count(LogLevel::Warning, "not a regular file"), 1) << path;
+        EXPECT_EQ(log.lines().size(), 1u) << path;
+        EXPECT_FALSE(Prefs::HasKey("coins"));
+    }
+}
+
+TEST_F(PrefsTest, TemporaryFilesOfDeadProcessesGoAndThoseOfLiveOnesStay) {
+    const pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    ASSERT_GT(dead, 0);
+    waitpid(dead, nullptr, 0);  // reaped: its pid names no process now
+    const std::string live = std::to_string(getppid());
+    const std::vector<std::pair<std::string, bool>> files = {
+        {"prefs.json.tmp-" + std::to_string(dead) + "-1", false},      // a killed copy's
+        {"prefs.json.tmp-" + std::to_string(getpid()) + "-7", false},  // this process's own
+        {"prefs.json.tmp", false},                                     // an old fixed name, old
+        {"prefs.json.tmp-" + live + "-3", true},                       // a running copy's
+        {"prefs.json.tmpl", true},                                     // not one of ours
+        {"other.json.tmp-" + std::to_string(dead) + "-1", true},       // another file's
+    };
+    for (const auto& [name, stays] : files) WriteText(dir / name, "{}");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(dir / "prefs.json.tmp", old);
+    Prefs::UseFile(file);
+    for (const auto& [name, stays] : files) EXPECT_EQ(fs::exists(dir / name), stays) << name;
+
+    // A fresh bare "<file>.tmp" may belong to an older copy saving right now: it stays.
+    WriteText(dir / "prefs.json.tmp", "{}");
+    Prefs::SetInt("coins", 1);
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_TRUE(fs::exists(dir / "prefs.json.tmp"));
+}
+
+// Two running copies saving over and over while a third reads: every read sees a whole file.
+TEST_F(PrefsTest, TwoCopiesSavingAtOnceNeverTearTheFile) {
+    constexpr int SAVES = 400;
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        if (writers[w] == 0) {
+            Prefs::UseFile(file);
+            for (int i = 0; i < SAVES; ++i) {
+                Prefs::SetInt("writer" + std::to_string(w), i);
+                if (!Prefs::Save()) _exit(1);
+            }
+            _exit(0);
+        }
+        ASSERT_GT(writers[w], 0);
+    }
+    int reads = 0, torn = 0;
+    for (bool running = true; running;) {
+        running = false;
+        for (pid_t w : writers) running = running || waitpid(w, nullptr, WNOHANG) == 0;
+        if (!fs::exists(file)) continue;
+        ++reads;
+        const nlohmann::json doc = nlohmann::json::parse(ReadText(file), nullptr, false);
+        if (!doc.is_object() || doc.empty()) ++torn;
+    }
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    Prefs::UseFile(file);
+    // Each copy writes its whole store: the file is the last save of one of them.
+    EXPECT_TRUE(Prefs::GetInt("writer0") == SAVES - 1 || Prefs::GetInt("writer1") == SAVES - 1);
+    EXPECT_EQ(FolderEntries(dir), std::vector<std::string>{"prefs.json"});
 }
 
 TEST_F(PrefsTest, KeysThatAreNotUtf8StillSave) {
