@@ -1,92 +1,219 @@
 // command_line.cpp — parsing of moonforge's flags into RunOptions, and the usage text.
-// Depends on nothing.
+//
+// Every flag is one row of FLAGS: its name, the name of its value (none for a switch), the
+// function that stores it and its lines of the usage text. Numbers of every flag go through
+// one strict parser. After all flags are read, flags that contradict each other or only make
+// sense with another one are refused. Depends on nothing but the standard library.
 #include "app/command_line.h"
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <utility>
 
 namespace app {
 
 namespace {
 
-bool ParseSeconds(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(s.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v <= 0 || v > 86400) return false;
-    out = static_cast<float>(v);
-    return true;
-}
-
-bool ParseSeed(const std::string& s, uint64_t& out) {
-    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long v = std::strtoull(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return false;
-    out = v;
-    return true;
-}
-
-bool ParseCrafts(const std::string& s, int& out) {
-    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < 1 || v > 100000) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
-bool TakesValue(const std::string& flag) {
-    return flag == "--scene" || flag == "--seconds" || flag == "--seed" || flag == "--assets" ||
-           flag == "--lang" || flag == "--prefs" || flag == "--crafts" || flag == "--screenshot" ||
-           flag == "--screenshots";
-}
-
 bool Refuse(std::string& error, std::string message) {
     error = std::move(message);
     return false;
 }
 
-// Stores the value of one flag that takes a value; false with `error` set when it is bad.
-bool ParseValue(const std::string& flag, const std::string& v, RunOptions& out,
-                std::string& error) {
-    if (flag == "--scene") {
-        if (v.empty()) return Refuse(error, "--scene needs a name");
-        out.scene = v;
-        out.sceneGiven = true;
-    } else if (flag == "--seconds") {
-        if (!ParseSeconds(v, out.seconds))
-            return Refuse(error, "bad value for --seconds: '" + v + "'");
-        out.secondsGiven = true;
-    } else if (flag == "--seed") {
-        if (!ParseSeed(v, out.seed)) return Refuse(error, "bad value for --seed: '" + v + "'");
-    } else if (flag == "--assets") {
-        out.assetDir = v;
-    } else if (flag == "--lang") {
-        if (v != "en" && v != "ru") return Refuse(error, "bad value for --lang: '" + v + "'");
-        out.lang = v;
-    } else if (flag == "--crafts") {
-        if (!ParseCrafts(v, out.crafts))
-            return Refuse(error, "bad value for --crafts: '" + v + "'");
-    } else if (flag == "--prefs") {
-        if (v.empty()) return Refuse(error, "--prefs needs a file path");
-        out.prefsPath = v;
-    } else if (flag == "--screenshot") {
-        if (v.empty()) return Refuse(error, "--screenshot needs a file path");
-        out.screenshotPath = v;
-    } else if (flag == "--screenshots") {
-        if (!IsPlainDirArgument(v)) return Refuse(error, "bad folder for --screenshots");
-        out.screenshotDir = v;
-    }
+bool BadValue(std::string& error, const char* flag, const std::string& v) {
+    return Refuse(error, std::string("bad value for ") + flag + ": '" + v + "'");
+}
+
+// --- the flags -------------------------------------------------------------------------------
+
+using Apply = bool (*)(const std::string& value, RunOptions& out, std::string& error);
+
+struct Flag {
+    const char* name;   // "--seed"
+    const char* value;  // "S" in the usage text; nullptr: a switch, takes no value
+    Apply apply;        // stores the flag (a switch gets "")
+    const char* help;   // the usage text's lines after the flag's name
+};
+
+bool Seconds(const std::string& v, RunOptions& o, std::string& e) {
+    double s = 0;
+    if (!ParseNumberArgument(v, 0, MAX_SECONDS, true, s) || s <= 0)
+        return BadValue(e, "--seconds", v);
+    o.seconds = static_cast<float>(s);
+    o.secondsGiven = true;
     return true;
 }
 
+bool Seed(const std::string& v, RunOptions& o, std::string& e) {
+    uint64_t s = 0;
+    if (!ParseWholeArgument(v, 0, UINT64_MAX, s)) return BadValue(e, "--seed", v);
+    o.seed = s;
+    return true;
+}
+
+bool Crafts(const std::string& v, RunOptions& o, std::string& e) {
+    uint64_t n = 0;
+    if (!ParseWholeArgument(v, 1, MAX_CRAFTS, n)) return BadValue(e, "--crafts", v);
+    o.crafts = static_cast<int>(n);
+    o.craftsGiven = true;
+    return true;
+}
+
+bool Scene(const std::string& v, RunOptions& o, std::string& e) {
+    if (v.empty()) return Refuse(e, "--scene needs a name");
+    o.scene = v;
+    o.sceneGiven = true;
+    return true;
+}
+
+bool Assets(const std::string& v, RunOptions& o, std::string& e) {
+    if (v.empty()) return Refuse(e, "--assets needs a folder");
+    o.assetDir = v;
+    return true;
+}
+
+bool Lang(const std::string& v, RunOptions& o, std::string& e) {
+    if (v != "en" && v != "ru") return BadValue(e, "--lang", v);
+    o.lang = v;
+    return true;
+}
+
+bool PrefsFile(const std::string& v, RunOptions& o, std::string& e) {
+    if (v.empty()) return Refuse(e, "--prefs needs a file path");
+    o.prefsPath = v;
+    return true;
+}
+
+bool Screenshot(const std::string& v, RunOptions& o, std::string& e) {
+    if (v.empty()) return Refuse(e, "--screenshot needs a file path");
+    o.screenshotPath = v;
+    return true;
+}
+
+bool Screenshots(const std::string& v, RunOptions& o, std::string& e) {
+    if (!IsPlainDirArgument(v)) return Refuse(e, "bad folder for --screenshots");
+    o.screenshotDir = v;
+    return true;
+}
+
+const Flag FLAGS[] = {
+    {"--headless", nullptr,
+     [](const std::string&, RunOptions& o, std::string&) { return o.headless = true; },
+     "run without a window at a fixed 1/60 s frame time"},
+    {"--scene", "NAME", Scene,
+     "scene to run: home (the main menu), gloam (the arena), crowdtest;\n"
+     "a window starts on home, a headless run on crowdtest"},
+    {"--seconds", "N", Seconds,
+     "seconds of game time to run headless, 0 < N <= 86400 (10); in a\n"
+     "window, real seconds before it closes (runs until closed if absent)"},
+    {"--screenshot", "PATH", Screenshot,
+     "write a PNG of the last frame when the run ends (a headless\n"
+     "run draws through an offscreen GL ES 3 context for it); the\n"
+     "folder must exist"},
+    {"--seed", "S", Seed, "seed of the random generator, a whole number 0..2^64-1 (1)"},
+    {"--assets", "DIR", Assets, "folder with the data files (the build's assets/)"},
+    {"--lang", "en|ru", Lang,
+     "use this as the system language; the stored choice still wins and\n"
+     "nothing is stored"},
+    {"--prefs", "PATH", PrefsFile,
+     "the settings file to read and write (headless: memory only;\n"
+     "otherwise $XDG_CONFIG_HOME/moonforge/prefs.json)"},
+    {"--autoplay", nullptr,
+     [](const std::string&, RunOptions& o, std::string&) { return o.autoplay = true; },
+     "play the arena (--scene gloam) with an autopilot that uses the HUD,\n"
+     "printing a line per game minute and the events (headless)"},
+    {"--screenshots", "DIR", Screenshots,
+     "with --autoplay: write DIR/minute-<n>.png at each game minute\n"
+     "(the folder is made if missing; drawn through an offscreen GL ES 3\n"
+     "context, skipped with one line when none can be made)"},
+    {"--forge-demo", nullptr,
+     [](const std::string&, RunOptions& o, std::string&) { return o.forgeDemo = true; },
+     "craft with the forge through its HUD and print each craft, the\n"
+     "forge level and the hero panel (headless)"},
+    {"--crafts", "N", Crafts, "with --forge-demo: crafts of the forge demo, 1..100000 (40)"},
+    {"--help", nullptr,
+     [](const std::string&, RunOptions& o, std::string&) { return o.help = true; }, "this text"},
+};
+
+const Flag* FindFlag(const std::string& name) {
+    if (name == "-h") return FindFlag("--help");
+    for (const Flag& f : FLAGS)
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+// Flags that contradict each other, or that only work with another one.
+bool CheckCombination(const RunOptions& o, std::string& error) {
+    if (o.autoplay && o.forgeDemo)
+        return Refuse(error, "--autoplay and --forge-demo are two different runs; give one");
+    if (o.autoplay && o.scene != "gloam")
+        return Refuse(error, "--autoplay plays the arena, scene gloam");
+    if (!o.screenshotDir.empty() && !o.autoplay)
+        return Refuse(error, "--screenshots goes with --autoplay");
+    if (o.craftsGiven && !o.forgeDemo) return Refuse(error, "--crafts goes with --forge-demo");
+    if (o.forgeDemo && (o.sceneGiven || o.secondsGiven || !o.screenshotPath.empty()))
+        return Refuse(error,
+                      "--forge-demo runs its own scene until its crafts are done; --scene, "
+                      "--seconds and --screenshot do not go with it");
+    return true;
+}
+
+std::string BuildUsage() {
+    std::string s =
+        "usage: moonforge [--headless] [--scene NAME] [--seconds N] [--seed S] [--assets DIR]\n"
+        "                 [--lang en|ru] [--prefs PATH] [--screenshot PATH]\n"
+        "                 [--autoplay [--screenshots DIR]] [--forge-demo [--crafts N]]\n"
+        "  (no flag)      open a window on the main menu when there is a display; without\n"
+        "                 one, run the crowd test level headless\n";
+    for (const Flag& f : FLAGS) {
+        std::string head = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
+        // The first help line follows the flag on its line when it fits, else the next line.
+        if (head.size() < 17)
+            head.append(17 - head.size(), ' ');
+        else
+            head += "  ";
+        s += head;
+        for (const char* c = f.help; *c; ++c) {
+            s += *c;
+            if (*c == '\n') s += "                 ";
+        }
+        s += '\n';
+    }
+    return s;
+}
+
 }  // namespace
+
+bool ParseNumberArgument(const std::string& s, double lo, double hi, bool fraction, double& out) {
+    // Digits, then with `fraction` optionally "." and digits; the C library then only converts.
+    size_t i = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    if (i == 0) return false;
+    if (fraction && i < s.size() && s[i] == '.') {
+        const size_t start = ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        if (i == start) return false;
+    }
+    if (i != s.size() || s.size() > 64) return false;
+    errno = 0;
+    const double v = std::strtod(s.c_str(), nullptr);
+    if (errno != 0 || !std::isfinite(v) || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool ParseWholeArgument(const std::string& s, uint64_t lo, uint64_t hi, uint64_t& out) {
+    double ignored = 0;
+    if (!ParseNumberArgument(s, 0, HUGE_VAL, false, ignored)) return false;
+    errno = 0;
+    const unsigned long long v = std::strtoull(s.c_str(), nullptr, 10);
+    if (errno != 0 || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
 
 bool IsPlainDirArgument(const std::string& dir) {
     if (dir.empty() || dir.size() > MAX_DIR_ARGUMENT || dir[0] == '-') return false;
@@ -104,62 +231,38 @@ RunOptions ForWindow(const RunOptions& options) {
 }
 
 const char* UsageText() {
-    return "usage: moonforge [--headless] [--scene NAME] [--seconds N] [--seed S] [--assets DIR]\n"
-           "                 [--lang en|ru] [--prefs PATH] [--screenshot PATH]\n"
-           "                 [--autoplay [--screenshots DIR]] [--forge-demo [--crafts N]]\n"
-           "  (no flag)      open a window on the main menu when there is a display; without\n"
-           "                 one, run the crowd test level headless\n"
-           "  --headless     run without a window at a fixed 1/60 s frame time\n"
-           "  --scene NAME   scene to run: home (the main menu), gloam (the arena), crowdtest;\n"
-           "                 a window starts on home, a headless run on crowdtest\n"
-           "  --seconds N    seconds of game time to run headless, 0 < N <= 86400 (10); in a\n"
-           "                 window, real seconds before it closes (runs until closed if absent)\n"
-           "  --screenshot PATH  write a PNG of the last frame when the run ends (a headless\n"
-           "                 run draws through an offscreen GL ES 3 context for it)\n"
-           "  --seed S       seed of the random generator, a non-negative integer (1)\n"
-           "  --assets DIR   folder with the data files (the build's assets/)\n"
-           "  --lang en|ru   use this as the system language; the stored choice still wins and\n"
-           "                 nothing is stored\n"
-           "  --prefs PATH   the settings file to read and write (headless: memory only;\n"
-           "                 otherwise $XDG_CONFIG_HOME/moonforge/prefs.json)\n"
-           "  --autoplay     play the arena (--scene gloam) with an autopilot that uses the HUD,\n"
-           "                 printing a line per game minute and the events (headless)\n"
-           "  --screenshots DIR  with --autoplay: write DIR/minute-<n>.png at each game minute\n"
-           "                 (the folder is made if missing; drawn through an offscreen GL ES 3\n"
-           "                 context, skipped with one line when none can be made)\n"
-           "  --forge-demo   craft with the forge through its HUD and print each craft, the\n"
-           "                 forge level and the hero panel (headless)\n"
-           "  --crafts N     crafts of the forge demo, 1..100000 (40)\n"
-           "  --help         this text\n";
+    static const std::string usage = BuildUsage();
+    return usage.c_str();
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& out, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--headless") {
-            out.headless = true;
-        } else if (a == "--autoplay") {
-            out.autoplay = true;
-        } else if (a == "--forge-demo") {
-            out.forgeDemo = true;
-        } else if (a == "--help" || a == "-h") {
-            out.help = true;
-        } else if (TakesValue(a)) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            if (!ParseValue(a, args[++i], out, error)) return false;
-        } else {
-            error = "unknown argument '" + a + "'";
-            return false;
-        }
+        const Flag* flag = FindFlag(args[i]);
+        if (flag == nullptr) return Refuse(error, "unknown argument '" + args[i] + "'");
+        if (flag->value != nullptr && i + 1 >= args.size())
+            return Refuse(error, args[i] + " needs a value");
+        const std::string value = flag->value != nullptr ? args[++i] : std::string();
+        if (!flag->apply(value, out, error)) return false;
     }
     if (out.autoplay && !out.sceneGiven) out.scene = "gloam";
-    if (out.autoplay && out.scene != "gloam")
-        return Refuse(error, "--autoplay plays the arena, scene gloam");
-    if (!out.screenshotDir.empty() && !out.autoplay)
-        return Refuse(error, "--screenshots goes with --autoplay");
+    return CheckCombination(out, error);
+}
+
+bool CheckOutputPaths(const RunOptions& options, std::string& error) {
+    if (options.screenshotPath.empty()) return true;
+    namespace fs = std::filesystem;
+    const fs::path file(options.screenshotPath);
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return Refuse(error, "cannot write --screenshot '" + options.screenshotPath +
+                                 "': no folder '" + folder.string() + "'");
+    if (fs::is_directory(file, ec))
+        return Refuse(error,
+                      "cannot write --screenshot '" + options.screenshotPath + "': it is a folder");
+    if (access(folder.c_str(), W_OK) != 0)
+        return Refuse(error, "cannot write --screenshot '" + options.screenshotPath +
+                                 "': the folder '" + folder.string() + "' is not writable");
     return true;
 }
 

@@ -1,9 +1,12 @@
 // command_line.h — what `moonforge` is asked to do.
 //
-// Parses the flags into RunOptions; unknown flags and bad values are refused with a message
-// (the caller prints the usage and exits 2). Only parses: applying the language override and
-// the prefs file is the caller's. Without --scene a window opens on the main menu and a headless
-// run plays the crowd test level. Depends on nothing.
+// Parses the flags into RunOptions; unknown flags, bad values and flags that contradict each
+// other or lack the one they go with are refused with a message (the caller prints the usage and
+// exits 2). Numbers take one strict form: decimal digits (and for --seconds a "." fraction), no
+// sign, spaces, "0x" or exponent. Applying the language override and the prefs file is the
+// caller's; CheckOutputPaths tells before the first frame whether the outputs can be written.
+// Without --scene a window opens on the main menu and a headless run plays the crowd test
+// level. A new flag is one row of the table in command_line.cpp. Depends on nothing.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +19,8 @@ namespace app {
 constexpr const char* WINDOW_SCENE = "home";         // a window opens on the main menu
 constexpr const char* HEADLESS_SCENE = "crowdtest";  // a headless run shows the crowd
 constexpr size_t MAX_DIR_ARGUMENT = 1024;            // longest --screenshots folder taken
+constexpr double MAX_SECONDS = 86400;                // longest run --seconds asks for
+constexpr uint64_t MAX_CRAFTS = 100000;              // most crafts --crafts asks for
 
 struct RunOptions {
     bool headless = false;               // no window: run the scene at the fixed frame time
@@ -32,11 +37,20 @@ struct RunOptions {
     bool autoplay = false;       // play the arena with the autopilot
     bool forgeDemo = false;      // run the forge demo instead of a scene
     int crafts = 40;             // crafts of the forge demo
+    bool craftsGiven = false;    // --crafts was given (it needs --forge-demo)
     bool help = false;
 };
 
 // Parses argv[1..]; on failure returns false with `error` naming the bad argument.
 bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& out, std::string& error);
+// Whether the files the run will write can be written: the --screenshot file's folder exists,
+// is writable and the path is not a folder. False with `error` saying which.
+bool CheckOutputPaths(const RunOptions& options, std::string& error);
+// The number form every flag takes: digits, with `fraction` optionally "." and digits, within
+// [lo, hi]. " 5", "5 ", "+5", "-1", "0x10", "1e3", "5." are refused.
+bool ParseNumberArgument(const std::string& s, double lo, double hi, bool fraction, double& out);
+// The same form without a fraction, exact over the whole 64-bit range.
+bool ParseWholeArgument(const std::string& s, uint64_t lo, uint64_t hi, uint64_t& out);
 const char* UsageText();
 // The options a windowed run uses: the main menu when no scene was asked for.
 RunOptions ForWindow(const RunOptions& options);

@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
         std::fputs(app::UsageText(), stdout);
         return 0;
     }
+    if (!app::CheckOutputPaths(options, error)) {  // found out now, not after the whole run
+        std::fprintf(stderr, "moonforge: %s\n", error.c_str());
+        return 2;
+    }
     ApplyRunServices(options);  // the data files may already ask for texts
 
     const std::string assetDir =

@@ -2,6 +2,7 @@
 
 #include "content/characters/fixed_move_speed.h"
 #include "content/game_assets.h"
+#include "content/levels/level_geometry.h"
 #include "engine/animation/animator.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
@@ -21,6 +22,9 @@ void BuildForgeDemo() {
     g_hud = EquipmentHud{};
     eng::CreateGameObject("TelegramBridge")->AddComponent<game::TelegramBridge>();
     eng::CreateGameObject("TimeManager")->AddComponent<game::TimeManager>();
+    // The crowd owner measures its levels of detail from the main camera; the demo draws
+    // nothing, but a level without one is reported as broken.
+    MainCamera(eng::Vec3(0, 3, -6), eng::Vec3(0, 1, 0));
     // The player stands on a floor: the crowd owner moves it and holds its base record.
     eng::GameObject* floor = eng::CreateGameObject("Floor");
     floor->transform().SetPosition(eng::Vec3(0, -0.5f, 0));

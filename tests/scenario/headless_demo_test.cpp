@@ -80,7 +80,13 @@ TEST(HeadlessDemoTest, BadArgumentsPrintTheUsageAndExitTwo) {
                              "--autoplay --screenshots",
                              "--autoplay --screenshots ''",
                              "--autoplay --screenshots -out",
-                             "--headless --screenshots out"}) {
+                             "--headless --screenshots out",
+                             "--assets ''",
+                             "--seed ' -1'",
+                             "--seconds ' 5'",
+                             "--seconds 0x10",
+                             "--headless --crafts 3",
+                             "--headless --autoplay --forge-demo"}) {
         const ProgramRun r = Moonforge(args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.err.find("usage: moonforge"), std::string::npos) << args;
@@ -138,6 +144,90 @@ TEST(HeadlessDemoTest, TheScreenshotFolderIsTakenOnlyAsAPlainPath) {
         EXPECT_EQ(taken, c.taken) << "'" << c.dir << "': " << error;
         EXPECT_EQ(o.screenshotDir, c.taken ? c.dir : "");
     }
+}
+
+// Every number flag takes one strict form; the value is taken exactly or the flag refused.
+TEST(HeadlessDemoTest, NumbersOfEveryFlagTakeOneStrictForm) {
+    struct Case {
+        std::vector<std::string> args;
+        bool taken;
+        double seconds;  // what --seconds became when taken
+        uint64_t seed;   // what --seed became when taken
+        int crafts;      // what --crafts became when taken
+    };
+    const std::vector<Case> cases = {
+        {{"--seconds", "5"}, true, 5, 1, 40},
+        {{"--seconds", "2.5"}, true, 2.5, 1, 40},
+        {{"--seconds", "86400"}, true, 86400, 1, 40},
+        {{"--seconds", "86400.5"}, false, 0, 0, 0},
+        {{"--seconds", " 5"}, false, 0, 0, 0},
+        {{"--seconds", "5 "}, false, 0, 0, 0},
+        {{"--seconds", "+5"}, false, 0, 0, 0},
+        {{"--seconds", "0x10"}, false, 0, 0, 0},
+        {{"--seconds", "1e3"}, false, 0, 0, 0},
+        {{"--seconds", "5."}, false, 0, 0, 0},
+        {{"--seconds", ".5"}, false, 0, 0, 0},
+        {{"--seconds", "0.0"}, false, 0, 0, 0},
+        {{"--seconds", "inf"}, false, 0, 0, 0},
+        {{"--seed", "0"}, true, 10, 0, 40},
+        {{"--seed", "18446744073709551615"}, true, 10, UINT64_MAX, 40},
+        {{"--seed", "18446744073709551616"}, false, 0, 0, 0},
+        {{"--seed", " -1"}, false, 0, 0, 0},
+        {{"--seed", "-1"}, false, 0, 0, 0},
+        {{"--seed", "1.0"}, false, 0, 0, 0},
+        {{"--seed", "7\n"}, false, 0, 0, 0},
+        {{"--forge-demo", "--crafts", "100000"}, true, 10, 1, 100000},
+        {{"--forge-demo", "--crafts", "100001"}, false, 0, 0, 0},
+        {{"--forge-demo", "--crafts", "007"}, true, 10, 1, 7},
+        {{"--forge-demo", "--crafts", "2.0"}, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        app::RunOptions o;
+        std::string error;
+        const std::string shown = c.args[c.args.size() - 2] + " '" + c.args.back() + "'";
+        EXPECT_EQ(app::ParseCommandLine(c.args, o, error), c.taken) << shown << ": " << error;
+        if (!c.taken) continue;
+        EXPECT_EQ(o.seconds, static_cast<float>(c.seconds)) << shown;
+        EXPECT_EQ(o.seed, c.seed) << shown;
+        EXPECT_EQ(o.crafts, c.crafts) << shown;
+    }
+}
+
+TEST(HeadlessDemoTest, OrphanAndContradictoryFlagsAreRefusedNamingThem) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--crafts", "3"}, "--crafts goes with --forge-demo"},
+        {{"--autoplay", "--forge-demo"},
+         "--autoplay and --forge-demo are two different runs; give one"},
+        {{"--forge-demo", "--seconds", "3"}, "--forge-demo runs its own scene"},
+        {{"--forge-demo", "--screenshot", "a.png"}, "--forge-demo runs its own scene"},
+        {{"--screenshots", "out"}, "--screenshots goes with --autoplay"},
+        {{"--autoplay", "--scene", "home"}, "--autoplay plays the arena, scene gloam"},
+        {{"--assets", ""}, "--assets needs a folder"},
+    };
+    for (const Case& c : cases) {
+        app::RunOptions o;
+        std::string error;
+        EXPECT_FALSE(app::ParseCommandLine(c.args, o, error)) << c.message;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
+}
+
+// A screenshot that could not be written is found out before the first frame, not after the run.
+TEST(HeadlessDemoTest, AScreenshotPathThatCannotBeWrittenStopsBeforeTheFirstFrame) {
+    const std::string dir = TempPath("moonforge_shot_folder");
+    std::filesystem::create_directories(dir);
+    for (const std::string& path : {dir + "/missing/last.png", dir}) {
+        const ProgramRun r = Moonforge("--headless --seconds 30 --screenshot " + path);
+        EXPECT_EQ(r.exitCode, 2) << path;
+        EXPECT_EQ(r.err.rfind("moonforge: cannot write --screenshot '" + path + "'", 0), 0u)
+            << r.err;
+        EXPECT_TRUE(r.out.empty()) << path;  // not one frame ran
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // Without --scene a window plays the main menu, a headless run the crowd test level.
@@ -231,6 +321,7 @@ TEST(ForgeDemoTest, CraftsThroughTheHudAndPrintsTheHeroPanel) {
     EXPECT_EQ(CountLines(ru.out, "ЗАЩИТА"), 1);
     EXPECT_EQ(CountLines(ru.out, "ВЫЖИВАНИЕ"), 1);
     EXPECT_NE(ru.err.find("Anvil got new level: 2!"), std::string::npos);
+    EXPECT_EQ(ru.err.find("error:"), std::string::npos) << ru.err;  // a normal run is quiet
     EXPECT_EQ(ru.out, Moonforge("--headless --forge-demo --crafts 40 --seed 3 --lang ru").out);
 
     const ProgramRun en = Moonforge("--headless --forge-demo --crafts 5 --seed 3 --lang en");
@@ -238,7 +329,9 @@ TEST(ForgeDemoTest, CraftsThroughTheHudAndPrintsTheHeroPanel) {
     EXPECT_EQ(CountLines(en.out, "OFFENSE"), 1);
     EXPECT_EQ(CountLines(en.out, "Total Damage:"), 1);
 
-    for (const char* bad : {"--forge-demo --crafts 0", "--forge-demo --crafts x", "--crafts"}) {
+    for (const char* bad :
+         {"--forge-demo --crafts 0", "--forge-demo --crafts x", "--crafts", "--crafts 5",
+          "--autoplay --forge-demo", "--forge-demo --seconds 5", "--forge-demo --scene gloam"}) {
         const ProgramRun r = Moonforge(bad);
         EXPECT_EQ(r.exitCode, 2) << bad;
     }
