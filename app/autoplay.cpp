@@ -13,6 +13,7 @@
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/scene/player_loop.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/pointer_events.h"
 #include "game/arena/ability_manager.h"
 #include "game/arena/arena_manager.h"
 #include "game/arena/tutorial_quests.h"
@@ -101,6 +102,19 @@ void Observe(std::FILE* out, const content::ArenaHud& hud, Watch& w) {
     }
 }
 
+// The death overlay's Try Again: the arena loads anew at the end of the frame and the watch
+// starts over, except for the minute count (game time runs on).
+void TryAgain(std::FILE* out, const content::ArenaHud& hud, Watch& w,
+              eng::HeadlessPlatform& platform) {
+    Event(out, hud, "try again");
+    eng::EventSystem::Tap(hud.retryButton);
+    eng::PlayerLoop::RunFrame(platform);  // the scene is replaced at the end of this frame
+    eng::PlayerLoop::RunFrame(platform);  // every new component started
+    const int lastMinute = w.lastMinute;
+    w = Watch{};
+    w.lastMinute = lastMinute;
+}
+
 void MinuteLine(std::FILE* out, const content::ArenaHud& hud, const Watch& w, int minute) {
     const game::EntityData& p = hud.crowd->GetDataPool()[0];
     const float maxHealth = hud.equipment.forge->GetTotalMaxHealth(p.healthMax);
@@ -187,7 +201,8 @@ int RunAutoplay(const RunOptions& options, std::FILE* out) {
             MinuteLine(out, hud, w, minute);
             picturesWritten &= pictures.Minute(out, minute);
         }
-        if (w.dead) break;
+        if (w.dead && !options.retry) break;
+        if (w.dead) TryAgain(out, hud, w, platform);
     }
     std::fprintf(
         out,

@@ -125,6 +125,10 @@ const Flag FLAGS[] = {
      [](const std::string&, RunOptions& o, std::string&) { return o.autoplay = true; },
      "play the arena (--scene gloam) with an autopilot that uses the HUD,\n"
      "printing a line per game minute and the events (headless)"},
+    {"--retry", nullptr,
+     [](const std::string&, RunOptions& o, std::string&) { return o.retry = true; },
+     "with --autoplay: when the hero dies, tap Try Again and play on until\n"
+     "--seconds (soak runs)"},
     {"--screenshots", "DIR", Screenshots,
      "with --autoplay: write DIR/minute-<n>.png at each game minute\n"
      "(the folder is made if missing; drawn through an offscreen GL ES 3\n"
@@ -151,6 +155,7 @@ bool CheckCombination(const RunOptions& o, std::string& error) {
         return Refuse(error, "--autoplay and --forge-demo are two different runs; give one");
     if (o.autoplay && o.scene != "gloam")
         return Refuse(error, "--autoplay plays the arena, scene gloam");
+    if (o.retry && !o.autoplay) return Refuse(error, "--retry goes with --autoplay");
     if (!o.screenshotDir.empty() && !o.autoplay)
         return Refuse(error, "--screenshots goes with --autoplay");
     if (o.craftsGiven && !o.forgeDemo) return Refuse(error, "--crafts goes with --forge-demo");
@@ -165,7 +170,7 @@ std::string BuildUsage() {
     std::string s =
         "usage: moonforge [--headless] [--scene NAME] [--seconds N] [--seed S] [--assets DIR]\n"
         "                 [--lang en|ru] [--prefs PATH] [--screenshot PATH]\n"
-        "                 [--autoplay [--screenshots DIR]] [--forge-demo [--crafts N]]\n"
+        "                 [--autoplay [--retry] [--screenshots DIR]] [--forge-demo [--crafts N]]\n"
         "  (no flag)      open a window on the main menu when there is a display; without\n"
         "                 one, run the crowd test level headless\n";
     for (const Flag& f : FLAGS) {

@@ -35,6 +35,7 @@ struct RunOptions {
     std::string screenshotPath;  // a PNG of the last frame is written here when the run ends
     std::string screenshotDir;   // autoplay: a PNG per game minute in this folder
     bool autoplay = false;       // play the arena with the autopilot
+    bool retry = false;          // autoplay: tap Try Again when the hero dies and play on
     bool forgeDemo = false;      // run the forge demo instead of a scene
     int crafts = 40;             // crafts of the forge demo
     bool craftsGiven = false;    // --crafts was given (it needs --forge-demo)

@@ -70,3 +70,25 @@ moonforge_install_web_deps() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null ||
     { echo "apt-get install failed" >&2; exit 1; }
 }
+
+# --- the fuzz targets (fuzz/, tools/fuzz.sh) ------------------------------------------------------
+# clang and its libFuzzer runtime (Debian ships the runtime in compiler-rt's dev package, only
+# recommended by clang). Same rules as above.
+MOONFORGE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+moonforge_install_fuzz_deps() {
+  local p missing=()
+  for p in "${MOONFORGE_FUZZ_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "moonforge's fuzz targets need these Debian packages; install them as root with:" >&2
+    echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+    exit 2
+  fi
+  echo "installing: ${missing[*]}"
+  apt-get update -qq || { echo "apt-get update failed" >&2; exit 1; }
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null ||
+    { echo "apt-get install failed" >&2; exit 1; }
+}

@@ -205,6 +205,7 @@ TEST(HeadlessDemoTest, OrphanAndContradictoryFlagsAreRefusedNamingThem) {
         {{"--forge-demo", "--seconds", "3"}, "--forge-demo runs its own scene"},
         {{"--forge-demo", "--screenshot", "a.png"}, "--forge-demo runs its own scene"},
         {{"--screenshots", "out"}, "--screenshots goes with --autoplay"},
+        {{"--headless", "--retry"}, "--retry goes with --autoplay"},
         {{"--autoplay", "--scene", "home"}, "--autoplay plays the arena, scene gloam"},
         {{"--assets", ""}, "--assets needs a folder"},
     };
