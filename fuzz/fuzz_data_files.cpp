@@ -6,6 +6,7 @@
 // exception, a sanitizer report) is a finding. Depends on the loaders and the clip names.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,9 +19,12 @@ namespace {
 
 void Check(bool ok, const std::string& error, bool empty, const char* file) {
     const std::string prefix = std::string(file) + ": $";
-    if (ok ? !error.empty() : (error.compare(0, prefix.size(), prefix) != 0 || !empty) ||
-             error.find('\n') != std::string::npos)
-        std::abort();
+    const bool good = ok ? error.empty()
+                         : error.compare(0, prefix.size(), prefix) == 0 && empty &&
+                               error.find('\n') == std::string::npos;
+    if (good) return;
+    std::fprintf(stderr, "%s: %s, error '%s'\n", file, ok ? "taken" : "refused", error.c_str());
+    std::abort();
 }
 
 }  // namespace

@@ -37,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string joined;
     int line = 0;
     for (const eng::TextRun& r : runs) {
-        if (r.text.empty() || r.text.find('\n') != std::string::npos || r.line < line)
-            std::abort();
+        if (r.text.empty() || r.text.find('\n') != std::string::npos || r.line < line) std::abort();
         if (!(r.posPercent == -1 || (std::isfinite(r.posPercent) && r.posPercent >= 0)))
             std::abort();
         line = r.line;

@@ -79,10 +79,14 @@ void CheckPattern(const std::string& s, double v, int decimals, bool trimmed) {
     }
     if (!HasShape(s, decimals, trimmed)) std::abort();
     if (s == "-0" || s == "-0.00" || s == "-0.0") std::abort();
-    const double got = std::strtod(s.c_str(), nullptr);
-    const double half = 0.5 * std::pow(10.0, -decimals);
-    const double slack = std::fabs(v) * 1e-14 + 1e-300;  // the 15-digit step and strtod
-    if (std::fabs(got - v) > half + slack) std::abort();
+    // Long double: 15 digits may round past the largest double ("-1.79769313486232E+308").
+    const long double got = std::strtold(s.c_str(), nullptr);
+    const long double half = 0.5L * std::pow(10.0L, -decimals);
+    const long double slack = std::fabs(static_cast<long double>(v)) * 1e-14L + 1e-300L;
+    if (std::fabs(got - static_cast<long double>(v)) > half + slack) {
+        std::fprintf(stderr, "%.17g as %d decimals: '%s'\n", v, decimals, s.c_str());
+        std::abort();
+    }
 }
 
 }  // namespace

@@ -34,14 +34,14 @@ struct Reader : JsonReader {
         std::string stateName;
         if (!String(v, path, "state", stateName)) return false;
         if (!ParseEntityState(stateName.c_str(), out.state))
-            return Fail(path + ".state", fmt::format("unknown state \"{}\"", stateName));
+            return Fail(path + ".state", "unknown state " + QuotedText(stateName));
         for (const char* baked : BAKED_FIELDS)
             if (v.contains(baked))
                 return Fail(path + "." + baked,
                             "comes from the animation bake; name only the sourceClip");
         if (!String(v, path, "sourceClip", out.sourceClip)) return false;
         if (std::find(knownClips.begin(), knownClips.end(), out.sourceClip) == knownClips.end())
-            return Fail(path + ".sourceClip", fmt::format("no clip \"{}\"", out.sourceClip));
+            return Fail(path + ".sourceClip", "no clip " + QuotedText(out.sourceClip));
         return true;
     }
 

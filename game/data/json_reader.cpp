@@ -191,6 +191,17 @@ bool JsonReader::Object(const Json& v, const std::string& path) {
     return v.is_object() || Fail(path, "must be an object");
 }
 
+std::string QuotedText(const std::string& text) {
+    std::string cut = text.substr(0, MAX_QUOTED_BYTES);
+    // Back to a character boundary, so the cut never makes bad UTF-8 of good.
+    if (cut.size() < text.size())
+        while (!cut.empty() && (static_cast<unsigned char>(text[cut.size()]) & 0xC0) == 0x80)
+            cut.pop_back();
+    std::string quoted = Json(cut).dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (cut.size() < text.size()) quoted += "...";
+    return quoted;
+}
+
 bool ParseJsonText(const std::string& text, const std::string& sourceName, Json& doc,
                    std::string& error) {
     Json parsed;

@@ -43,6 +43,12 @@ private:
     bool Text(const Json& v, const std::string& path, std::string& out);
 };
 
+// A text from a data file as a refusal may show it: in double quotes, JSON-escaped (a line
+// break or control character never splits the message), bad UTF-8 replaced, at most
+// MAX_QUOTED_BYTES of it followed by "...".
+constexpr size_t MAX_QUOTED_BYTES = 64;
+std::string QuotedText(const std::string& text);
+
 // Parses `text` strictly (see above); on failure `error` = "<sourceName>: <path>: <problem>",
 // for a syntax error "<sourceName>: $: malformed JSON (...)".
 bool ParseJsonText(const std::string& text, const std::string& sourceName, Json& doc,

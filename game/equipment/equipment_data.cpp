@@ -26,7 +26,7 @@ struct Reader : JsonReader {
         std::string slot;
         if (!String(v, path, "slotType", slot)) return false;
         if (!ParseSlotName(slot.c_str(), out.slotType))
-            return Fail(path + ".slotType", fmt::format("unknown slot \"{}\"", slot));
+            return Fail(path + ".slotType", "unknown slot " + QuotedText(slot));
         return true;
     }
 
@@ -103,7 +103,7 @@ bool ParseItemDefinitions(const std::string& text, const std::string& sourceName
             const std::string path = fmt::format("$.items[{}]", i);
             if (!r.Item((*list)[i], path, items[i])) return;
             if (!ids.insert(items[i].itemId).second) {
-                r.Fail(path + ".itemId", fmt::format("duplicate id \"{}\"", items[i].itemId));
+                r.Fail(path + ".itemId", "duplicate id " + QuotedText(items[i].itemId));
                 return;
             }
         }

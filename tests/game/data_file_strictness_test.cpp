@@ -89,6 +89,13 @@ TEST(DataFileStrictnessTest, EveryLoaderRefusesWhatTheJsonLibraryWouldLetThrough
          "forge.json: $.note: text holds a NUL character"},
         {"forge.json", LoadForge, "\"levels\"", "\"a" + nul + "\": 1, \"levels\"",
          "forge.json: $: a key holds a NUL character"},
+        // Texts a refusal shows are quoted and escaped: the message stays one line.
+        {"items.json", LoadItems, "\"slotType\": \"Weapon\"", "\"slotType\": \"Wea\\npon\"",
+         "items.json: $.items[0].slotType: unknown slot \"Wea\\npon\""},
+        {"entity_types.json", LoadEntityTypes, "\"sourceClip\": \"idle\"",
+         "\"sourceClip\": \"" + std::string(100, 'x') + "\"",
+         "entity_types.json: $.types[0].stateAnimations[0].sourceClip: no clip \"" +
+             std::string(MAX_QUOTED_BYTES, 'x') + "\"..."},
         // Nesting deeper than any data file needs.
         {"items.json", LoadItems, "\"items\"",
          "\"deep\": " + std::string(200, '[') + std::string(200, ']') + ", \"items\"",
