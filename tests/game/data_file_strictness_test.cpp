@@ -2,6 +2,7 @@
 // integers, text with NUL characters and deep nesting are refused with the file, the JSON path
 // and the problem, by each loader; the reader's range checks on their own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,18 @@ TEST(DataFileStrictnessTest, ReaderIntegerRangesHoldAtBothEnds) {
         EXPECT_EQ(r.Integer(doc, "$", "n", n, -5, 7), c.taken) << c.value;
         EXPECT_EQ(std::to_string(n), c.taken ? c.value : "99") << c.value;
     }
+}
+
+// A FIFO where a data file should be is refused at once, never waited on.
+TEST(DataFileStrictnessTest, AFifoInPlaceOfADataFileIsRefusedWithoutWaiting) {
+    const std::string fifo = test_support::TempPath("moonforge_fifo_forge.json");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ForgeConfigSO forge;
+    std::string error;
+    EXPECT_FALSE(LoadForgeConfig(fifo, forge, error));
+    EXPECT_EQ(error, fifo + ": $: not a regular file");
+    std::filesystem::remove(fifo);
 }
 
 // The executable: a bad data file is one line naming file, path and problem, and exit 2.
