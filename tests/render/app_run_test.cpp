@@ -122,9 +122,12 @@ TEST(AppDrawingTest, AHeadlessRunDrawsOffscreenForItsScreenshot) {
     const ProgramRun plain = Moonforge("", "--headless --seconds 1");
     EXPECT_EQ(plain.out, r.out);
 
+    // A folder that is not there is found out before the first frame, not after the run.
     const ProgramRun bad = Moonforge("", "--headless --seconds 1 --screenshot /nonexistent/x.png");
-    EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_EQ(CountLines(bad.err, "moonforge: no screenshot: cannot write"), 1) << bad.err;
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(CountLines(bad.err, "moonforge: cannot write --screenshot '/nonexistent/x.png'"), 1)
+        << bad.err;
+    EXPECT_TRUE(bad.out.empty()) << bad.out;
 }
 
 TEST(AppDrawingTest, WithoutADisplayTheGameRunsHeadlessAfterOneLine) {
