@@ -14,6 +14,15 @@ namespace {
 
 constexpr std::uintmax_t MAX_DATA_FILE_BYTES = 16u << 20;  // far above any data file of ours
 
+// ".name" for a plain key, else ["..."] quoted and escaped, so a path stays one line.
+std::string PathStep(const std::string& key) {
+    bool plain = !key.empty() && key.size() <= MAX_QUOTED_BYTES;
+    for (const char c : key)
+        plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '_');
+    return plain ? "." + key : "[" + QuotedText(key) + "]";
+}
+
 // Builds the document from the parser's events, knowing at each event the JSON path of the
 // value being read, so a refusal can name it. Containers on the stack are ancestors of the one
 // being filled, and only the innermost one grows, so the pointers stay valid.
@@ -68,7 +77,7 @@ private:
         for (size_t i = 0; i < frames_.size(); ++i) {
             const Json& c = *frames_[i].container;
             if (c.is_object()) {
-                if (frames_[i].keyed) p += "." + frames_[i].key;
+                if (frames_[i].keyed) p += PathStep(frames_[i].key);
             } else {
                 // Below the innermost container the open child is its last element.
                 const size_t n = c.size();

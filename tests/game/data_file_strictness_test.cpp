@@ -97,6 +97,8 @@ TEST(DataFileStrictnessTest, EveryLoaderRefusesWhatTheJsonLibraryWouldLetThrough
          "\"sourceClip\": \"" + std::string(100, 'x') + "\"",
          "entity_types.json: $.types[0].stateAnimations[0].sourceClip: no clip \"" +
              std::string(MAX_QUOTED_BYTES, 'x') + "\"..."},
+        {"forge.json", LoadForge, "\"levels\"", "\"a\\nb\": [1e400], \"levels\"",
+         "forge.json: $[\"a\\nb\"][0]: number out of range (1e400)"},
         // Nesting deeper than any data file needs.
         {"items.json", LoadItems, "\"items\"",
          "\"deep\": " + std::string(200, '[') + std::string(200, ']') + ", \"items\"",
