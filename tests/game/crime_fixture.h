@@ -34,6 +34,7 @@ protected:
 
     void SetUp() override {
         GameTest::SetUp();
+        recorder = KillRecorder{};
         CrimeLinks::endScreen = &recorder;
         eng::AwakeBatch batch;
         em = MakeEntityManager([](EntityManager& m) {
