@@ -137,6 +137,8 @@ void RagdollInstance::BakePose() {
             "RagdollInstance: no skin mesh or bones to bake; the body is not drawn");
         return;
     }
+    _bakedPlacement = eng::Vec4(transform().position(), eng::YawDeg(transform().rotation()));
+    _bakedCenter = GetWorldPosition();
     const eng::Mat4 toRoot = transform().worldToLocalMatrix();
     std::vector<eng::Mat4> skin(skinBones.size(), eng::Mat4(1.0f));
     for (size_t b = 0; b < skinBones.size(); ++b) {

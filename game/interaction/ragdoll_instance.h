@@ -64,6 +64,10 @@ public:
     void Unbake();
 
     const eng::Mesh& bakedMesh() const { return *_bakedMesh; }
+    // Where the baked mesh stands: the instance's (x, y, z, heading) and the body's centre,
+    // taken at the bake (a baked body does not move).
+    const eng::Vec4& bakedPlacement() const { return _bakedPlacement; }
+    const eng::Vec3& bakedCenter() const { return _bakedCenter; }
     const std::vector<eng::Rigidbody*>& bodies() const { return _rbs; }
     const std::vector<eng::Collider*>& colliders() const { return _cols; }
     const std::vector<eng::Joint*>& joints() const { return _joints; }
@@ -79,6 +83,8 @@ private:
     std::vector<eng::Collider*> _cols;      // every collider under it
     std::vector<eng::Joint*> _joints;       // every joint under it
     std::unique_ptr<eng::Mesh> _bakedMesh;  // overwritten at every bake
+    eng::Vec4 _bakedPlacement{0.0f};        // (x, y, z, heading) of the instance at the bake
+    eng::Vec3 _bakedCenter{0.0f};           // the root body's position at the bake
     float _packedValue = 0;                 // the tint it was launched with
     bool _isBaked = false;
 };

@@ -150,8 +150,7 @@ void RagdollManager::DrawBaked() {
             eng::Log::ErrorOnce("RagdollManager: more baked bodies than one frame draws");
             break;
         }
-        const eng::Transform& t = r->transform();
-        _posRot[n] = eng::Vec4(t.position(), eng::YawDeg(t.rotation()));
+        _posRot[n] = r->bakedPlacement();
         _animData[n] = eng::Vec4(0, 0, 0, r->packedValue());
         ++n;
     }
@@ -165,7 +164,7 @@ void RagdollManager::DrawBaked() {
         if (!r->IsBaked() || !r->gameObject()->activeInHierarchy() || !r->bakedMaterial) continue;
         _drawProps.SetInt(BASE_INSTANCE, k);
         eng::DrawList::DrawMeshInstancedProcedural(&r->bakedMesh(), r->bakedMaterial, 1,
-                                                   &_drawProps, r->GetWorldPosition(),
+                                                   &_drawProps, r->bakedCenter(),
                                                    eng::Vec3(DRAW_BOUNDS), true, true);
         ++k;
     }
