@@ -3,9 +3,9 @@
 // Late in the frame, after the animation posed the skeleton, a two-bone solver turns the upper
 // arm and forearm so the hand reaches the target (the elbow bending away from the hint, or
 // outward from the body without one) and gives the hand the target's rotation; `weight` 0
-// leaves the animated pose, 1 is the solved pose. The bones are expected to point at their child
-// along their own +z or -x/+x: the solver works from the bone positions, not their axes, and
-// turns each bone by the rotation that carries its current direction onto the solved one.
+// leaves the animated pose, 1 is the solved pose. The solver works from the bone positions, not
+// their axes: it turns each bone by the rotation that carries its current direction onto the
+// solved one, so bones may point at their child along any axis (the humanoid's arms run along x).
 // Depends on scene/{component,transform}, core/rotation.
 #pragma once
 
