@@ -70,6 +70,15 @@ TEST_F(KnifeHandTest, StabRunsItsMarkersInAboutThreeQuartersOfASecond) {
     EXPECT_LT(glm::distance(hand->ikTarget->position(), hand->hidePosition->position()), 1e-5f);
 }
 
+TEST_F(KnifeHandTest, EquippedTargetTurnsToHoldTheKnifeAcrossKeepingItsTilt) {
+    hand->isEquipped = true;
+    RunFrames(1);
+    hand->ikTarget->SetLocalRotation(eng::EulerDeg(20, 10, -15));
+    RunFrames(120);
+    const eng::Quat want = eng::EulerDeg(20, -90, -15);
+    EXPECT_GT(std::abs(glm::dot(hand->ikTarget->localRotation(), want)), 0.9999f);
+}
+
 TEST_F(KnifeHandTest, StrikeFrameOfTheStabClipKills) {
     auto controller = std::make_shared<eng::AnimatorController>();
     eng::AnimatorLayerDef layer;
