@@ -194,7 +194,10 @@ void IK::Grab() {
     }
     grabbedBody = part ? part->gameObject()->GetComponentInParent<eng::Rigidbody>() : nullptr;
     if (!grabbedBody) {
-        // Nothing to hold it by: it stays marked as grabbed, but it is not left awake for good.
+        // Nothing to hold it by: the hand stays free (a body kept as grabbed without a part
+        // would turn every later toggle into a release that does nothing), and the woken body
+        // is left to settle and bake again.
+        grabbedRagdoll = nullptr;
         r->isHeld = false;
         bodies->ReleaseRagdollForBaking(r);
         return;

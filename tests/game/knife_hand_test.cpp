@@ -135,6 +135,22 @@ TEST_F(KnifeHandTest, DragPullsTheBodyAlongAndReleaseLetsItBakeAgain) {
     EXPECT_EQ(hand->grabbedRagdoll, r);
 }
 
+TEST_F(KnifeHandTest, BodyWithNothingToHoldByLeavesTheHandFreeAndBakesAgain) {
+    Student(3, Vec3(0, 0, 1.0f), 0);
+    em->KillEntity(3, Vec3(0.0f));
+    RagdollInstance* r = bodies->listEntry(0).instance;
+    ASSERT_TRUE(RunUntilBaked(r, 10.0f));
+    for (const char*& word : hand->allowedBones) word = "Tail";  // no such part
+    hand->OnDragToggle();
+    EXPECT_EQ(hand->grabbedRagdoll, nullptr);
+    EXPECT_FALSE(em->draggingABody);
+    EXPECT_TRUE(RunUntilBaked(r, 10.0f));
+    hand->allowedBones[0] = "Neck";
+    hand->OnDragToggle();  // the next toggle is a grab again, not a stuck release
+    EXPECT_EQ(hand->grabbedRagdoll, r);
+    EXPECT_TRUE(em->draggingABody);
+}
+
 TEST_F(KnifeHandTest, ClosetHidesABodyWithItsEvidenceAndGivesItBack) {
     em->_hideRoomPosition = Vec3(50, 0, 50);
     eng::GameObject* closetObj = eng::CreateGameObject("Closet");
