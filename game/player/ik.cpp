@@ -63,6 +63,13 @@ void IK::Awake() {
     instance_ = this;
 }
 
+void IK::OnDisable() {
+    // Deactivating the object ends its routines: a stab cut short must not leave the hand
+    // locked in the attacking state.
+    isAttacking = false;
+    isReturning = false;
+}
+
 void IK::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
 }
@@ -99,6 +106,8 @@ void IK::OnAttackToggle() {
 
 eng::Routine IK::StabRoutine() {
     isAttacking = true;
+    // The knife shows in the hand while it stabs; once the acid took it, the hand stabs empty.
+    if (heldSocket) heldSocket->SetActive(!isKnifeDestroyed);
     float t = 0;
     Vec3 p0 = ikTarget ? ikTarget->position() : Vec3(0.0f);
     while (t < 1) {  // wind-up toward the ready marker
@@ -128,6 +137,7 @@ eng::Routine IK::StabRoutine() {
         co_await eng::NextFrame{};
     }
     Snap(ikTarget, hidePosition);
+    if (heldSocket) heldSocket->SetActive(false);
     isAttacking = false;
     isReturning = false;
 }

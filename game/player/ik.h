@@ -7,8 +7,9 @@
 // hands to the crowd (the knife kill). Dragging grabs the nearest body within reach by the
 // grippable part (feet, chest, hands, neck) nearest to the grip point, makes that part heavy
 // and pulls it toward the grip point every physics step; letting go throws it lightly forward
-// and hands it back to the ragdoll pool to bake once it rests. The acid container destroys the
-// knife (a flag the end screen reads; the knife in the hand is hidden from then on). Footsteps
+// and hands it back to the ragdoll pool to bake once it rests. The knife shows in the hand only
+// while it stabs; the acid container destroys it (a flag the end screen reads; from then on the
+// hand stabs empty). Footsteps
 // ("OnFootstep") play at the player's slot. One instance. Depends on scene, animation/animator,
 // physics/rigidbody, crowd/entity_manager, interaction/ragdoll_*, player/ik_hand_rig,
 // presentation/sound_link.
@@ -85,6 +86,7 @@ protected:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:

@@ -16,6 +16,7 @@
 #include "game/player/ik.h"
 #include "game/player/ik_hand_rig.h"
 #include "game/presentation/graybox_color.h"
+#include "game/presentation/sound_link.h"
 
 namespace game {
 namespace {
@@ -68,6 +69,15 @@ TEST_F(KnifeHandTest, StabRunsItsMarkersInAboutThreeQuartersOfASecond) {
     EXPECT_NEAR(frames / 60.0f, 0.73f, 0.09f);
     EXPECT_LT(nearestToAttack, 1e-4f);
     EXPECT_LT(glm::distance(hand->ikTarget->position(), hand->hidePosition->position()), 1e-5f);
+
+    // A stab cut short by the player being deactivated does not lock the hand.
+    hand->OnAttackToggle();
+    RunFrames(5);
+    player->SetActive(false);
+    player->SetActive(true);
+    EXPECT_FALSE(hand->isAttacking);
+    hand->OnAttackToggle();
+    EXPECT_TRUE(hand->isAttacking);
 }
 
 TEST_F(KnifeHandTest, EquippedTargetTurnsToHoldTheKnifeAcrossKeepingItsTilt) {
@@ -215,6 +225,37 @@ TEST_F(KnifeHandTest, AcidDestroysTheKnifeForGood) {
     acid->Interact();
     EXPECT_TRUE(hand->isKnifeDestroyed);
     EXPECT_FALSE(hand->heldSocket->activeSelf());
+    hand->OnAttackToggle();  // the stab still runs, with an empty hand
+    RunFrames(10);
+    EXPECT_TRUE(hand->isAttacking);
+    EXPECT_FALSE(hand->heldSocket->activeSelf());
+}
+
+TEST_F(KnifeHandTest, KnifeShowsWhileItStabsAndFootstepsSoundAtThePlayer) {
+    struct Sounds : SoundLink {
+        std::string last;
+        Vec3 at{0.0f};
+        void PlaySound2D(std::string_view) override {}
+        void PlaySound(std::string_view name, Vec3 p) override {
+            last = name;
+            at = p;
+        }
+    } sounds;
+    SoundLinks::manager = &sounds;
+    RunFrames(1);
+    hand->OnAttackToggle();
+    RunFrames(10);
+    EXPECT_TRUE(hand->heldSocket->activeSelf());
+    RunFrames(60);
+    EXPECT_FALSE(hand->isAttacking);
+    EXPECT_FALSE(hand->heldSocket->activeSelf());
+
+    em->GetPool()[0].position = Vec3(2, 0, 3);
+    EXPECT_TRUE(hand->OnAnimationEvent("OnFootstep"));
+    EXPECT_EQ(sounds.last, "SchoolLoafersProtagonist");
+    EXPECT_EQ(sounds.at, Vec3(2, 0, 3));
+    EXPECT_FALSE(hand->OnAnimationEvent("OnSomethingElse"));
+    SoundLinks::manager = nullptr;
 }
 
 }  // namespace
