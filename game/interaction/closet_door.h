@@ -26,12 +26,12 @@ namespace game {
 class GrayboxColor;
 class RagdollInstance;
 
-struct Rgba8 {
-    uint8_t r, g, b, a;
-};
-
 class ClosetDoor : public eng::Component, public IInteractable {
 public:
+    struct Rgba8 {
+        uint8_t r, g, b, a;
+    };
+
     eng::Vec3 closedEuler{0, 0, 0};        // local Euler angles in degrees, shut
     eng::Vec3 openedEuler{0, -90, 0};      // open
     float speed = 5;                       // interpolation rate per second
