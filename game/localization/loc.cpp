@@ -99,6 +99,9 @@ constexpr Row ROWS[] = {
     {"death_level", "Level:", "Уровень:"},                      // 75
     {"death_retry", "Try Again", "Ещё раз"},                    // 76
     {"death_home", "Main Menu", "В меню"},                      // 77
+    // The school day's drag button.
+    {"grab", "Grab", "Схватить"},         // 78
+    {"release", "Release", "Отпустить"},  // 79
 };
 
 using Table = std::unordered_map<std::string_view, const Row*>;
