@@ -31,11 +31,6 @@
 
 // ---- the heap held, and its peak --------------------------------------------------------------
 
-extern "C" void* __libc_malloc(size_t size);
-extern "C" void* __libc_calloc(size_t count, size_t size);
-extern "C" void* __libc_realloc(void* p, size_t size);
-extern "C" void __libc_free(void* p);
-
 namespace {
 std::atomic<int64_t> g_held{0};
 std::atomic<int64_t> g_peak{0};
@@ -46,6 +41,34 @@ void Held(int64_t delta) {
     while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
     }
 }
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime owns the allocator: its hooks see every block (declared here as its
+// header is not always installed).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*,
+                                                                          size_t),
+                                                         void (*onFree)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
+
+namespace {
+void OnMalloc(const volatile void*, size_t size) {
+    Held(static_cast<int64_t>(size));
+}
+void OnFree(const volatile void* p) {
+    Held(-static_cast<int64_t>(__sanitizer_get_allocated_size(p)));
+}
+const int g_hooksInstalled = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+}  // namespace
+
+#else
+// glibc's own entry points, under the names it exports for programs that wrap them.
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* __libc_calloc(size_t count, size_t size);
+extern "C" void* __libc_realloc(void* p, size_t size);
+extern "C" void __libc_free(void* p);
+
+namespace {
 int64_t SizeOf(void* p) {
     return p ? static_cast<int64_t>(malloc_usable_size(p)) : 0;
 }
@@ -71,6 +94,7 @@ extern "C" void free(void* p) {
     Held(-SizeOf(p));
     __libc_free(p);
 }
+#endif
 
 namespace {
 

@@ -11,8 +11,10 @@
 namespace eng {
 
 std::vector<Camera*>& Camera::All() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+    // Never destroyed: scenes kept in other statics destroy their cameras at exit, after
+    // function statics made later are gone.
+    static auto* cameras = new std::vector<Camera*>;
+    return *cameras;
 }
 
 Camera::Camera() {
