@@ -271,9 +271,11 @@ JobHandle JobSystem::Enqueue(RunFn run, const void* job, size_t bytes, int lengt
         return {};
     }
     const int batchCount = std::max(1, (length + batchSize - 1) / batchSize);
-    if (p.IsDone(dependsOn.id) && (batchCount == 1 || length <= INLINE_MAX_LENGTH)) {
+    const bool small = length <= INLINE_MAX_LENGTH && batchSize > 1;
+    if (p.IsDone(dependsOn.id) && (batchCount == 1 || small)) {
         // Nothing could run beside it, or it is too small to be worth a hand-over: waking a
-        // worker would cost more than the work.
+        // worker would cost more than the work. (Batches of one index say each index is
+        // worth a worker of its own.)
         lock.unlock();
         RunInline(run, job, bytes, length, batchSize);
         return {};
