@@ -1,7 +1,7 @@
 // sound_library.cpp — building and keeping the clips, the preset table, the manager object.
 // Depends on audio/sound_library, audio/sound_effects, audio/music, audio/synth,
-// audio/audio_device (whether a real device will play the music), audio/audio_source,
-// jobs/job_system (the effects are synthesised side by side) and scene/scene (AwakeBatch).
+// audio/audio_device (whether a real device will play the music), audio/audio_source and
+// scene/scene (AwakeBatch).
 #include "content/audio/sound_library.h"
 
 #include <array>
@@ -13,7 +13,6 @@
 #include "content/audio/synth.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
-#include "engine/jobs/job_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 
@@ -43,39 +42,14 @@ struct Library {
     std::vector<std::vector<const eng::AudioClip*>> byEffect;  // per recipe, its variants
 };
 
-// One variant of one effect to synthesise.
-struct EffectVariant {
-    const char* name;
-    int variant;
-};
-
-// Synthesises each variant into its own result; the variants are independent, so the job
-// workers make them side by side.
-struct SynthesizeEffectsJob {
-    const EffectVariant* variants;
-    std::vector<float>* results;
-    void Execute(int i) const {
-        results[i] = SynthesizeEffect(variants[i].name, variants[i].variant);
-    }
-};
-
 const Library& Effects() {
     static const Library lib = [] {
-        std::vector<EffectVariant> variants;
-        for (const EffectRecipe& r : EffectRecipes())
-            for (int v = 0; v < r.variants; ++v) variants.push_back({r.name, v});
-        std::vector<std::vector<float>> samples(variants.size());
-        eng::JobSystem::ScheduleParallelFor(SynthesizeEffectsJob{variants.data(), samples.data()},
-                                            static_cast<int>(variants.size()), 1)
-            .Complete();
-        // The clips are made in the recipes' order, as they were listed.
         Library l;
-        size_t k = 0;
         for (const EffectRecipe& r : EffectRecipes()) {
             std::vector<const eng::AudioClip*>& clips = l.byEffect.emplace_back();
-            for (int v = 0; v < r.variants; ++v, ++k) {
+            for (int v = 0; v < r.variants; ++v) {
                 auto clip = synth::MonoClip(std::string(r.name) + "_" + std::to_string(v + 1),
-                                            std::move(samples[k]));
+                                            SynthesizeEffect(r.name, v));
                 if (!clip) continue;
                 clips.push_back(clip.get());
                 l.owned.push_back(std::move(clip));

@@ -271,11 +271,9 @@ JobHandle JobSystem::Enqueue(RunFn run, const void* job, size_t bytes, int lengt
         return {};
     }
     const int batchCount = std::max(1, (length + batchSize - 1) / batchSize);
-    const bool small = length <= INLINE_MAX_LENGTH && batchSize > 1;
-    if (p.IsDone(dependsOn.id) && (batchCount == 1 || small)) {
+    if (p.IsDone(dependsOn.id) && (batchCount == 1 || length <= INLINE_MAX_LENGTH)) {
         // Nothing could run beside it, or it is too small to be worth a hand-over: waking a
-        // worker would cost more than the work. (Batches of one index say each index is
-        // worth a worker of its own.)
+        // worker would cost more than the work.
         lock.unlock();
         RunInline(run, job, bytes, length, batchSize);
         return {};

@@ -7,8 +7,7 @@
 // starts when that one has finished; Complete waits for a handle, running ready batches itself
 // meanwhile. A job whose dependency has finished runs inline, when it is scheduled, on the
 // calling thread if it is one batch (nothing could run beside it) or at most INLINE_MAX_LENGTH
-// indices in batches of more than one (handing it over would cost more than the work; batches
-// of one index say each index is worth a worker); its handle is then complete. A job
+// indices (handing it over would cost more than the work); its handle is then complete. A job
 // behind an unfinished one waits in the ring and is run by whichever thread finishes that one,
 // so a chain of small jobs stays on one worker. Scheduling a ready job wakes one sleeping
 // worker, and a worker that claims a batch of a wide job wakes one more while batches remain:
@@ -40,7 +39,7 @@ public:
     static constexpr int MAX_JOBS = 256;          // scheduled and not yet finished, at once
     static constexpr size_t MAX_JOB_BYTES = 96;   // size of one job record
     static constexpr int DEFAULT_WORKERS = -1;    // from the hardware's concurrency
-    static constexpr int INLINE_MAX_LENGTH = 64;  // shorter ready parallel-fors run inline
+    static constexpr int INLINE_MAX_LENGTH = 64;  // a ready parallel-for this short runs inline
 
     // (Re)starts the pool with `workers` threads (0: inline mode; negative: from the hardware).
     // Finishes every scheduled job first. The web build always runs inline.

@@ -148,12 +148,6 @@ TEST_F(JobsTest, SmallReadyJobsRunWhenScheduledAndTheirChainBehindAWideJobOnWork
     EXPECT_TRUE(b.IsCompleted());
     EXPECT_EQ(single, std::this_thread::get_id());
     for (const std::thread::id& t : shortRange) ASSERT_EQ(t, std::this_thread::get_id());
-    // Batches of one index say each is worth a worker: those go to the workers.
-    std::thread::id heavy[8];
-    const JobHandle w = JobSystem::ScheduleParallelFor(ThreadIdsJob{heavy}, 8, 1);
-    for (int i = 0; i < 2000000 && !w.IsCompleted(); ++i) std::this_thread::yield();
-    ASSERT_TRUE(w.IsCompleted());
-    for (const std::thread::id& t : heavy) EXPECT_NE(t, std::this_thread::get_id());
 
     // Behind a wide job still running, a chain of single jobs waits for it and is then run by
     // the workers, in order, while the main thread only polls.
