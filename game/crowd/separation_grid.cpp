@@ -11,6 +11,18 @@ namespace game {
 namespace {
 constexpr float MAX_CELL_INDEX = 1.0e6f;  // cells beyond this (or a NaN) share the edge cell
 constexpr uint32_t BUCKET_MASK = static_cast<uint32_t>(SeparationGrid::BUCKETS - 1);
+constexpr uint32_t ROW_MULTIPLIER = 2654435761u;
+
+// Whether the runs of three buckets of rows cz-1, cz and cz+1 never share a bucket: then no
+// body is gathered twice, and a body's overlaps never outnumber the bodies.
+constexpr bool RowRunsApart() {
+    for (uint32_t rows = 1; rows <= 2; ++rows) {
+        const uint32_t gap = (rows * ROW_MULTIPLIER) & BUCKET_MASK;
+        if (gap <= 2 || gap >= BUCKET_MASK - 1) return false;
+    }
+    return true;
+}
+static_assert(RowRunsApart(), "the rows' runs of buckets overlap for this table size");
 }  // namespace
 
 int32_t SeparationGrid::CellOf(float coordinate, float cellSize) {
@@ -21,7 +33,7 @@ int32_t SeparationGrid::CellOf(float coordinate, float cellSize) {
 }
 
 uint32_t SeparationGrid::RowHash(int32_t cz) {
-    return static_cast<uint32_t>(cz) * 2654435761u;
+    return static_cast<uint32_t>(cz) * ROW_MULTIPLIER;
 }
 
 int32_t SeparationGrid::BucketOf(int32_t cx, int32_t cz) {
@@ -55,7 +67,9 @@ int32_t SeparationGrid::CollectRun(int32_t first, int32_t last, const Body& me, 
     const Body* end = _bodies + _bucketStart[last + 1];
     for (const Body* b = _bodies + _bucketStart[first]; b != end; ++b) {
         const float dx = b->x - me.x, dz = b->z - me.z, r = b->radius + me.radius;
-        if (b->slot > me.slot && dx * dx + dz * dz < r * r) out[n++] = b->slot;
+        // Written every time and kept only on a hit: no branch to mispredict in a crowd.
+        out[n] = b->slot;
+        n += (b->slot > me.slot) & (dx * dx + dz * dz < r * r);
     }
     return n;
 }
@@ -72,10 +86,8 @@ int32_t SeparationGrid::LaterOverlaps(int32_t slot, int32_t* out) const {
             n = CollectRun(0, left + 2 - BUCKETS, me, out, n);
         }
     }
-    if (n < 2) return n;
-    // Rows that fold into overlapping runs list a body twice.
     std::sort(out, out + n);
-    return static_cast<int32_t>(std::unique(out, out + n) - out);
+    return n;
 }
 
 }  // namespace game
