@@ -6,9 +6,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "content/audio/synth.h"
+#include "engine/jobs/job_system.h"
 
 namespace content {
 
@@ -112,25 +114,13 @@ const Wavetable& PluckSoft() {
     return w;
 }
 
-// A stereo buffer written modulo its length.
-struct Ring {
-    std::vector<float> left, right;
-    int64_t n;
-    explicit Ring(int64_t frames)
-        : left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames)), n(frames) {}
-    void Add(int64_t i, float l, float r) {
-        const size_t k = static_cast<size_t>(((i % n) + n) % n);
-        left[k] += l;
-        right[k] += r;
-    }
-};
-
 // One note of a voice: from `start` for `length` samples, then a release of `release` samples.
 struct Note {
     int64_t start;
     int64_t length;
     int64_t release;
     double hz;
+    int tone;  // the pad's chord tone, which sets its breathing phase; else 0
 };
 
 // Attack, sustain and release shape, 0..1.
@@ -138,47 +128,6 @@ float Gate(int64_t i, const Note& n, int64_t attack) {
     float g = i < attack ? static_cast<float>(i) / static_cast<float>(attack) : 1.0f;
     if (i >= n.length) g *= std::exp(-5.0f * static_cast<float>(i - n.length) / n.release);
     return g;
-}
-
-void RenderPad(Ring& out, const Song& song, int64_t barLen) {
-    const int64_t attack = synth::Samples(0.45f), release = synth::Samples(0.7f);
-    const int64_t lead = synth::Samples(0.12f);  // each chord swells in just before its bar
-    for (int bar = 0; bar < song.bars; ++bar) {
-        const Chord& c = song.chords[static_cast<size_t>(bar % PROGRESSION)];
-        for (int tone : c) {
-            const Note n{bar * barLen - lead, barLen, release, MidiHz(song.root + tone)};
-            const double hzL = n.hz * 0.9975, hzR = n.hz * 1.0025;  // slight detune: width
-            for (int64_t i = 0; i < n.length + n.release; ++i) {
-                const double t = static_cast<double>(i) / RATE;
-                const float breathe = 0.85f + 0.15f * synth::Sine(0.25 * t + 0.1 * tone);
-                const float g = 0.16f * Gate(i, n, attack) * breathe;
-                out.Add(n.start + i, g * PadWave().At(hzL * t), g * PadWave().At(hzR * t));
-            }
-        }
-    }
-}
-
-void RenderBass(Ring& out, const Song& song, int64_t beatLen) {
-    const int64_t attack = synth::Samples(0.006f), release = synth::Samples(0.08f);
-    for (int bar = 0; bar < song.bars; ++bar) {
-        const Chord& c = song.chords[static_cast<size_t>(bar % PROGRESSION)];
-        int note = song.root - 24 + c[0];
-        while (note < song.root - 26) note += 12;  // keep the line in one octave
-        const int64_t barStart = bar * BEATS_PER_BAR * beatLen;
-        // Roots on beats 1 and 3, a fifth on the "and" of 4 leading into the next bar.
-        const std::array<Note, 3> notes = {{
-            {barStart, beatLen * 3 / 2, release, MidiHz(note)},
-            {barStart + 2 * beatLen, beatLen * 3 / 2, release, MidiHz(note)},
-            {barStart + 7 * beatLen / 2, beatLen / 2, release, MidiHz(note + 7)},
-        }};
-        for (const Note& n : notes)
-            for (int64_t i = 0; i < n.length + n.release; ++i) {
-                const double t = static_cast<double>(i) / RATE;
-                const float decay = 0.55f + 0.45f * std::exp(-static_cast<float>(t) / 0.25f);
-                const float v = 0.3f * Gate(i, n, attack) * decay * BassWave().At(n.hz * t);
-                out.Add(n.start + i, v, v);
-            }
-    }
 }
 
 // Scale degree -> MIDI note, degrees counted from the root an octave above the pad.
@@ -224,62 +173,230 @@ std::vector<Note> ComposeMelody(const Song& song, int64_t stepLen) {
             int len = 1;
             while (s + len < STEPS_PER_BAR && !onset[phrase][static_cast<size_t>(s + len)]) ++len;
             const int64_t start = (static_cast<int64_t>(bar) * STEPS_PER_BAR + s) * stepLen;
-            notes.push_back({start, len * stepLen, release, MidiHz(DegreeNote(song, degree))});
+            notes.push_back({start, len * stepLen, release, MidiHz(DegreeNote(song, degree)), 0});
         }
     }
     return notes;
 }
 
-void RenderMelody(Ring& out, const Song& song, int64_t stepLen) {
-    Ring dry(out.n);
-    const int64_t attack = synth::Samples(0.003f);
-    for (const Note& n : ComposeMelody(song, stepLen))
-        for (int64_t i = 0; i < n.length + n.release; ++i) {
-            const double t = static_cast<double>(i) / RATE;
-            const float ft = static_cast<float>(t);
-            const float bright = std::exp(-ft / 0.07f);
-            const float v = 0.2f * Gate(i, n, attack) * std::exp(-ft / 0.6f) *
-                            (PluckSoft().At(n.hz * t) + bright * PluckBright().At(n.hz * t));
-            dry.Add(n.start + i, 0.85f * v, v);
-        }
-    // Two echoes, the first across to the other side: a little room around the pluck.
-    const int64_t e1 = 3 * stepLen, e2 = 6 * stepLen;
-    for (int64_t i = 0; i < out.n; ++i) {
-        const size_t k = static_cast<size_t>(i);
-        const float l = dry.left[k], r = dry.right[k];
-        out.Add(i, l, r);
-        out.Add(i + e1, 0.3f * r, 0.3f * l);
-        out.Add(i + e2, 0.14f * l, 0.14f * r);
-    }
+std::vector<Note> PadNotes(const Song& song, int64_t barLen) {
+    const int64_t release = synth::Samples(0.7f);
+    const int64_t lead = synth::Samples(0.12f);  // each chord swells in just before its bar
+    std::vector<Note> notes;
+    for (int bar = 0; bar < song.bars; ++bar)
+        for (int tone : song.chords[static_cast<size_t>(bar % PROGRESSION)])
+            notes.push_back({bar * barLen - lead, barLen, release, MidiHz(song.root + tone), tone});
+    return notes;
 }
 
-std::vector<int16_t> ToStereo16(const Ring& mix, float peak) {
-    float m = 0;
-    for (int64_t i = 0; i < mix.n; ++i)
-        m = std::max({m, std::fabs(mix.left[static_cast<size_t>(i)]),
-                      std::fabs(mix.right[static_cast<size_t>(i)])});
-    const float k = m > 0 ? peak / m : 0.0f;
-    std::vector<int16_t> out(static_cast<size_t>(mix.n) * 2);
-    for (int64_t i = 0; i < mix.n; ++i) {
-        const size_t j = static_cast<size_t>(i);
-        out[2 * j] = static_cast<int16_t>(std::lround(mix.left[j] * k * 32767.0f));
-        out[2 * j + 1] = static_cast<int16_t>(std::lround(mix.right[j] * k * 32767.0f));
+std::vector<Note> BassNotes(const Song& song, int64_t beatLen) {
+    const int64_t release = synth::Samples(0.08f);
+    std::vector<Note> notes;
+    for (int bar = 0; bar < song.bars; ++bar) {
+        const Chord& c = song.chords[static_cast<size_t>(bar % PROGRESSION)];
+        int note = song.root - 24 + c[0];
+        while (note < song.root - 26) note += 12;  // keep the line in one octave
+        const int64_t barStart = bar * BEATS_PER_BAR * beatLen;
+        // Roots on beats 1 and 3, a fifth on the "and" of 4 leading into the next bar.
+        notes.push_back({barStart, beatLen * 3 / 2, release, MidiHz(note), 0});
+        notes.push_back({barStart + 2 * beatLen, beatLen * 3 / 2, release, MidiHz(note), 0});
+        notes.push_back({barStart + 7 * beatLen / 2, beatLen / 2, release, MidiHz(note + 7), 0});
     }
-    return out;
+    return notes;
 }
+
+// Working buffers for one block: the mix and the dry melody at the three moments it is heard.
+struct Scratch {
+    static constexpr int BLOCK = 2048;  // frames rendered at a time
+    float left[BLOCK], right[BLOCK];
+    float dryLeft[3][BLOCK], dryRight[3][BLOCK];
+};
+
+// Renders a song's loop block by block. Every note is heard modulo the loop's length, so what
+// rings past the end sounds at the start and the last frame leads straight into the first. The
+// notes of each voice are added in one fixed order and the echoes in the order of one pass over
+// the loop, so any block comes out the same however the loop is cut into blocks. The level is
+// set once from the loudest frame of the whole loop, found block by block (on the job workers
+// where there are some) without keeping the loop.
+class MusicStream final : public eng::AudioStream {
+public:
+    explicit MusicStream(const Song& song) {
+        const int64_t beatLen = static_cast<int64_t>(RATE) * 60 / song.bpm;
+        const int64_t barLen = beatLen * BEATS_PER_BAR;
+        length_ = barLen * song.bars;
+        stepLen_ = barLen / STEPS_PER_BAR;
+        pad_ = PadNotes(song, barLen);
+        bass_ = BassNotes(song, beatLen);
+        melody_ = ComposeMelody(song, stepLen_);
+        blockPeaks_.resize(static_cast<size_t>(BlockCount()));
+        scratch_ = std::make_unique<Scratch>();
+    }
+    ~MusicStream() override { peakJob_.Complete(); }
+
+    int64_t frames() const { return length_; }
+
+    void Prepare() override {
+        if (peakScheduled_) return;
+        peakScheduled_ = true;
+        peakJob_ = eng::JobSystem::ScheduleParallelFor(PeakJob{this, blockPeaks_.data()},
+                                                       BlockCount(), PEAK_BATCH);
+    }
+
+    void Render(int64_t first, int count, int16_t* out) override {
+        const float k = Level();
+        while (count > 0) {
+            const int n = std::min(count, Scratch::BLOCK);
+            MixBlock(first, n, *scratch_);
+            for (int i = 0; i < n; ++i) {
+                out[2 * i] = static_cast<int16_t>(std::lround(scratch_->left[i] * k * 32767.0f));
+                out[2 * i + 1] =
+                    static_cast<int16_t>(std::lround(scratch_->right[i] * k * 32767.0f));
+            }
+            first += n;
+            count -= n;
+            out += 2 * n;
+        }
+    }
+
+private:
+    static constexpr float PEAK = 0.8f;  // the loudest frame's level
+    static constexpr int PEAK_BATCH = 4;
+
+    // The loudest sample of one block, for every block of the loop.
+    struct PeakJob {
+        const MusicStream* stream;
+        float* peaks;
+        void Execute(int b) const {
+            Scratch s;
+            const int64_t first = static_cast<int64_t>(b) * Scratch::BLOCK;
+            const int n =
+                static_cast<int>(std::min<int64_t>(Scratch::BLOCK, stream->length_ - first));
+            stream->MixBlock(first, n, s);
+            float m = 0;
+            for (int i = 0; i < n; ++i)
+                m = std::max({m, std::fabs(s.left[i]), std::fabs(s.right[i])});
+            peaks[b] = m;
+        }
+    };
+
+    int BlockCount() const {
+        return static_cast<int>((length_ + Scratch::BLOCK - 1) / Scratch::BLOCK);
+    }
+
+    float Level() {
+        if (level_ >= 0) return level_;
+        Prepare();
+        peakJob_.Complete();
+        float m = 0;
+        for (float p : blockPeaks_) m = std::max(m, p);
+        level_ = m > 0 ? PEAK / m : 0.0f;
+        return level_;
+    }
+
+    int64_t Wrap(int64_t i) const { return ((i % length_) + length_) % length_; }
+
+    // Calls fn(position in the window, sample index in the note) for every sample of `note`
+    // (held and released) that sounds in the `n` frames from `windowStart`, modulo the loop.
+    template <typename Fn>
+    void Overlap(const Note& note, int64_t windowStart, int n, Fn&& fn) const {
+        const int64_t s = Wrap(note.start - windowStart);
+        const int64_t len = note.length + note.release;
+        for (int64_t pos = s; pos < std::min<int64_t>(n, s + len); ++pos)
+            fn(static_cast<int>(pos), pos - s);
+        for (int64_t pos = 0; pos < std::min<int64_t>(n, s + len - length_); ++pos)
+            fn(static_cast<int>(pos), pos + length_ - s);
+    }
+
+    void AddPad(int64_t windowStart, int n, float* left, float* right) const {
+        const int64_t attack = synth::Samples(0.45f);
+        for (const Note& note : pad_) {
+            const double hzL = note.hz * 0.9975, hzR = note.hz * 1.0025;  // slight detune: width
+            Overlap(note, windowStart, n, [&](int pos, int64_t i) {
+                const double t = static_cast<double>(i) / RATE;
+                const float breathe = 0.85f + 0.15f * synth::Sine(0.25 * t + 0.1 * note.tone);
+                const float g = 0.16f * Gate(i, note, attack) * breathe;
+                left[pos] += g * PadWave().At(hzL * t);
+                right[pos] += g * PadWave().At(hzR * t);
+            });
+        }
+    }
+
+    void AddBass(int64_t windowStart, int n, float* left, float* right) const {
+        const int64_t attack = synth::Samples(0.006f);
+        for (const Note& note : bass_)
+            Overlap(note, windowStart, n, [&](int pos, int64_t i) {
+                const double t = static_cast<double>(i) / RATE;
+                const float decay = 0.55f + 0.45f * std::exp(-static_cast<float>(t) / 0.25f);
+                const float v = 0.3f * Gate(i, note, attack) * decay * BassWave().At(note.hz * t);
+                left[pos] += v;
+                right[pos] += v;
+            });
+    }
+
+    void DryMelody(int64_t windowStart, int n, float* left, float* right) const {
+        std::fill(left, left + n, 0.0f);
+        std::fill(right, right + n, 0.0f);
+        const int64_t attack = synth::Samples(0.003f);
+        for (const Note& note : melody_)
+            Overlap(note, windowStart, n, [&](int pos, int64_t i) {
+                const double t = static_cast<double>(i) / RATE;
+                const float ft = static_cast<float>(t);
+                const float bright = std::exp(-ft / 0.07f);
+                const float v =
+                    0.2f * Gate(i, note, attack) * std::exp(-ft / 0.6f) *
+                    (PluckSoft().At(note.hz * t) + bright * PluckBright().At(note.hz * t));
+                left[pos] += 0.85f * v;
+                right[pos] += v;
+            });
+    }
+
+    // The mix of frames first..first+n-1 (inside the loop) into s.left and s.right.
+    void MixBlock(int64_t first, int n, Scratch& s) const {
+        std::fill(s.left, s.left + n, 0.0f);
+        std::fill(s.right, s.right + n, 0.0f);
+        AddPad(first, n, s.left, s.right);
+        AddBass(first, n, s.left, s.right);
+        // Two echoes of the pluck, the first across to the other side: a little room.
+        const int64_t e1 = 3 * stepLen_, e2 = 6 * stepLen_;
+        DryMelody(first, n, s.dryLeft[0], s.dryRight[0]);
+        DryMelody(first - e1, n, s.dryLeft[1], s.dryRight[1]);
+        DryMelody(first - e2, n, s.dryLeft[2], s.dryRight[2]);
+        for (int pos = 0; pos < n; ++pos) {
+            const int64_t p = first + pos;
+            const float dl = s.dryLeft[0][pos], dr = s.dryRight[0][pos];
+            const float l1 = 0.3f * s.dryRight[1][pos], r1 = 0.3f * s.dryLeft[1][pos];
+            const float l2 = 0.14f * s.dryLeft[2][pos], r2 = 0.14f * s.dryRight[2][pos];
+            float& l = s.left[pos];
+            float& r = s.right[pos];
+            // In the order one pass over the loop adds them: by the frame each is heard from.
+            if (p >= e2) {
+                l += l2, r += r2, l += l1, r += r1, l += dl, r += dr;
+            } else if (p >= e1) {
+                l += l1, r += r1, l += dl, r += dr, l += l2, r += r2;
+            } else {
+                l += dl, r += dr, l += l2, r += r2, l += l1, r += r1;
+            }
+        }
+    }
+
+    int64_t length_ = 0;                     // frames in the loop
+    int64_t stepLen_ = 0;                    // frames per eighth note
+    std::vector<Note> pad_, bass_, melody_;  // each voice's notes, in the order they are mixed
+    std::vector<float> blockPeaks_;          // loudest sample of each block
+    std::unique_ptr<Scratch> scratch_;       // Render's buffers
+    eng::JobHandle peakJob_;                 // finding the loudest frame
+    bool peakScheduled_ = false;
+    float level_ = -1;  // gain from the mix to the clip, once known
+};
 
 }  // namespace
 
 std::unique_ptr<eng::AudioClip> SynthesizeMusicTrack(int index) {
     if (index < 0 || index >= MUSIC_TRACK_COUNT) return nullptr;
     const Song& song = SONGS[static_cast<size_t>(index)];
-    const int64_t beatLen = static_cast<int64_t>(RATE) * 60 / song.bpm;
-    const int64_t barLen = beatLen * BEATS_PER_BAR;
-    Ring mix(barLen * song.bars);
-    RenderPad(mix, song, barLen);
-    RenderBass(mix, song, beatLen);
-    RenderMelody(mix, song, barLen / STEPS_PER_BAR);
-    return eng::AudioClip::Create(song.name, 2, RATE, ToStereo16(mix, 0.8f));
+    auto stream = std::make_unique<MusicStream>(song);
+    const int frames = static_cast<int>(stream->frames());
+    return eng::AudioClip::CreateStreamed(song.name, 2, RATE, frames, std::move(stream));
 }
 
 }  // namespace content

@@ -1,6 +1,7 @@
 // sound_library.cpp — building and keeping the clips, the preset table, the manager object.
 // Depends on audio/sound_library, audio/sound_effects, audio/music, audio/synth,
-// audio/audio_source and scene/scene (AwakeBatch).
+// audio/audio_device (whether a real device will play the music), audio/audio_source and
+// scene/scene (AwakeBatch).
 #include "content/audio/sound_library.h"
 
 #include <array>
@@ -10,6 +11,7 @@
 #include "content/audio/music.h"
 #include "content/audio/sound_effects.h"
 #include "content/audio/synth.h"
+#include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -69,6 +71,9 @@ const Playlist& Music() {
         for (int i = 0; i < MUSIC_TRACK_COUNT; ++i) {
             auto clip = SynthesizeMusicTrack(i);
             if (!clip) continue;
+            // A device that will play it sets its level now, on the job workers; the null
+            // device never renders music at all.
+            if (eng::Audio::HasRealDevice()) clip->PrepareStream();
             p.tracks.push_back(clip.get());
             p.owned.push_back(std::move(clip));
         }

@@ -2,6 +2,7 @@
 // Depends on audio/audio_clip and core/log.
 #include "engine/audio/audio_clip.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -92,8 +93,52 @@ std::unique_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int
     return c;
 }
 
+std::unique_ptr<AudioClip> AudioClip::CreateStreamed(std::string name, int channels, int frequency,
+                                                     int frames,
+                                                     std::unique_ptr<AudioStream> stream) {
+    if (frames < 0 ||
+        !ValidShape(name, channels, frequency,
+                    static_cast<size_t>(frames) * static_cast<size_t>(std::max(channels, 1))))
+        return nullptr;
+    if (!stream) {
+        Log::Error("AudioClip '{0}': a streamed clip needs a stream", name);
+        return nullptr;
+    }
+    std::unique_ptr<AudioClip> c(
+        new AudioClip(std::move(name), channels, frequency, frames, SampleFormat::Int16));
+    c->stream_ = std::move(stream);
+    return c;
+}
+
+void AudioClip::ReadPcm16(int64_t first, int count, int16_t* out) const {
+    if (count <= 0) return;
+    const size_t ch = static_cast<size_t>(channels_);
+    std::fill(out, out + static_cast<size_t>(count) * ch, int16_t{0});
+    // The part that lies inside the clip.
+    const int64_t from = std::max<int64_t>(first, 0);
+    const int64_t to = std::min<int64_t>(first + count, frames_);
+    if (from >= to) return;
+    int16_t* at = out + static_cast<size_t>(from - first) * ch;
+    const int n = static_cast<int>(to - from);
+    if (stream_) {
+        stream_->Render(from, n, at);
+    } else if (format_ == SampleFormat::Int16) {
+        std::copy_n(pcm16_.data() + static_cast<size_t>(from) * ch, static_cast<size_t>(n) * ch,
+                    at);
+    } else {
+        const float* f = floats_.data() + static_cast<size_t>(from) * ch;
+        for (size_t i = 0; i < static_cast<size_t>(n) * ch; ++i)
+            at[i] = static_cast<int16_t>(std::clamp(f[i], -1.0f, 1.0f) * 32767.0f);
+    }
+}
+
 float AudioClip::GetSample(int frame, int channel) const {
     if (frame < 0 || frame >= frames_ || channel < 0 || channel >= channels_) return 0.0f;
+    if (stream_) {
+        int16_t one[2] = {};
+        stream_->Render(frame, 1, one);
+        return one[channel] * (1.0f / 32768.0f);
+    }
     const size_t i = static_cast<size_t>(frame) * channels_ + channel;
     return format_ == SampleFormat::Float32 ? floats_[i] : pcm16_[i] * (1.0f / 32768.0f);
 }

@@ -49,13 +49,16 @@ std::atomic<bool> g_poolGone{false};
 
 struct Pool {
     std::mutex mutex;                    // guards everything below
-    std::condition_variable wake;        // a job was scheduled or finished, or stop
+    std::condition_variable work;        // workers: a batch became ready, or stop
+    std::condition_variable finished;    // completing threads: a job finished
     JobSlot slots[JobSystem::MAX_JOBS];  // ring, indexed by id % MAX_JOBS
     uint64_t nextId = 1;                 // id of the next scheduled job
     uint64_t oldest = 1;                 // every id below this has finished
     PoolMode mode = PoolMode::NotStarted;
     bool stopping = false;  // workers leave when nothing is left to claim
     int workerCount = 0;
+    int idleWorkers = 0;     // workers asleep on `work`
+    int waitingThreads = 0;  // threads asleep on `finished`
 #if MF_JOBS_THREADS
     std::thread threads[JobSystem::MAX_WORKERS];
 #endif
@@ -76,8 +79,15 @@ struct Pool {
         return s.id == id && s.done;
     }
 
-    // Under the lock: the oldest ready batch, if any.
-    bool TryClaim(Claim& out) {
+    // Under the lock: wakes one sleeping worker, if any. Every wake-up is for one ready batch,
+    // so a tiny job never rouses the whole pool.
+    void WakeOneWorker() {
+        if (idleWorkers > 0) work.notify_one();
+    }
+
+    // Under the lock: the oldest ready batch, if any. A worker that leaves batches of its job
+    // unclaimed wakes one more worker for them, so a wide job spreads one wake-up at a time.
+    bool TryClaim(Claim& out, bool byWorker) {
         for (uint64_t id = oldest; id < nextId; ++id) {
             JobSlot& s = SlotOf(id);
             if (s.done || s.nextBatch >= s.batchCount || !IsDone(s.dependency)) continue;
@@ -85,30 +95,42 @@ struct Pool {
             out.slot = &s;
             out.begin = b * s.batchSize;
             out.end = std::min(s.length, out.begin + s.batchSize);
+            if (byWorker && s.nextBatch < s.batchCount) WakeOneWorker();
             return true;
         }
         return false;
     }
 
-    // Runs a claimed batch without the lock, then marks it finished.
-    void RunClaimed(std::unique_lock<std::mutex>& lock, const Claim& c) {
+    // Under the lock: whether a job waits on `id` (it has just become ready to run).
+    bool HasDependent(uint64_t id) {
+        for (uint64_t k = oldest; k < nextId; ++k)
+            if (SlotOf(k).dependency == id && !SlotOf(k).done) return true;
+        return false;
+    }
+
+    // Runs a claimed batch without the lock, then marks it finished. A worker that finishes a
+    // job goes on with the next link of its chain itself; a completing thread that finishes one
+    // hands the now ready dependent to a worker, since it may stop helping at any moment.
+    void RunClaimed(std::unique_lock<std::mutex>& lock, const Claim& c, bool byWorker) {
         lock.unlock();
         c.slot->run(c.slot->data, c.begin, c.end);
         lock.lock();
         if (--c.slot->pendingBatches > 0) return;
         c.slot->done = true;
+        const uint64_t id = c.slot->id;
         while (oldest < nextId && SlotOf(oldest).done) ++oldest;
-        wake.notify_all();
+        if (waitingThreads > 0) finished.notify_all();
+        if (!byWorker && HasDependent(id)) WakeOneWorker();
     }
 
     // Under the lock: waits (running ready batches meanwhile) until `id` has finished.
     void WaitFor(std::unique_lock<std::mutex>& lock, uint64_t id) {
         Claim c;
         while (!IsDone(id)) {
-            if (TryClaim(c))
-                RunClaimed(lock, c);
+            if (TryClaim(c, false))
+                RunClaimed(lock, c, false);
             else
-                wake.wait(lock);
+                SleepUntilAJobFinishes(lock);
         }
     }
 
@@ -116,23 +138,31 @@ struct Pool {
         if (nextId > 1) WaitFor(lock, nextId - 1);
         Claim c;
         while (oldest < nextId) {
-            if (TryClaim(c))
-                RunClaimed(lock, c);
+            if (TryClaim(c, false))
+                RunClaimed(lock, c, false);
             else
-                wake.wait(lock);
+                SleepUntilAJobFinishes(lock);
         }
+    }
+
+    void SleepUntilAJobFinishes(std::unique_lock<std::mutex>& lock) {
+        ++waitingThreads;
+        finished.wait(lock);
+        --waitingThreads;
     }
 
     void WorkerLoop() {
         std::unique_lock<std::mutex> lock(mutex);
         Claim c;
         for (;;) {
-            if (TryClaim(c)) {
-                RunClaimed(lock, c);
+            if (TryClaim(c, true)) {
+                RunClaimed(lock, c, true);
                 continue;
             }
             if (stopping) return;
-            wake.wait(lock);
+            ++idleWorkers;
+            work.wait(lock);
+            --idleWorkers;
         }
     }
 
@@ -159,7 +189,7 @@ struct Pool {
         std::unique_lock<std::mutex> lock(mutex);
         WaitForAll(lock);
         stopping = true;
-        wake.notify_all();
+        work.notify_all();
         lock.unlock();
 #if MF_JOBS_THREADS
         for (int i = 0; i < workerCount; ++i)
@@ -168,6 +198,7 @@ struct Pool {
         lock.lock();
         stopping = false;
         workerCount = 0;
+        idleWorkers = 0;
         if (mode == PoolMode::Threads) mode = PoolMode::Inline;
     }
 };
@@ -239,6 +270,14 @@ JobHandle JobSystem::Enqueue(RunFn run, const void* job, size_t bytes, int lengt
         RunInline(run, job, bytes, length, batchSize);
         return {};
     }
+    const int batchCount = std::max(1, (length + batchSize - 1) / batchSize);
+    if (p.IsDone(dependsOn.id) && (batchCount == 1 || length <= INLINE_MAX_LENGTH)) {
+        // Nothing could run beside it, or it is too small to be worth a hand-over: waking a
+        // worker would cost more than the work.
+        lock.unlock();
+        RunInline(run, job, bytes, length, batchSize);
+        return {};
+    }
     // A full ring waits for its oldest job, helping with the work meanwhile.
     while (p.nextId - p.oldest >= static_cast<uint64_t>(MAX_JOBS)) p.WaitFor(lock, p.oldest);
 
@@ -250,12 +289,14 @@ JobHandle JobSystem::Enqueue(RunFn run, const void* job, size_t bytes, int lengt
     s.dependency = dependsOn.id;
     s.length = length;
     s.batchSize = batchSize;
-    s.batchCount = std::max(1, (length + batchSize - 1) / batchSize);
+    s.batchCount = batchCount;
     s.nextBatch = 0;
-    s.pendingBatches = s.batchCount;
+    s.pendingBatches = batchCount;
     s.done = false;
     ++p.nextId;
-    p.wake.notify_all();
+    // A job behind an unfinished one is started by whoever finishes that one: the chain stays
+    // on one worker and wakes nobody.
+    if (p.IsDone(dependsOn.id)) p.WakeOneWorker();
     return JobHandle{id};
 }
 

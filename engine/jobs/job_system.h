@@ -5,11 +5,17 @@
 // run over 0..length-1 in batches that the workers (and a completing thread) claim one at a
 // time, so each index is executed exactly once. A job may depend on one earlier handle and only
 // starts when that one has finished; Complete waits for a handle, running ready batches itself
-// meanwhile. On the web (built without threads) and with zero workers every job runs inline,
-// when it is scheduled, on the calling thread. Scheduling and completing happen on the main
-// thread; job bodies may run on any thread and must only touch the data their record points at.
-// The pool starts on first use with workers sized from the hardware (at least one) and stops at
-// exit, after finishing what was scheduled. Depends on nothing but the standard library.
+// meanwhile. A job whose dependency has finished runs inline, when it is scheduled, on the
+// calling thread if it is one batch (nothing could run beside it) or at most INLINE_MAX_LENGTH
+// indices (handing it over would cost more than the work); its handle is then complete. A job
+// behind an unfinished one waits in the ring and is run by whichever thread finishes that one,
+// so a chain of small jobs stays on one worker. Scheduling a ready job wakes one sleeping
+// worker, and a worker that claims a batch of a wide job wakes one more while batches remain:
+// no wake-up is ever broadcast. On the web (built without threads) and with zero workers every
+// job runs inline, when it is scheduled, on the calling thread. Scheduling and completing happen on
+// the main thread; job bodies may run on any thread and must only touch the data their record
+// points at. The pool starts on first use with workers sized from the hardware (at least one) and
+// stops at exit, after finishing what was scheduled. Depends on nothing but the standard library.
 #pragma once
 
 #include <cstddef>
@@ -30,9 +36,10 @@ struct JobHandle {
 class JobSystem {
 public:
     static constexpr int MAX_WORKERS = 16;
-    static constexpr int MAX_JOBS = 256;         // scheduled and not yet finished, at once
-    static constexpr size_t MAX_JOB_BYTES = 96;  // size of one job record
-    static constexpr int DEFAULT_WORKERS = -1;   // from the hardware's concurrency
+    static constexpr int MAX_JOBS = 256;          // scheduled and not yet finished, at once
+    static constexpr size_t MAX_JOB_BYTES = 96;   // size of one job record
+    static constexpr int DEFAULT_WORKERS = -1;    // from the hardware's concurrency
+    static constexpr int INLINE_MAX_LENGTH = 64;  // a ready parallel-for this short runs inline
 
     // (Re)starts the pool with `workers` threads (0: inline mode; negative: from the hardware).
     // Finishes every scheduled job first. The web build always runs inline.

@@ -103,12 +103,22 @@ struct RigidBodyState {
     int depth = 0;                        // ancestors of its object, for the write-back order
 };
 
+// Bullet's default pools hold 4,096 contact manifolds and collision algorithms, 4.4 MB held for
+// the run; a level, its characters and a few ragdolls touch a few hundred pairs at most. Pairs
+// beyond the pools still work, from the heap.
+inline btDefaultCollisionConstructionInfo CollisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 // The world and the engine's lists beside it.
 struct PhysicsWorld {
     PhysicsWorld();
     ~PhysicsWorld();
 
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{CollisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

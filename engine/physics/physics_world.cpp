@@ -78,13 +78,7 @@ void SyncStandalone(PhysicsWorld& w, ColliderBody& b) {
     PhysicsInternal::ObjectPose(b, pos, rot);
     const Vec3 scale = b.controller ? Vec3(1.0f) : b.collider->transform().lossyScale();
     const bool rescaled = scale != b.builtScale;
-    if (!rescaled && SamePose(pos, rot, b.placedPosition, b.placedRotation)) {
-        // A controller standing still is refreshed all the same: Bullet's broadphase moves a
-        // proxy left alone for a step from its moving tree to its resting tree, and back once it
-        // moves again, and each such move allocates a tree node.
-        if (b.controller) w.world.updateSingleAabb(&b.object);
-        return;
-    }
+    if (!rescaled && SamePose(pos, rot, b.placedPosition, b.placedRotation)) return;
     btVector3 oldMin, oldMax;
     ProxyAabb(b.object, oldMin, oldMax);
     if (rescaled) {
@@ -108,6 +102,16 @@ void SyncStandalone(PhysicsWorld& w, ColliderBody& b) {
     newMin.setMin(oldMin);
     newMax.setMax(oldMax);
     PhysicsInternal::WakeBodiesTouching(newMin, newMax);
+}
+
+// Bullet's broadphase moves a proxy that was left alone for a step from its moving tree to its
+// resting tree, and back once it moves again, and every such round trip allocates a tree node.
+// A controller moves about once a frame, while a frame may hold several steps (and the transform
+// sync above skips steps in which nothing moved): touching its box before every step keeps it
+// in the moving tree, where an unchanged box costs nothing.
+void KeepControllersInMovingTree(PhysicsWorld& w) {
+    for (ColliderBody* b : w.standalone)
+        if (b->controller && b->object.getBroadphaseHandle()) w.world.updateSingleAabb(&b->object);
 }
 
 // Child shapes carry the object's scale: rebuild them all for a new one.
@@ -313,6 +317,7 @@ void Physics::Simulate(float dt) {
     ApplyQueuedMoves(w);
     SyncTransforms();
     if (!(dt > 0)) return;
+    KeepControllersInMovingTree(w);
     PhysicsInternal::PrepareBodies(w, dt);
     w.world.stepSimulation(dt, 0);  // exactly one step of dt
     WriteBack(w);

@@ -1,21 +1,34 @@
 // camera.cpp — the camera's matrices and its world-to-screen mapping.
-// Depends on render/camera, scene/world (finding the main camera), platform/platform (Screen).
+// Depends on render/camera, scene/game_object (the main camera's tag), platform/platform (Screen).
 #include "engine/render/camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/platform/platform.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/world.h"
 
 namespace eng {
 
+std::vector<Camera*>& Camera::All() {
+    // Never destroyed: scenes kept in other statics destroy their cameras at exit, after
+    // function statics made later are gone.
+    static auto* cameras = new std::vector<Camera*>;
+    return *cameras;
+}
+
+Camera::Camera() {
+    All().push_back(this);
+}
+
+Camera::~Camera() {
+    std::vector<Camera*>& all = All();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
 Camera* Camera::main() {
-    for (Component* c : World::Components()) {
-        auto* cam = dynamic_cast<Camera*>(c);
-        if (cam && cam->isActiveAndEnabled() && cam->gameObject()->CompareTag("MainCamera"))
-            return cam;
-    }
+    for (Camera* cam : All())
+        if (cam->isActiveAndEnabled() && cam->gameObject()->CompareTag("MainCamera")) return cam;
     return nullptr;
 }
 

@@ -4,9 +4,13 @@
 // own frame (y up, z forward, x right), a left-handed one. The view matrix turns that into the
 // GL convention (the camera at the origin looking down -z, x right, y up), so the projection is
 // an ordinary GL perspective. The aspect ratio is the screen's. Camera::main() is the first
-// enabled camera on an active object tagged "MainCamera". Depends on scene/component,
+// enabled camera on an active object tagged "MainCamera", found in the list of cameras (in
+// creation order) that every camera joins when made and leaves when destroyed, so asking for it
+// every frame never searches the scene by type. Depends on scene/component,
 // platform/platform (Screen), core/color and core/mathf.
 #pragma once
+
+#include <vector>
 
 #include "engine/core/color.h"
 #include "engine/core/mathf.h"
@@ -21,6 +25,9 @@ public:
     float farClipPlane = 1000.0f;                      // metres
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};  // what the frame is cleared to
 
+    Camera();
+    ~Camera() override;
+
     // The first enabled camera on an active object tagged "MainCamera"; none when there is none.
     static Camera* main();
 
@@ -33,6 +40,9 @@ public:
     // Screen pixels of a world point: x from the left, y from the bottom of the screen, z the
     // distance in metres in front of the camera along its forward (negative behind it).
     Vec3 WorldToScreenPoint(const Vec3& worldPoint) const;
+
+private:
+    static std::vector<Camera*>& All();  // every camera alive, in creation order
 };
 
 }  // namespace eng

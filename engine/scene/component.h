@@ -8,6 +8,7 @@
 // A component also owns the routines it started. Depends on scene/routine.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/scene/routine.h"
@@ -39,6 +40,12 @@ public:
     void StopAllRoutines();
     int RunningRoutineCount() const;
 
+    // What the engine's per-frame passes look for in this component (the UI's kinds, see
+    // ui/ui_kinds.h), worked out from its type on the first look and kept, since a component's
+    // type never changes; 0 until then.
+    uint16_t lookupKinds() const { return lookupKinds_; }
+    void setLookupKinds(uint16_t kinds) const { lookupKinds_ = kinds; }
+
 protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -61,14 +68,15 @@ private:
     void TickRoutines();
     void DestroyStoppedRoutines();
 
-    GameObject* gameObject_ = nullptr;  // owner, set by AddComponent
-    bool enabled_ = true;               // the component's own switch
-    bool awoken_ = false;               // Awake has run
-    bool started_ = false;              // Start has run
-    bool live_ = false;                 // OnEnable ran and OnDisable has not
-    bool destroyPending_ = false;       // Destroy was called; takes effect at frame end
-    bool inRoutine_ = false;            // a routine of ours is executing right now
-    std::vector<RoutineSlot> routines_; // started and not finished
+    GameObject* gameObject_ = nullptr;   // owner, set by AddComponent
+    bool enabled_ = true;                // the component's own switch
+    bool awoken_ = false;                // Awake has run
+    bool started_ = false;               // Start has run
+    bool live_ = false;                  // OnEnable ran and OnDisable has not
+    bool destroyPending_ = false;        // Destroy was called; takes effect at frame end
+    bool inRoutine_ = false;             // a routine of ours is executing right now
+    mutable uint16_t lookupKinds_ = 0;   // see lookupKinds()
+    std::vector<RoutineSlot> routines_;  // started and not finished
 };
 
 }  // namespace eng

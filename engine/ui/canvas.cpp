@@ -136,7 +136,8 @@ bool GetScreenRect(const GameObject& obj, Rect& out) {
     Rect rect = canvas->screenRect();
     while (depth > 0)
         rect =
-            ResolveRect(chain[--depth]->gameObject()->GetComponent<RectTransform>(), rect, scale);
+            ResolveRect(FindUIPart<RectTransform>(*chain[--depth]->gameObject(), UI_RECT_TRANSFORM),
+                        rect, scale);
     out = rect;
     return true;
 }

@@ -20,6 +20,7 @@
 #include "engine/core/mathf.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_kinds.h"
 
 namespace eng {
 
@@ -80,7 +81,9 @@ void VisitTree(GameObject& obj, const Rect& rect, const UIVisitContext& ctx, F& 
     for (size_t i = 0; i < children.size(); ++i) {
         GameObject& child = *children[i]->gameObject();
         if (!child.activeSelf() || child.isDestroyPending()) continue;
-        VisitTree(child, ResolveRect(child.GetComponent<RectTransform>(), rect, ctx.scale), ctx, f);
+        VisitTree(child,
+                  ResolveRect(FindUIPart<RectTransform>(child, UI_RECT_TRANSFORM), rect, ctx.scale),
+                  ctx, f);
     }
 }
 }  // namespace ui_detail

@@ -119,10 +119,19 @@ int IndexOf(uint32_t cp) {
     return it != end && *it == cp ? static_cast<int>(it - d.codepoints) : -1;
 }
 
+constexpr long MAX_FONT_BYTES = 32L << 20;  // no font is larger (a directory reports more)
+
 bool ReadFile(const char* path, std::vector<unsigned char>& out) {
     FILE* f = path ? std::fopen(path, "rb") : nullptr;
     if (!f) return false;
     out.clear();
+    // Sized from the file first: growing by doubling would hold up to twice the font's size
+    // while the atlas is built.
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0 && size <= MAX_FONT_BYTES) out.reserve(static_cast<size_t>(size));
+        std::rewind(f);
+    }
     unsigned char buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
@@ -296,13 +305,16 @@ struct FontAtlasBuilder {
         FontAtlas::lineGap_ = gap * scale;
     }
 
-    // The packing bitmap is top down; the texture's rows are bottom up.
-    static void Upload(const std::vector<unsigned char>& bitmap) {
+    // The glyphs are packed top down in the texture's own pixels; its rows are bottom up, so
+    // they are turned over in place (no second atlas-sized buffer while the atlas is built).
+    static void TurnOver() {
         UITexture& t = FontAtlas::texture_;
         const size_t w = static_cast<size_t>(t.width);
-        for (int r = 0; r < t.height; ++r)
-            std::copy_n(bitmap.data() + static_cast<size_t>(r) * w, w,
-                        t.pixels.data() + static_cast<size_t>(t.height - 1 - r) * w);
+        for (int r = 0; r < t.height / 2; ++r) {
+            unsigned char* top = t.pixels.data() + static_cast<size_t>(r) * w;
+            std::swap_ranges(top, top + w,
+                             t.pixels.data() + static_cast<size_t>(t.height - 1 - r) * w);
+        }
         ++t.version;
     }
 
@@ -315,8 +327,7 @@ struct FontAtlasBuilder {
         faces[1].file = boldFile;
         for (Face& f : faces)
             if (!Load(f)) return false;
-        std::vector<unsigned char> bitmap(static_cast<size_t>(FontAtlas::WIDTH) *
-                                          FontAtlas::HEIGHT);
+        std::vector<unsigned char>& bitmap = FontAtlas::texture_.pixels;  // cleared, top down
         if (!Pack(faces, bitmap)) {
             Clear();
             return false;
@@ -324,7 +335,7 @@ struct FontAtlasBuilder {
         DrawBox(bitmap);
         Kerning(faces);
         Metrics(faces[0]);
-        Upload(bitmap);
+        TurnOver();
         FontAtlas::ready_ = true;
         return true;
     }

@@ -8,6 +8,7 @@
 #include "engine/scene/player_loop.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/pointer_events.h"
+#include "engine/ui/ui_kinds.h"
 #include "engine/ui/widgets.h"
 
 namespace eng {
@@ -73,11 +74,7 @@ bool Gone() {
 bool IsTarget(const GameObject& obj) {
     for (const auto& c : obj.components()) {
         if (!c->isActiveAndEnabled() || c->isDestroyPending()) continue;
-        Component* p = c.get();
-        if (dynamic_cast<Button*>(p) || dynamic_cast<IPointerEnterHandler*>(p) ||
-            dynamic_cast<IPointerExitHandler*>(p) || dynamic_cast<IPointerDownHandler*>(p) ||
-            dynamic_cast<IPointerUpHandler*>(p))
-            return true;
+        if (UIKindsOf(*c) & (UI_BUTTON | UI_POINTER_HANDLER)) return true;
     }
     return false;
 }

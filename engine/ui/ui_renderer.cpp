@@ -13,6 +13,7 @@
 #include "engine/ui/font_atlas.h"
 #include "engine/ui/ui_draw.h"
 #include "engine/ui/ui_input.h"
+#include "engine/ui/ui_kinds.h"
 #include "engine/ui/widgets.h"
 
 namespace eng {
@@ -280,7 +281,7 @@ private:
 // ---- the pass -----------------------------------------------------------------------------
 
 bool HeldDown(const GameObject& obj) {
-    const Button* b = obj.GetComponent<Button>();
+    const Button* b = FindUIPart<const Button>(obj, UI_BUTTON);
     return b && b->interactable && b->isActiveAndEnabled() && UIInput::IsPressed(&obj);
 }
 
@@ -288,7 +289,7 @@ bool HeldDown(const GameObject& obj) {
 bool PressedLook(const GameObject& obj) {
     if (HeldDown(obj)) return true;
     const Transform* parent = obj.transform().parent();
-    return parent && !obj.GetComponent<Button>() && HeldDown(*parent->gameObject());
+    return parent && !FindUIPart<const Button>(obj, UI_BUTTON) && HeldDown(*parent->gameObject());
 }
 
 void DrawObject(GameObject& obj, const Rect& rect, const UIVisitContext& ctx) {
@@ -296,10 +297,12 @@ void DrawObject(GameObject& obj, const Rect& rect, const UIVisitContext& ctx) {
     const TextAlignment* align = nullptr;
     for (const auto& c : obj.components()) {
         if (!c->isActiveAndEnabled() || c->isDestroyPending()) continue;
-        if (const auto* image = dynamic_cast<const Image*>(c.get())) {
-            UIRenderer::DrawImage(*image, rect, tint, ctx.scale);
-        } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
-            if (!align) align = obj.GetComponent<TextAlignment>();
+        const uint16_t kinds = UIKindsOf(*c);
+        if (kinds & UI_IMAGE) {
+            UIRenderer::DrawImage(*static_cast<const Image*>(c.get()), rect, tint, ctx.scale);
+        } else if (kinds & UI_TEXT) {
+            const auto* text = static_cast<const Text*>(c.get());
+            if (!align) align = FindUIPart<const TextAlignment>(obj, UI_TEXT_ALIGNMENT);
             const bool usable = align && align->isActiveAndEnabled();
             UIRenderer::DrawText(*text, rect, ctx.scale,
                                  usable ? align->alignment : TextAnchor::UpperLeft);

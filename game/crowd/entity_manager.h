@@ -24,6 +24,7 @@
 #include "game/crowd/crowd_links.h"
 #include "game/crowd/entity_config.h"
 #include "game/crowd/entity_records.h"
+#include "game/crowd/separation_grid.h"
 
 namespace eng {
 struct Material;
@@ -217,6 +218,9 @@ private:
     int32_t _nextHitRingIndex = 0;
     eng::Transform* _mainCamTransform = nullptr;
     uint64_t _decisionTicks = 0;  // decision ticks run so far
+    SeparationGrid _separationGrid;                 // the separation pass's cells
+    int32_t _separationSlots[MAX_ENTITIES] = {};       // bodies in that pass, ascending
+    int32_t _separationNeighbours[MAX_ENTITIES] = {};  // one body's later neighbours
 
     // Drawing, rebuilt every frame: instances sorted by (type, level of detail).
     int32_t _groupLODCounts[MAX_TYPES][MAX_LOD_LEVELS] = {};      // instances per group

@@ -34,10 +34,12 @@ constexpr float MAX_EVASION = 0.75f;                  // a strike always has a c
 constexpr float MAX_DAMAGE_REDUCTION = 0.75f;         // a quarter always gets through
 constexpr int32_t CRIT_ROLL_MIN = 91;                 // a roll of 91..99 of 0..99 doubles the blow
 constexpr int32_t DAMAGE_TAKEN_NUMBER = 2;            // damage-number kind of a hit on the player
-constexpr float SEPARATION_MIN_SQ = 1e-4f;    // closer than this: no direction to push along
-constexpr float PUSH_WHILE_ATTACKING = 0.6f;  // fighters hold their ground
-constexpr float PUSH_OTHERWISE = 1.5f;        // bodies that stand or walk
-constexpr float PUSH_FROM_PLAYER = 4.0f;      // the player shoves, and is never shoved
+constexpr float SEPARATION_MIN_SQ = 1e-4f;       // closer than this: no direction to push along
+constexpr float PUSH_WHILE_ATTACKING = 0.6f;     // fighters hold their ground
+constexpr float PUSH_OTHERWISE = 1.5f;           // bodies that stand or walk
+constexpr float PUSH_FROM_PLAYER = 4.0f;         // the player shoves, and is never shoved
+constexpr float SEPARATION_CELL_MARGIN = 1.01f;  // cells a little wider than any push reaches
+constexpr float SEPARATION_MIN_CELL = 0.5f;      // metres; radii of 0 still file sensibly
 
 float DistanceSq(Vec3 a, Vec3 b) {
     return eng::LengthSq(a - b);
@@ -220,15 +222,28 @@ void EntityManager::InterruptAutoAttackOnStick() {
 
 void EntityManager::SeparateBodies() {
     // The bodies that take part, in slot order: the player always, the others unless free.
-    // Pairs are then visited as (j, k) with j < k, the same order as over the whole pool.
-    int32_t present[MAX_ENTITIES];
+    int32_t* present = _separationSlots;
     int32_t count = 0;
     present[count++] = 0;
     for (int32_t i = 1; i < MAX_ENTITIES; ++i)
         if (_hotPool[i].state != EntityState::Inactive) present[count++] = i;
 
-    for (int32_t a = 0; a < count; ++a)
-        for (int32_t b = a + 1; b < count; ++b) PushApart(present[a], present[b]);
+    // The pushes must add up exactly as in a pass over all pairs (j, k), j < k, in slot order.
+    // The player's pairs come first for every body there, so they go first here too.
+    for (int32_t b = 1; b < count; ++b) PushApart(0, present[b]);
+
+    // Then, for each other body in turn, its later neighbours in ascending order: only bodies
+    // in neighbouring cells can overlap.
+    float widest = 0;
+    for (int32_t n = 1; n < count; ++n) widest = std::max(widest, _coldPool[present[n]].radius);
+    const float cell = std::max(2.0f * widest * SEPARATION_CELL_MARGIN, SEPARATION_MIN_CELL);
+    _separationGrid.Build(_hotPool, _coldPool, present + 1, count - 1, cell);
+    int32_t* later = _separationNeighbours;
+    for (int32_t a = 1; a < count; ++a) {
+        const int32_t j = present[a];
+        const int32_t n = _separationGrid.LaterOverlaps(j, later);
+        for (int32_t b = 0; b < n; ++b) PushApart(j, later[b]);
+    }
 }
 
 void EntityManager::PushApart(int32_t j, int32_t k) {

@@ -16,7 +16,13 @@ namespace game {
 
 using eng::Vec3;
 
-constexpr int32_t MAX_ENTITIES = 100;              // slots per pool, the player's included
+// The game's pools hold 100 slots. A build may raise that (-DMF_MAX_ENTITIES=10000) to measure
+// the crowd code at scale; the game itself is always built with 100.
+#ifndef MF_MAX_ENTITIES
+#define MF_MAX_ENTITIES 100
+#endif
+constexpr int32_t MAX_ENTITIES = MF_MAX_ENTITIES;  // slots per pool, the player's included
+static_assert(MAX_ENTITIES >= 100, "the arena's slots 0..99 must exist");
 constexpr int32_t MAX_WAVE_ENTITIES = 30;          // the arena's waves fill slots 2..29
 constexpr float COLD_TICK_RATE = 0.1f;             // seconds between decision ticks
 constexpr int32_t WALL_COLLISION_MAX_RESERVE = 8;  // wall-collider scratch capacity

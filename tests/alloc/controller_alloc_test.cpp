@@ -1,6 +1,7 @@
 // A character controller that stops and walks again allocates nothing: the arena's hero does
 // this between every two enemies (runs to one, stands to strike, runs on), each physics step
-// in between.
+// in between. Nor does one that moves once a frame while a long frame runs several physics
+// steps (the arena's decision-tick frames, a slow phone).
 #include <gtest/gtest.h>
 
 #include "alloc_counter.h"
@@ -29,19 +30,22 @@ void Clean() {
     PlayerLoop::Reset();
 }
 
-// Walks, then stands, a physics step after every move.
-void StopAndGo(CharacterController* cc) {
+// Walks, then stands, `stepsPerMove` physics steps after every move.
+void StopAndGo(CharacterController* cc, int stepsPerMove) {
     for (int f = 0; f < FRAMES_PER_PHASE; ++f) {
         cc->Move(WALK_MOVE);
-        Physics::Simulate(STEP);
+        for (int s = 0; s < stepsPerMove; ++s) Physics::Simulate(STEP);
     }
     for (int f = 0; f < FRAMES_PER_PHASE; ++f) {
         cc->Move(STAND_MOVE);
-        Physics::Simulate(STEP);
+        for (int s = 0; s < stepsPerMove; ++s) Physics::Simulate(STEP);
     }
 }
 
-TEST(ControllerAllocationTest, StoppingAndWalkingAgainDoesNotAllocate) {
+class ControllerAllocationTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ControllerAllocationTest, StoppingAndWalkingAgainDoesNotAllocate) {
+    const int stepsPerMove = GetParam();
     Clean();
     Physics::EnsureWorld();
     GameObject* floor = CreateGameObject("floor");
@@ -50,13 +54,13 @@ TEST(ControllerAllocationTest, StoppingAndWalkingAgainDoesNotAllocate) {
     GameObject* hero = CreateGameObject("hero");
     hero->transform().SetPosition(Vec3(-40, 0, 0));
     CharacterController* cc = hero->AddComponent<CharacterController>(0.5f, 2.0f);
-    for (int c = 0; c < WARM_UP_CYCLES; ++c) StopAndGo(cc);
+    for (int c = 0; c < WARM_UP_CYCLES; ++c) StopAndGo(cc, stepsPerMove);
     const float startX = hero->transform().position().x;
 
     alloc_counter::Start();
-    for (int c = 0; c < COUNTED_CYCLES; ++c) StopAndGo(cc);
+    for (int c = 0; c < COUNTED_CYCLES; ++c) StopAndGo(cc, stepsPerMove);
     const uint64_t allocations = alloc_counter::Stop();
-    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(allocations, 0u) << stepsPerMove << " physics steps per move";
 
     // It did walk, and on the floor.
     EXPECT_GT(hero->transform().position().x,
@@ -64,6 +68,8 @@ TEST(ControllerAllocationTest, StoppingAndWalkingAgainDoesNotAllocate) {
     EXPECT_TRUE(cc->isGrounded());
     Clean();
 }
+
+INSTANTIATE_TEST_SUITE_P(StepsPerMove, ControllerAllocationTest, ::testing::Values(1, 2, 6));
 
 }  // namespace
 }  // namespace eng

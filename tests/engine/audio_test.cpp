@@ -474,5 +474,89 @@ TEST_F(AudioTest, OpenAlPlaysAndAppliesTheGainTheServiceComputes) {
     EXPECT_EQ(s->voiceIndex(), -1);
 }
 
+// ---- streamed clips ------------------------------------------------------------------------
+
+// A stereo stream whose frame f holds f (mod 32768) in both channels; it notes what it renders.
+struct CountingStream : AudioStream {
+    std::vector<std::pair<int64_t, int>>* renders;
+    explicit CountingStream(std::vector<std::pair<int64_t, int>>* r) : renders(r) {}
+    void Render(int64_t first, int count, int16_t* out) override {
+        renders->push_back({first, count});
+        for (int i = 0; i < count; ++i)
+            out[2 * i] = out[2 * i + 1] = static_cast<int16_t>((first + i) % 32768);
+    }
+};
+
+TEST(AudioClipTest, AStreamedClipRendersOnlyTheFramesReadAndSilenceOutsideIt) {
+    std::vector<std::pair<int64_t, int>> renders;
+    auto c =
+        AudioClip::CreateStreamed("s", 2, 22050, 100, std::make_unique<CountingStream>(&renders));
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->streamed());
+    EXPECT_EQ(c->samples(), 100);
+    EXPECT_TRUE(renders.empty()) << "nothing is made until it is read";
+    int16_t out[2 * 20];
+    c->ReadPcm16(90, 20, out);  // runs past the end
+    ASSERT_EQ(renders.size(), 1u);
+    EXPECT_EQ(renders[0], std::make_pair(int64_t{90}, 10));
+    EXPECT_EQ(out[0], 90);
+    EXPECT_EQ(out[2 * 9 + 1], 99);
+    EXPECT_EQ(out[2 * 10], 0) << "past the end is silence";
+    EXPECT_FLOAT_EQ(c->GetSample(7, 1), 7 / 32768.0f);
+    EXPECT_EQ(AudioClip::CreateStreamed("none", 2, 22050, 100, nullptr), nullptr);
+    EXPECT_EQ(
+        AudioClip::CreateStreamed("odd", 3, 22050, 100, std::make_unique<CountingStream>(&renders)),
+        nullptr);
+}
+
+TEST_F(AudioTest, TheNullDevicePlaysAStreamedClipForItsLengthWithoutRenderingIt) {
+    std::vector<std::pair<int64_t, int>> renders;
+    auto music = AudioClip::CreateStreamed("music", 2, 1000, 500,
+                                           std::make_unique<CountingStream>(&renders));
+    AudioSource* s = MakeSource();
+    s->clip = music.get();
+    s->Play();
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(Null().last()->clipName(), "music");
+    RunFrames(60);  // a second of frames: the half-second clip has ended
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_TRUE(renders.empty());
+}
+
+TEST_F(AudioTest, OpenAlStreamsAClipInBlocksAndLoopsItByRenderingItsStartAgain) {
+    UseSilentOpenAl();
+    if (!Audio::OpenDevice(nullptr)) GTEST_SKIP() << "no OpenAL in this build or no null driver";
+    std::vector<std::pair<int64_t, int>> renders;
+    auto music = AudioClip::CreateStreamed("music", 2, 22050, 3000,
+                                           std::make_unique<CountingStream>(&renders));
+    AudioSource* s = MakeSource();
+    s->clip = music.get();
+    s->loop = true;
+    s->Play();
+    ASSERT_TRUE(s->isPlaying());
+    // A few blocks queued ahead; at the end of the clip the next block starts it again.
+    const std::vector<std::pair<int64_t, int>> ahead = {
+        {0, 2048}, {2048, 952}, {0, 2048}, {2048, 952}};
+    EXPECT_EQ(renders, ahead);
+    EXPECT_GE(Audio::Device().Time(s->voiceIndex()), 0.0f);
+    EXPECT_LT(Audio::Device().Time(s->voiceIndex()), music->length());
+    s->Stop();
+    EXPECT_FALSE(s->isPlaying());
+
+    // A clip played once ends after its frames, and its voice and stream are free again.
+    s->loop = false;
+    renders.clear();
+    s->Play();
+    EXPECT_EQ(renders, (std::vector<std::pair<int64_t, int>>{{0, 2048}, {2048, 952}}));
+    for (int i = 0; i < 400 && s->isPlaying(); ++i) {
+        usleep(10000);
+        RunFrames(1);
+    }
+    EXPECT_FALSE(s->isPlaying()) << "0.14 s of sound plays out within 4 s";
+    s->Play();
+    EXPECT_TRUE(s->isPlaying());
+    Audio::UseNullDevice();
+}
+
 }  // namespace
 }  // namespace eng

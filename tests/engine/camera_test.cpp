@@ -52,6 +52,13 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraOnAnActiveMainCameraObject) {
     EXPECT_EQ(Camera::main(), third);
     hidden->gameObject()->SetActive(true);
     EXPECT_EQ(Camera::main(), hidden);
+    // A destroyed camera leaves the list: the next one takes over, and none is left dangling.
+    Destroy(hidden->gameObject());
+    RunFrames(1);
+    EXPECT_EQ(Camera::main(), third);
+    Destroy(third->gameObject());
+    RunFrames(1);
+    EXPECT_EQ(Camera::main(), nullptr);
 }
 
 TEST_F(CameraTest, AspectFollowsTheScreen) {

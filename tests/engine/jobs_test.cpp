@@ -119,15 +119,54 @@ TEST_F(JobsTest, MoreJobsThanTheRingHoldsStillAllRun) {
     for (int c : counts) ASSERT_EQ(c, 1);
 }
 
-TEST_F(JobsTest, WorkersRunJobsWithoutTheMainThreadHelping) {
+struct ThreadIdsJob {  // records which thread ran each index
+    std::thread::id* where;
+    void Execute(int i) { where[i] = std::this_thread::get_id(); }
+};
+
+TEST_F(JobsTest, WorkersRunWideJobsWithoutTheMainThreadHelping) {
     ASSERT_EQ(JobSystem::WorkerCount(), 3);
-    std::thread::id where;
-    const JobHandle h = JobSystem::Schedule(ThreadIdJob{&where});
-    // Polling does not run jobs; only a worker can finish this one.
-    for (int i = 0; i < 200000 && !h.IsCompleted(); ++i) std::this_thread::yield();
+    constexpr int N = 8 * JobSystem::INLINE_MAX_LENGTH;
+    std::vector<std::thread::id> where(N);
+    const JobHandle h = JobSystem::ScheduleParallelFor(ThreadIdsJob{where.data()}, N, 16);
+    // Polling does not run jobs; only the workers can finish this one.
+    for (int i = 0; i < 2000000 && !h.IsCompleted(); ++i) std::this_thread::yield();
     ASSERT_TRUE(h.IsCompleted());
     h.Complete();
-    EXPECT_NE(where, std::this_thread::get_id());
+    int onMain = 0;
+    for (const std::thread::id& t : where) onMain += t == std::this_thread::get_id() ? 1 : 0;
+    EXPECT_EQ(onMain, 0);
+}
+
+TEST_F(JobsTest, SmallReadyJobsRunWhenScheduledAndTheirChainBehindAWideJobOnWorkers) {
+    // One batch, or a short range, with nothing unfinished before it: run on the spot.
+    std::thread::id single, shortRange[JobSystem::INLINE_MAX_LENGTH];
+    const JobHandle a = JobSystem::Schedule(ThreadIdJob{&single});
+    const JobHandle b = JobSystem::ScheduleParallelFor(ThreadIdsJob{shortRange},
+                                                       JobSystem::INLINE_MAX_LENGTH, 4, a);
+    EXPECT_TRUE(a.IsCompleted());
+    EXPECT_TRUE(b.IsCompleted());
+    EXPECT_EQ(single, std::this_thread::get_id());
+    for (const std::thread::id& t : shortRange) ASSERT_EQ(t, std::this_thread::get_id());
+
+    // Behind a wide job still running, a chain of single jobs waits for it and is then run by
+    // the workers, in order, while the main thread only polls.
+    constexpr int N = 64 * JobSystem::INLINE_MAX_LENGTH;
+    std::vector<int> counts(N, 0);
+    JobHandle h = JobSystem::ScheduleParallelFor(CountJob{{counts.data(), N}}, N, 1);
+    uint32_t value = 1, expected = 1;
+    std::thread::id last;
+    for (int k = 0; k < 12; ++k) {
+        h = JobSystem::Schedule(StepJob{&value, static_cast<uint32_t>(k % 4)}, h);
+        expected = expected * 3 + static_cast<uint32_t>(k % 4);
+    }
+    h = JobSystem::Schedule(ThreadIdJob{&last}, h);
+    for (int i = 0; i < 2000000 && !h.IsCompleted(); ++i) std::this_thread::yield();
+    ASSERT_TRUE(h.IsCompleted()) << "a chain behind a finished job is never left unclaimed";
+    h.Complete();
+    EXPECT_EQ(value, expected);
+    EXPECT_NE(last, std::this_thread::get_id());
+    for (int c : counts) ASSERT_EQ(c, 1);
 }
 
 TEST_F(JobsTest, InlineModeRunsEachJobWhenItIsScheduled) {

@@ -144,10 +144,20 @@ TEST(SynthSoundsTest, EffectsHaveTheirCharacter) {
               3 * SynthesizeEffect("BladeAttack", 0).size());
 }
 
+// A whole track, interleaved, read in blocks of `block` frames.
+std::vector<int16_t> ReadAll(const eng::AudioClip& c, int block = 4096) {
+    std::vector<int16_t> out(static_cast<size_t>(c.samples()) * 2);
+    for (int f = 0; f < c.samples(); f += block)
+        c.ReadPcm16(f, std::min(block, c.samples() - f), out.data() + 2 * static_cast<size_t>(f));
+    return out;
+}
+
 // One channel of a music track as floats.
 std::vector<float> Channel(const eng::AudioClip& c, int channel) {
+    const std::vector<int16_t> all = ReadAll(c);
     std::vector<float> s(static_cast<size_t>(c.samples()));
-    for (int i = 0; i < c.samples(); ++i) s[static_cast<size_t>(i)] = c.GetSample(i, channel);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = all[2 * i + static_cast<size_t>(channel)] / 32768.0f;
     return s;
 }
 
@@ -183,14 +193,17 @@ TEST(SynthSoundsTest, MusicTracksAreAboutAMinuteAudibleAndLoopWithoutASeam) {
     }
 }
 
-TEST(SynthSoundsTest, MusicIsDeterministicAndTheTracksDiffer) {
+TEST(SynthSoundsTest, MusicIsDeterministicStreamedAndTheTracksDiffer) {
     const std::unique_ptr<eng::AudioClip> again = SynthesizeMusicTrack(0);
     ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->streamed()) << "the music is made as it plays, never held whole";
     const eng::AudioClip& first = *MusicTracks()[0];
     ASSERT_EQ(again->samples(), first.samples());
-    EXPECT_TRUE(std::equal(again->pcm16Data(), again->pcm16Data() + 2 * again->samples(),
-                           first.pcm16Data()));
+    // However the track is cut into blocks, the same samples come out.
+    const std::vector<int16_t> whole = ReadAll(first);
+    EXPECT_TRUE(ReadAll(*again, 997) == whole);
     EXPECT_NE(MusicTracks()[0]->name(), MusicTracks()[1]->name());
+    EXPECT_FALSE(ReadAll(*MusicTracks()[1]) == whole);
     EXPECT_EQ(SynthesizeMusicTrack(MUSIC_TRACK_COUNT), nullptr);
 }
 

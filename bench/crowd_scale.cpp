@@ -1,0 +1,177 @@
+// crowd_scale — the arena's decision-tick frame with the pools filled: 100, 1,000 or 10,000.
+//
+// Built once against the game's own pools (MAX_ENTITIES 100) and once each against the crowd
+// code built with pools of 1,000 and 10,000 slots. BM_DecisionTickFrameAtScale runs player-loop
+// frames of 0.105 s, so that every frame runs exactly one decision tick, with the player on a
+// floor, a main camera and every other slot an enemy chasing the player. The crowd starts on a
+// disc whose area grows with the pool, and any enemy that comes within the inner radius is put
+// back on the rim, so the density the separation pass sees stays that of the arena's 100 at
+// every size and the frame should grow in step with the pool. BM_DecisionTickAtScale times the
+// decision tick alone in the same crowd (one tick per iteration, a frame of 1/60 s between two
+// ticks keeps the crowd moving, untimed). Both report the heap allocations counted over the
+// measured part, which must be 0.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "engine/core/random.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/player_loop.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/world.h"
+#include "game/bridge/telegram_bridge.h"
+#include "game/crowd/entity_manager.h"
+
+namespace game {
+// The tick is private to the crowd owner; the benchmark calls it as the tests do.
+class EntityManagerTestAccess {
+public:
+    static void DecisionTick(EntityManager& em) { em.DecisionTick(); }
+};
+}  // namespace game
+
+namespace {
+
+using eng::Vec3;
+using game::EntityManager;
+using game::EntityState;
+
+// The arena's 100 on a 20 m ring, put back at 6 m; larger pools on a disc of the same density.
+const float SCALE = std::sqrt(static_cast<float>(game::MAX_ENTITIES) / 100.0f);
+const float RING_RADIUS = 20.0f * SCALE;
+const float TOO_CLOSE = 6.0f * SCALE;
+
+struct BenchSpeed : game::MoveSpeedLink {
+    float CurrentMoveSpeed() const override { return 5.0f; }
+};
+
+Vec3 RingPoint(int slot) {
+    const float a = static_cast<float>(slot) * 2.39996f;  // the golden angle spreads them
+    return Vec3(RING_RADIUS * std::sin(a), 0, RING_RADIUS * std::cos(a));
+}
+
+class KeepChasing : public eng::Component {
+protected:
+    void Update() override {
+        EntityManager* em = EntityManager::Instance();
+        const Vec3 player = em->GetPool()[0].position;
+        for (int i = 1; i < game::MAX_ENTITIES; ++i) {
+            game::HotData& h = em->GetPool()[i];
+            const Vec3 d = h.position - player;
+            if (d.x * d.x + d.z * d.z < TOO_CLOSE * TOO_CLOSE) h.position = player + RingPoint(i);
+        }
+    }
+};
+
+std::vector<game::EntityConfigSO> Types() {
+    std::vector<game::EntityConfigSO> types(2);
+    for (auto& t : types)
+        t.stateAnimations = {{EntityState::Idle, 0, 0.5f, 2.0f, ""},
+                             {EntityState::Walk, 0.5f, 0.5f, 1.0f, ""},
+                             {EntityState::Death, 1.0f, 0.5f, 1.5f, ""},
+                             {EntityState::Attack, 1.5f, 0.5f, 0.8f, ""}};
+    return types;
+}
+
+void BuildArena(BenchSpeed* speed) {
+    eng::AwakeBatch batch;
+    eng::CreateGameObject("TelegramBridge")->AddComponent<game::TelegramBridge>();
+    eng::GameObject* cam = eng::CreateGameObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().SetPosition(Vec3(0, 14, -24));
+    eng::GameObject* floor = eng::CreateGameObject("Floor");
+    floor->transform().SetPosition(Vec3(0, -0.5f, 0));
+    floor->AddComponent<eng::BoxCollider>(Vec3(4000, 1, 4000));
+    eng::GameObject* player = eng::CreateGameObject("Player");
+    player->transform().SetPosition(Vec3(0, 0.02f, 0));
+    auto* cc = player->AddComponent<eng::CharacterController>(0.35f, 1.8f);
+    cc->center = Vec3(0, 0.9f, 0);
+    auto* em = eng::CreateGameObject("EntityManager")->AddComponent<EntityManager>();
+    em->entityConfigs = Types();
+    em->_cc = cc;
+    em->_pt = &player->transform();
+    em->actorCustomization = speed;
+    eng::CreateGameObject("KeepChasing")->AddComponent<KeepChasing>();
+}
+
+// The crowd spawned on the disc and chasing, after 60 warm-up frames.
+EntityManager* StartChase(BenchSpeed* speed, eng::HeadlessPlatform& platform) {
+    eng::Random::InitState(1);
+    eng::Physics::EnsureWorld();
+    BuildArena(speed);
+    EntityManager* em = EntityManager::Instance();
+    const float last = static_cast<float>(game::MAX_ENTITIES - 1);
+    for (int i = 1; i < game::MAX_ENTITIES; ++i)
+        em->SpawnEntity(i, 1, 1, RingPoint(i) * (0.6f + 0.4f * static_cast<float>(i) / last),
+                        EntityState::Idle);
+    for (int i = 0; i < 60; ++i) eng::PlayerLoop::RunFrame(platform);  // warm up
+    return em;
+}
+
+int Chasing(EntityManager* em) {
+    int chasing = 0;
+    for (int i = 1; i < game::MAX_ENTITIES; ++i)
+        chasing += em->GetPool()[i].state == EntityState::Walk ? 1 : 0;
+    return chasing;
+}
+
+void EndChase() {
+    eng::World::Reset();
+    eng::Physics::ResetWorld();
+    eng::PlayerLoop::Reset();
+}
+
+void BM_DecisionTickFrameAtScale(benchmark::State& state) {
+    // A little longer than the tick interval, so that rounding of the clocks never skips one.
+    eng::HeadlessPlatform platform(1080, 1920, game::COLD_TICK_RATE * 1.05f);
+    BenchSpeed speed;
+    EntityManager* em = StartChase(&speed, platform);
+    const int chasing = Chasing(em);
+
+    const uint64_t ticksBefore = em->decisionTickCount();
+    alloc_counter::Start();
+    for (auto _ : state) eng::PlayerLoop::RunFrame(platform);
+    const uint64_t allocations = alloc_counter::Stop();
+
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["entities"] = game::MAX_ENTITIES;
+    state.counters["chasing"] = chasing;
+    state.counters["ticks_per_frame"] = static_cast<double>(em->decisionTickCount() - ticksBefore) /
+                                        static_cast<double>(state.iterations());
+    EndChase();
+}
+BENCHMARK(BM_DecisionTickFrameAtScale)->Unit(benchmark::kMicrosecond);
+
+void BM_DecisionTickAtScale(benchmark::State& state) {
+    eng::HeadlessPlatform platform(1080, 1920, 1.0f / 60.0f);
+    BenchSpeed speed;
+    EntityManager* em = StartChase(&speed, platform);
+    const int chasing = Chasing(em);
+
+    alloc_counter::Start();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        game::EntityManagerTestAccess::DecisionTick(*em);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        eng::PlayerLoop::RunFrame(platform);
+    }
+    const uint64_t allocations = alloc_counter::Stop();
+
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["entities"] = game::MAX_ENTITIES;
+    state.counters["chasing"] = chasing;
+    EndChase();
+}
+BENCHMARK(BM_DecisionTickAtScale)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,39 @@
+// ui_kinds.cpp — working out a component's UI kinds, once.
+// Depends on ui/ui_kinds, ui/{rect_transform,widgets,ui_renderer,pointer_events}.
+#include "engine/ui/ui_kinds.h"
+
+#include "engine/ui/pointer_events.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_renderer.h"
+#include "engine/ui/widgets.h"
+
+namespace eng {
+
+namespace {
+
+uint16_t WorkOutKinds(const Component& c) {
+    Component* p = const_cast<Component*>(&c);  // the casts only read the type
+    uint16_t k = UI_KINDS_KNOWN;
+    if (dynamic_cast<RectTransform*>(p)) k |= UI_RECT_TRANSFORM;
+    if (dynamic_cast<Image*>(p)) k |= UI_IMAGE;
+    if (dynamic_cast<Text*>(p)) k |= UI_TEXT;
+    if (dynamic_cast<Button*>(p)) k |= UI_BUTTON;
+    if (dynamic_cast<TextAlignment*>(p)) k |= UI_TEXT_ALIGNMENT;
+    if (dynamic_cast<IPointerEnterHandler*>(p) || dynamic_cast<IPointerExitHandler*>(p) ||
+        dynamic_cast<IPointerDownHandler*>(p) || dynamic_cast<IPointerUpHandler*>(p))
+        k |= UI_POINTER_HANDLER;
+    return k;
+}
+
+}  // namespace
+
+uint16_t UIKindsOf(const Component& c) {
+    uint16_t k = c.lookupKinds();
+    if (!(k & UI_KINDS_KNOWN)) {
+        k = WorkOutKinds(c);
+        c.setLookupKinds(k);
+    }
+    return k;
+}
+
+}  // namespace eng
