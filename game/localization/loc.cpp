@@ -99,6 +99,8 @@ constexpr Row ROWS[] = {
     {"death_level", "Level:", "Уровень:"},                      // 75
     {"death_retry", "Try Again", "Ещё раз"},                    // 76
     {"death_home", "Main Menu", "В меню"},                      // 77
+    // The main menu's button to the game's store page.
+    {"store", "Store", "Магазин"},  // 78
 };
 
 using Table = std::unordered_map<std::string_view, const Row*>;

@@ -505,6 +505,38 @@ describe("the web build at a phone's size", () => {
   });
 });
 
+describe("the main menu's store button", () => {
+  // The button's centre on a 360 x 640 page: the layout's 1080 x 1920 reference scaled by
+  // 2/3, 350 reference pixels below 42 % of the height.
+  const STORE_BUTTON = [180, 640 - (0.42 * 1280 - 350 * (2 / 3)) / RATIO];
+  const STORE_URL = "https://play.google.com/store/apps/details?id=com.moonforge.game";
+
+  test("opens the store page in a new tab, and inside Telegram through its link call", async () => {
+    for (const [path, expected] of [
+      ["", ["window.open", STORE_URL, "_blank"]],
+      ["mock_host.html?telegram", ["openLink", STORE_URL]],
+    ]) {
+      const { page, context } = await openGame(path, {
+        beforeLoad: (p) => p.addInitScript(() => {
+          window.opened = [];
+          window.open = (...args) => { window.opened.push(["window.open", ...args.slice(0, 2)]); };
+        }),
+      });
+      try {
+        await waitForFrames(page, 5);
+        await page.touchscreen.tap(...STORE_BUTTON);
+        await page.waitForFunction(() => window.opened.length > 0 ||
+          (window.moonforgeHost?.telegramCalls || []).some(([n]) => n === "openLink"), null, WAIT);
+        const opened = await page.evaluate(() => [...window.opened,
+          ...(window.moonforgeHost?.telegramCalls || []).filter(([n]) => n === "openLink")]);
+        assert.deepEqual(opened, [expected], path || "the plain page");
+      } finally {
+        await context.close();
+      }
+    }
+  });
+});
+
 describe("the web build through trouble", () => {
   test("a lost WebGL context shows a reload button and, restored, the arena draws again", async () => {
     const { page, context, log } = await openGame("?scene=gloam");
