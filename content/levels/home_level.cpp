@@ -34,12 +34,12 @@ constexpr HudPlacement LAYOUT[] = {
     At("Subtitle", Vec2(0.5f, 0.72f), CENTER, Vec2(0, -140), Vec2(1000, 80), {}, 40, true),
     At("ContinueButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0), Vec2(620, 140), PLAY),
     Fill("ContinueButton/Label", 0, {}, 56, true),
-    At("LanguageButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -190), Vec2(620, 120), BUTTON),
+    At("LanguageButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -196), Vec2(620, 132), BUTTON),
     At("LanguageButton/Caption", Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(40, 0), Vec2(260, 90), {}, 40,
        true),
     At("LanguageButton/Name", Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(-40, 0), Vec2(260, 90), {}, 40,
        true),
-    At("StoreButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -350), Vec2(620, 120), BUTTON),
+    At("StoreButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -360), Vec2(620, 132), BUTTON),
     Fill("StoreButton/Label", 0, {}, 40, true),
 };
 
