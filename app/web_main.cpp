@@ -133,9 +133,26 @@ bool StartDrawing(std::string& why) {
     return true;
 }
 
+// The GL layer's names of the lost context's objects are dropped (deleting them would only
+// make the browser warn once per object), and the context's extensions are turned on again.
+// clang-format off
+EM_JS(void, moonforge_forget_lost_gl_objects, (), {
+    for (const table of [GL.buffers, GL.programs, GL.framebuffers, GL.renderbuffers, GL.textures,
+                         GL.shaders, GL.vaos, GL.queries, GL.samplers, GL.transformFeedbacks,
+                         GL.syncs]) {
+        if (table) table.fill(null);
+    }
+    if (GL.currentContext) {
+        GL.currentContext.initExtensionsDone = false;
+        GL.initExtensions(GL.currentContext);
+    }
+});
+// clang-format on
+
 // Everything the renderer had on the GPU went with the lost context: programs, buffers and the
 // glyph atlas are built again, meshes and textures upload again on their next draw.
 bool RestoreDrawing(std::string& why) {
+    moonforge_forget_lost_gl_objects();
     eng::gl::Renderer::Shutdown();
     return StartDrawing(why);
 }

@@ -414,6 +414,70 @@ describe("the web build inside Telegram (the mock host's fake of the mini-app AP
   });
 });
 
+describe("the Telegram app script", () => {
+  const OFFICIAL = "https://telegram.org/js/telegram-web-app.js";
+  // Telegram's script, as far as the page uses it; it records the calls it gets.
+  const FAKE_SCRIPT = `window.telegramCalls = [];
+    const rec = (n) => (...a) => window.telegramCalls.push(n);
+    window.Telegram = { WebApp: { themeParams: {}, ready: rec("ready"), expand: rec("expand"),
+      disableVerticalSwipes: rec("disableVerticalSwipes"), onEvent: rec("onEvent"),
+      enableClosingConfirmation: rec("enableClosingConfirmation"),
+      disableClosingConfirmation: rec("disableClosingConfirmation") } };`;
+
+  // The page's requests that leave its own server.
+  function foreignRequests(page, origin) {
+    const seen = [];
+    page.on("request", (r) => { if (!r.url().startsWith(origin) && !r.url().startsWith("data:")) seen.push(r.url()); });
+    return seen;
+  }
+
+  test("loads from its official address only inside Telegram, and the policy allows no other", async () => {
+    const origin = server.url.replace(/\/$/, "");
+    // Outside Telegram: nothing of it.
+    {
+      let seen;
+      const { page, context } = await openGame("?scene=crowdtest", {
+        beforeLoad: (p) => { seen = foreignRequests(p, origin); },
+      });
+      try {
+        await waitForFrames(page, 5);
+        assert.deepEqual(seen, []);
+        assert.equal(await page.evaluate(() => typeof window.Telegram), "undefined");
+      } finally {
+        await context.close();
+      }
+    }
+    // Opened by Telegram (its launch parameters in the address): the official script, and the
+    // page's policy refuses any other address of the same site.
+    let seen;
+    const { page, context, log } = await openGame(
+      "?scene=crowdtest#tgWebAppData=user%3D1&tgWebAppVersion=8.0&tgWebAppPlatform=android", {
+        beforeLoad: async (p) => {
+          seen = foreignRequests(p, origin);
+          await p.route("https://telegram.org/**", (route) => route.fulfill({
+            status: 200, contentType: "text/javascript", body: FAKE_SCRIPT }));
+        },
+      });
+    try {
+      await page.waitForFunction(() => (window.telegramCalls || []).includes("ready"), null, WAIT);
+      assert.deepEqual(seen, [OFFICIAL]);
+      assert.deepEqual((await page.evaluate(() => window.telegramCalls)).slice(0, 2),
+                       ["expand", "disableVerticalSwipes"]);
+      const refused = await page.evaluate(() => new Promise((done) => {
+        document.addEventListener("securitypolicyviolation", (e) => done(e.blockedURI), { once: true });
+        const s = document.createElement("script");
+        s.onload = () => done("loaded");
+        s.src = "https://telegram.org/js/games.js";
+        document.head.appendChild(s);
+      }));
+      assert.equal(refused, "https://telegram.org/js/games.js");
+      assert.deepEqual(log.errors.filter((e) => !e.includes("Content Security Policy")), []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe("the web build at a phone's size", () => {
   const PHONE = { width: 390, height: 844 };
 
@@ -444,6 +508,29 @@ describe("the web build at a phone's size", () => {
       const pixels = size[0] * scale * size[1] * scale;
       assert.ok(pixels <= 1.51e6 && pixels > 1.4e6, `the 3D image has ${pixels} pixels`);
       await waitForDrawnFrame(page);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // On a 360 x 640 page at a pixel ratio of 2 the 3D is drawn whole; with the settings menu's
+  // "low quality" it is drawn smaller. The pause button is at the top right, the low-quality
+  // line in the middle of the menu (the HUD layout at a third of a CSS pixel per reference
+  // pixel).
+  test("the low-quality setting lowers the 3D image's resolution", async () => {
+    const { page, context } = await openGame("?scene=gloam");
+    try {
+      await waitForFrames(page, 5);
+      assert.equal(await page.evaluate(() => window.moonforge.sceneScale()), 1);
+      await page.touchscreen.tap(VIEW.width - 8 - 22, 8 + 22);
+      let frames = await page.evaluate(() => window.moonforge.frames());
+      await waitForFrames(page, frames + 3);
+      await page.touchscreen.tap(VIEW.width / 2, VIEW.height / 2);
+      frames = await page.evaluate(() => window.moonforge.frames());
+      await waitForFrames(page, frames + 3);
+      const scale = await page.evaluate(() => window.moonforge.sceneScale());
+      const pixels = VIEW.width * RATIO * scale * VIEW.height * RATIO * scale;
+      assert.ok(pixels <= 0.81e6 && pixels > 0.7e6, `low quality draws ${pixels} pixels`);
     } finally {
       await context.close();
     }
@@ -558,6 +645,8 @@ describe("the web build through trouble", () => {
       await waitForFrames(page, lostAt + 10);
       await waitForDrawnFrame(page);
       assert.equal(await page.evaluate(() => document.body.dataset.state), "running");
+      assert.deepEqual(log.lines.filter((l) => l.startsWith("WebGL:")), [],
+                       "the browser complained about the GL calls of the restore");
       assert.deepEqual(log.errors, []);
     } finally {
       await context.close();
