@@ -738,18 +738,30 @@ describe("the download", () => {
   });
 
   test("the loading bar counts the program and the data together and never goes back", async () => {
+    // The build wrote both raw sizes into the page's script, so the bar's total is known from
+    // the start whatever encoding the server chose.
+    const shell = readFileSync(join(PAGE_DIR, "shell.js"), "utf8");
+    const sizes = JSON.parse(/const PACKED_SIZES = (\{.*\}); \/\/ @sizes/.exec(shell)?.[1] ?? "null");
+    assert.deepEqual(sizes, {
+      "moonforge.wasm": readFileSync(join(PAGE_DIR, "moonforge.wasm")).length,
+      "moonforge.data": readFileSync(join(PAGE_DIR, "moonforge.data")).length,
+    });
     const { page, context } = await openGame("?scene=crowdtest", {
       beforeLoad: (p) => p.addInitScript(() => {
+        // Every width the bar had, in order: the old value of each change, then the last.
         window.barWidths = [];
-        new MutationObserver(() => {
+        const width = (style) => Number.parseFloat(/width:\s*([\d.]+)%/.exec(style || "")?.[1] ?? "0");
+        new MutationObserver((records) => {
+          for (const r of records) if (r.target.id === "bar-fill") window.barWidths.push(width(r.oldValue));
           const fill = document.getElementById("bar-fill");
-          if (fill) window.barWidths.push(Number.parseFloat(fill.style.width) || 0);
-        }).observe(document, { subtree: true, attributes: true, attributeFilter: ["style"] });
+          if (fill) window.barWidths.push(width(fill.getAttribute("style")));
+        }).observe(document, { subtree: true, attributes: true, attributeFilter: ["style"],
+                               attributeOldValue: true });
       }),
     });
     try {
       const widths = await page.evaluate(() => window.barWidths);
-      assert.ok(widths.length >= 2, `the bar moved ${widths.length} times`);
+      assert.ok(widths.length >= 2, `the bar moved ${widths.length - 1} times`);
       for (let i = 1; i < widths.length; ++i) {
         assert.ok(widths[i] >= widths[i - 1], `the bar went back: ${widths.join(" ")}`);
       }
