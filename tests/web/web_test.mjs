@@ -536,6 +536,32 @@ describe("the web build at a phone's size", () => {
     }
   });
 
+  // Each getError makes the browser wait for its GPU process: the release build reads it once
+  // every few seconds, never once per pass.
+  test("reads GL errors once every few seconds, not in every frame", async () => {
+    const { page, context } = await openGame("?scene=crowdtest", {
+      beforeLoad: (p) => p.addInitScript(() => {
+        window.glErrorReads = 0;
+        const read = WebGL2RenderingContext.prototype.getError;
+        WebGL2RenderingContext.prototype.getError = function () {
+          ++window.glErrorReads;
+          return read.call(this);
+        };
+      }),
+    });
+    try {
+      await waitForFrames(page, 5);
+      const [frames, reads] = await page.evaluate(() => [window.moonforge.frames(), window.glErrorReads]);
+      await waitForFrames(page, frames + 120);
+      const [framesAfter, readsAfter] = await page.evaluate(
+        () => [window.moonforge.frames(), window.glErrorReads]);
+      const perFrame = (readsAfter - reads) / (framesAfter - frames);
+      assert.ok(perFrame < 0.05, `${readsAfter - reads} GL error reads in ${framesAfter - frames} frames`);
+    } finally {
+      await context.close();
+    }
+  });
+
   // Emulated notch and home-indicator bands, upright and on the side.
   test("keeps the canvas out of the safe-area insets in portrait and landscape", async () => {
     for (const [view, insets] of [

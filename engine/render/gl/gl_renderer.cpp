@@ -280,6 +280,7 @@ void Renderer::RenderFrame() {
         b.targets.BlitToDefault(w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         DrawUI(w, h);
+        CheckPass("the UI pass");
     } else {
         DrawUI(w, h);
         CheckPass("the UI pass");
