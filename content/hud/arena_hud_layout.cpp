@@ -40,7 +40,7 @@ constexpr float SLOT = 128, SLOT_STEP = 144;
 // Six slots in a row under the top row. Their frames keep the colour their slot view gives
 // them: the empty frame until an item is equipped, then the item's rank.
 constexpr HudPlacement Slot(const char* name, int i) {
-    return At(name, TOP, TOP, Vec2(-2.5f * SLOT_STEP + SLOT_STEP * i, -172), Vec2(SLOT));
+    return At(name, TOP, TOP, Vec2(-2.5f * SLOT_STEP + SLOT_STEP * i, -160), Vec2(SLOT));
 }
 
 // A round button hung by its centre from the bottom right corner, its icon inside.
@@ -92,7 +92,8 @@ constexpr HudPlacement PORTRAIT[] = {
     At("DebugPanel", TOP_LEFT, TOP_LEFT, Vec2(24, -440), Vec2(360, 60), LABEL),
     Fill("DebugPanel/FPS", 10, {}, 33, true),
     // Top: the clock between the bars and the round buttons, the equipment beneath.
-    At("ArenaClock", TOP, TOP, Vec2(0, -34), Vec2(190, 76), LABEL, 50, true),
+    // A little left of the middle: on a narrow phone the three top buttons reach the middle.
+    At("ArenaClock", TOP, TOP, Vec2(-24, -34), Vec2(160, 76), LABEL, 46, true),
     Slot("Weapon", 0),
     Slot("Head", 1),
     Slot("Finger", 2),
@@ -106,11 +107,11 @@ constexpr HudPlacement PORTRAIT[] = {
     Fill("Body/Icon", 12),
     Fill("Feet/Icon", 12),
     // Top right: pause, speed and the hero's figures.
-    At("PauseButton", TOP_RIGHT, TOP_RIGHT, Vec2(-24, -24), Vec2(132), DARK_FACE),
+    At("PauseButton", TOP_RIGHT, TOP_RIGHT, Vec2(-16, -24), Vec2(132), DARK_FACE),
     Fill("PauseButton/Icon", 22, NATURAL),
-    At("SpeedButton", TOP_RIGHT, TOP_RIGHT, Vec2(-168, -24), Vec2(132), SPEED_FACE),
+    At("SpeedButton", TOP_RIGHT, TOP_RIGHT, Vec2(-156, -24), Vec2(132), SPEED_FACE),
     Fill("SpeedButton/Icon", 22, NATURAL),
-    At("HeroButton", TOP_RIGHT, TOP_RIGHT, Vec2(-312, -24), Vec2(132), DARK_FACE),
+    At("HeroButton", TOP_RIGHT, TOP_RIGHT, Vec2(-296, -24), Vec2(132), DARK_FACE),
     Fill("HeroButton/Icon", 20, NATURAL),
     // Bottom left: where the joystick rests until a finger moves it.
     At("JoystickBase", BOTTOM_LEFT, CENTER, Vec2(250, 300), Vec2(260), {1, 1, 1, 0.7f}),
