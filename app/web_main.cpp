@@ -11,7 +11,7 @@
 // the game saw begin (and where the last one was, in canvas pixels), key presses it saw (and
 // the last key), the renderer in use, whether sound plays, the 3D image's scale, and
 // moonforge_host_message, which delivers the host page's replies (already cut by the page to
-// MAX_HOST_TEXT bytes) to the match bridge.
+// TelegramBridge::MAX_HOST_TEXT bytes) to the match bridge.
 //
 // On a high-density screen the 3D is drawn at most PIXEL_BUDGET pixels (fewer with the "low
 // quality" setting) and stretched, the HUD sharp on top. Hits the player takes and level-ups go
@@ -50,7 +50,6 @@
 namespace {
 
 constexpr const char* ASSET_DIR = "/assets";  // where the page's package puts assets/
-constexpr size_t MAX_HOST_TEXT = 4096;        // longer host texts are cut before they are logged
 constexpr int PIXEL_BUDGET = 1'500'000;       // most pixels of the 3D image by default
 constexpr int LOW_QUALITY_PIXEL_BUDGET = 800'000;
 
@@ -157,14 +156,6 @@ bool RestoreDrawing(std::string& why) {
     return StartDrawing(why);
 }
 
-// The longest prefix of `text` of at most `max` bytes that ends on a UTF-8 character boundary.
-std::string_view Utf8Prefix(std::string_view text, size_t max) {
-    if (text.size() <= max) return text;
-    size_t end = max;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
-}
-
 uint64_t SeedFromPage() {
     const double r = emscripten_random();  // Math.random(): a new crowd on every visit
     return static_cast<uint64_t>(r * 4294967296.0) + 1;
@@ -224,7 +215,7 @@ EMSCRIPTEN_KEEPALIVE float moonforge_scene_scale() {
     return eng::gl::Renderer::sceneScale();
 }
 EMSCRIPTEN_KEEPALIVE uint32_t moonforge_max_host_text() {
-    return static_cast<uint32_t>(MAX_HOST_TEXT);
+    return static_cast<uint32_t>(game::TelegramBridge::MAX_HOST_TEXT);
 }
 
 // A reply of the host page: 1 when the bridge took it, 0 for an unknown method or no bridge.
@@ -234,7 +225,8 @@ EMSCRIPTEN_KEEPALIVE int moonforge_host_message(const char* method, const char* 
     game::TelegramBridge* bridge = game::TelegramBridge::Instance();
     if (bridge == nullptr || method == nullptr) return 0;
     std::string_view arg = argument != nullptr ? std::string_view(argument) : std::string_view();
-    const std::string_view kept = Utf8Prefix(arg, MAX_HOST_TEXT);
+    const std::string_view kept =
+        game::TelegramBridge::CutOnCharacter(arg, game::TelegramBridge::MAX_HOST_TEXT);
     if (cutFrom > 0 || kept.size() < arg.size())
         eng::Log::Warning("moonforge: a host reply to {} was cut to its first {} bytes", method,
                           kept.size());
