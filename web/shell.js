@@ -182,7 +182,7 @@
       constructor(...args) {
         super(...args);
         audioContexts.push(this);
-        if (document.hidden) this.suspend();
+        if (document.hidden) this.suspend().catch(() => {});
       }
     };
     window[name] = Counted;
