@@ -9,12 +9,18 @@
 //
 // For the page and its tests a few plain C functions are exported: frames presented, touches
 // the game saw begin (and where the last one was, in canvas pixels), key presses it saw (and
-// the last key), the renderer in use,
-// whether sound plays, and moonforge_host_message, which delivers the host page's replies to
-// the match bridge.
+// the last key), the renderer in use, whether sound plays, the 3D image's scale, and
+// moonforge_host_message, which delivers the host page's replies (already cut by the page to
+// TelegramBridge::MAX_HOST_TEXT bytes) to the match bridge.
+//
+// On a high-density screen the 3D is drawn at most PIXEL_BUDGET pixels (fewer with the "low
+// quality" setting) and stretched, the HUD sharp on top. Hits the player takes and level-ups go
+// to the page as game events ("hit", "levelup"), which inside Telegram become haptic feedback.
+// When the browser restores a lost WebGL context the renderer is rebuilt on it.
 // Depends on content (assets, levels), the engine's web platform, player loop, physics, audio,
-// render/gl and game/bridge.
+// render/gl, game/bridge, game/crowd, game/arena and game/hud (settings).
 #include <emscripten.h>
+#include <fmt/format.h>
 
 #include <cstdint>
 #include <memory>
@@ -36,12 +42,16 @@
 #include "engine/scene/player_loop.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
+#include "game/arena/ability_manager.h"
 #include "game/bridge/telegram_bridge.h"
+#include "game/crowd/entity_manager.h"
+#include "game/hud/settings.h"
 
 namespace {
 
 constexpr const char* ASSET_DIR = "/assets";  // where the page's package puts assets/
-constexpr size_t MAX_HOST_TEXT = 4096;        // longer host texts are cut before they are logged
+constexpr int PIXEL_BUDGET = 1'500'000;       // most pixels of the 3D image by default
+constexpr int LOW_QUALITY_PIXEL_BUDGET = 800'000;
 
 struct WebRun {
     std::unique_ptr<eng::WebPlatform> platform;
@@ -51,6 +61,10 @@ struct WebRun {
     float lastTouchX = -1, lastTouchY = -1;
     uint32_t keysPressed = 0;  // key presses the game's input reported
     int lastKey = -1;          // eng::Key of the last one
+    const void* watchedCrowd = nullptr;   // the crowd whose player health is watched
+    float playerHealth = 0;               // its slot 0 health at the last frame
+    const void* watchedLevels = nullptr;  // the player-level component watched
+    int32_t playerLevel = 0;
 };
 
 WebRun& Run() {
@@ -74,9 +88,40 @@ void CountInput() {
     }
 }
 
+// clang-format off
+EM_JS(void, moonforge_game_event, (const char* name), {
+    if (typeof Module.onGameEvent === "function") Module.onGameEvent(UTF8ToString(name));
+});
+// clang-format on
+
+// A hit taken is a drop of the player's health in the same crowd; a level-up a rise of the
+// player's level in the same level component. A new scene only starts the watch again.
+void WatchPlayer() {
+    WebRun& run = Run();
+    if (game::EntityManager* crowd = game::EntityManager::Instance()) {
+        const float health = crowd->GetDataPool()[0].health;
+        if (crowd == run.watchedCrowd && health < run.playerHealth) moonforge_game_event("hit");
+        run.watchedCrowd = crowd;
+        run.playerHealth = health;
+    } else {
+        run.watchedCrowd = nullptr;
+    }
+    if (game::AbilityManager* levels = game::AbilityManager::Instance()) {
+        if (levels == run.watchedLevels && levels->currentLevel > run.playerLevel)
+            moonforge_game_event("levelup");
+        run.watchedLevels = levels;
+        run.playerLevel = levels->currentLevel;
+    } else {
+        run.watchedLevels = nullptr;
+    }
+}
+
 void Frame(eng::WebPlatform& platform) {
+    eng::gl::Renderer::SetPixelBudget(game::Settings::UseOnlyLQ() ? LOW_QUALITY_PIXEL_BUDGET
+                                                                  : PIXEL_BUDGET);
     eng::PlayerLoop::RunFrame(platform);
     CountInput();
+    WatchPlayer();
 }
 
 bool StartDrawing(std::string& why) {
@@ -85,6 +130,30 @@ bool StartDrawing(std::string& why) {
     eng::gl::Renderer::RegisterWithPlayerLoop();
     Run().renderer = "gl";
     return true;
+}
+
+// The GL layer's names of the lost context's objects are dropped (deleting them would only
+// make the browser warn once per object), and the context's extensions are turned on again.
+// clang-format off
+EM_JS(void, moonforge_forget_lost_gl_objects, (), {
+    for (const table of [GL.buffers, GL.programs, GL.framebuffers, GL.renderbuffers, GL.textures,
+                         GL.shaders, GL.vaos, GL.queries, GL.samplers, GL.transformFeedbacks,
+                         GL.syncs]) {
+        if (table) table.fill(null);
+    }
+    if (GL.currentContext) {
+        GL.currentContext.initExtensionsDone = false;
+        GL.initExtensions(GL.currentContext);
+    }
+});
+// clang-format on
+
+// Everything the renderer had on the GPU went with the lost context: programs, buffers and the
+// glyph atlas are built again, meshes and textures upload again on their next draw.
+bool RestoreDrawing(std::string& why) {
+    moonforge_forget_lost_gl_objects();
+    eng::gl::Renderer::Shutdown();
+    return StartDrawing(why);
 }
 
 uint64_t SeedFromPage() {
@@ -142,14 +211,26 @@ EMSCRIPTEN_KEEPALIVE const char* moonforge_renderer() {
 EMSCRIPTEN_KEEPALIVE int moonforge_sound() {
     return Run().sound ? 1 : 0;
 }
+EMSCRIPTEN_KEEPALIVE float moonforge_scene_scale() {
+    return eng::gl::Renderer::sceneScale();
+}
+EMSCRIPTEN_KEEPALIVE uint32_t moonforge_max_host_text() {
+    return static_cast<uint32_t>(game::TelegramBridge::MAX_HOST_TEXT);
+}
 
 // A reply of the host page: 1 when the bridge took it, 0 for an unknown method or no bridge.
-EMSCRIPTEN_KEEPALIVE int moonforge_host_message(const char* method, const char* argument) {
+// `cutFrom` is the reply's length in characters when the page had to cut it, else 0.
+EMSCRIPTEN_KEEPALIVE int moonforge_host_message(const char* method, const char* argument,
+                                                uint32_t cutFrom) {
     game::TelegramBridge* bridge = game::TelegramBridge::Instance();
     if (bridge == nullptr || method == nullptr) return 0;
     std::string_view arg = argument != nullptr ? std::string_view(argument) : std::string_view();
-    if (arg.size() > MAX_HOST_TEXT) arg = arg.substr(0, MAX_HOST_TEXT);
-    return bridge->ReceiveHostMessage(method, arg) ? 1 : 0;
+    const std::string_view kept =
+        game::TelegramBridge::CutOnCharacter(arg, game::TelegramBridge::MAX_HOST_TEXT);
+    if (cutFrom > 0 || kept.size() < arg.size())
+        eng::Log::Warning("moonforge: a host reply to {} was cut to its first {} bytes", method,
+                          kept.size());
+    return bridge->ReceiveHostMessage(method, kept) ? 1 : 0;
 }
 
 }  // extern "C"
@@ -172,9 +253,12 @@ int main() {
     const std::string scene = SceneFromPage();
     if (!eng::SceneManager::LoadSceneNow(scene))
         return Fail("the scene " + scene + " did not load");
-    eng::Log::Info("moonforge: running {} ({}x{} pixels, {} renderer, sound {})", scene,
-                   eng::Screen::width(), eng::Screen::height(), Run().renderer,
-                   Run().sound ? "on" : "off");
+    // The one start-up line the console always shows, debug or not.
+    eng::LogToBrowserConsole(0, fmt::format("moonforge: running {} ({}x{} pixels, {} renderer, "
+                                            "sound {})",
+                                            scene, eng::Screen::width(), eng::Screen::height(),
+                                            Run().renderer, Run().sound ? "on" : "off"));
+    Run().platform->SetRestore(RestoreDrawing);
     Run().platform->Run(Frame);
     return 0;
 }

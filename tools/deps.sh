@@ -41,7 +41,8 @@ moonforge_install_deps() {
 # "test": also Chromium and its driver for the browser test, and npm for playwright-core.
 # Node 20 comes with the machine; Debian's nodejs and npm are installed only when missing.
 # Same rules as above: installed as root, else the install line is printed and this exits 2.
-MOONFORGE_WEB_BUILD_PACKAGES=(emscripten)
+# fonttools: pyftsubset cuts the page's fonts down to the characters the game can show.
+MOONFORGE_WEB_BUILD_PACKAGES=(emscripten fonttools)
 MOONFORGE_WEB_TEST_PACKAGES=(chromium chromium-driver)
 
 moonforge_missing_web_packages() {

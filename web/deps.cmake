@@ -56,7 +56,18 @@ target_link_libraries(PkgConfig::BULLET INTERFACE "${MF_BULLET_LIBS}/libBulletDy
                       "${MF_BULLET_LIBS}/libBulletCollision.a" "${MF_BULLET_LIBS}/libLinearMath.a")
 
 # --- options every target of ours gets on the web ----------------------------------------------
-target_compile_options(mf_options INTERFACE -fexceptions
+# "wasm": the engine's own exception instructions (smaller and faster, every current browser
+# runs them); "js": emscripten's JavaScript-based exceptions, for older browsers.
+set(MOONFORGE_WEB_EXCEPTIONS "js" CACHE STRING "How the web build throws: wasm or js")
+set_property(CACHE MOONFORGE_WEB_EXCEPTIONS PROPERTY STRINGS wasm js)
+if(MOONFORGE_WEB_EXCEPTIONS STREQUAL "wasm")
+  set(MF_WEB_EXCEPTION_FLAG -fwasm-exceptions)
+elseif(MOONFORGE_WEB_EXCEPTIONS STREQUAL "js")
+  set(MF_WEB_EXCEPTION_FLAG -fexceptions)
+else()
+  message(FATAL_ERROR "MOONFORGE_WEB_EXCEPTIONS is wasm or js, not ${MOONFORGE_WEB_EXCEPTIONS}")
+endif()
+target_compile_options(mf_options INTERFACE ${MF_WEB_EXCEPTION_FLAG}
                        # clang 14 only has <experimental/coroutine> and says so on every use.
                        -Wno-deprecated-experimental-coroutine)
-target_link_options(mf_options INTERFACE -fexceptions)
+target_link_options(mf_options INTERFACE ${MF_WEB_EXCEPTION_FLAG})

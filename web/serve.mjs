@@ -5,11 +5,17 @@
 // Serves the regular files found at the top of DIR when it starts, by name: a request names a
 // file of that list or gets 404; its path never becomes a path on the disk. "/" is
 // index.html. Each file goes out with its MIME type (application/wasm for .wasm, so the
-// browser can compile it while it downloads). A port that is taken falls back to a free one.
+// browser can compile it while it downloads), compressed when the browser accepts it: the
+// build's precompressed NAME.br or NAME.gz when it is there and not older than the file, else
+// gzip made on the spot. Files are cached by their content: the ETag is a hash of the file, the
+// browser asks again each time (no-cache) and gets 304 Not Modified while the hash is the same.
+// A port that is taken falls back to a free one.
 // Prints "serving DIR at http://127.0.0.1:PORT/" once listening. Also a module: serve() is
 // what the browser tests use.
+import { createHash } from "node:crypto";
 import { createServer } from "node:http";
-import { readdirSync, readFileSync, statSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
+import { gzipSync } from "node:zlib";
 import { extname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -41,6 +47,40 @@ function fileNameOf(url) {
   return path.startsWith("/") ? path.slice(1) : null;
 }
 
+// The encodings the request accepts, by name ("br", "gzip"), q=0 left out.
+function acceptedEncodings(header) {
+  const accepted = new Set();
+  for (const part of String(header || "").split(",")) {
+    const [name, ...params] = part.trim().toLowerCase().split(";");
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith("q="));
+    if (name && !(q && Number(q.slice(2)) === 0)) accepted.add(name);
+  }
+  return accepted;
+}
+
+// A precompressed copy of `full` made from its current content, or null.
+function precompressed(full, ext, mtimeMs) {
+  const copy = full + ext;
+  try {
+    return existsSync(copy) && statSync(copy).mtimeMs >= mtimeMs ? readFileSync(copy) : null;
+  } catch {
+    return null;
+  }
+}
+
+// The body to send for `full` and its Content-Encoding (null: as it is).
+function encodedBody(full, body, accepted) {
+  const mtimeMs = statSync(full).mtimeMs;
+  if (accepted.has("br")) {
+    const br = precompressed(full, ".br", mtimeMs);
+    if (br) return [br, "br"];
+  }
+  if (accepted.has("gzip")) {
+    return [precompressed(full, ".gz", mtimeMs) || gzipSync(body, { level: 6 }), "gzip"];
+  }
+  return [body, null];
+}
+
 function handler(files) {
   return (req, res) => {
     const full = files.get(fileNameOf(req.url));
@@ -51,20 +91,35 @@ function handler(files) {
       return;
     }
     let body;
+    let encoded;
     try {
       body = readFileSync(full);  // read per request: a rebuild shows without a restart
+      encoded = encodedBody(full, body, acceptedEncodings(req.headers["accept-encoding"]));
     } catch {
       res.writeHead(404, { "Content-Type": "text/plain; charset=utf-8" });
       res.end("not found\n");
       return;
     }
-    res.writeHead(200, {
-      "Content-Type": TYPES[extname(full)],
-      "Content-Length": body.length,
-      "Cache-Control": "no-store",
+    const etag = `"${createHash("sha256").update(body).digest("base64url").slice(0, 22)}"`;
+    const common = {
+      "Cache-Control": "no-cache",
+      "ETag": etag,
+      "Vary": "Accept-Encoding",
       "X-Content-Type-Options": "nosniff",
+    };
+    if (String(req.headers["if-none-match"] || "").split(/\s*,\s*/).includes(etag)) {
+      res.writeHead(304, common);
+      res.end();
+      return;
+    }
+    const [payload, encoding] = encoded;
+    res.writeHead(200, {
+      ...common,
+      "Content-Type": TYPES[extname(full)],
+      "Content-Length": payload.length,
+      ...(encoding ? { "Content-Encoding": encoding } : {}),
     });
-    res.end(req.method === "HEAD" ? undefined : body);
+    res.end(req.method === "HEAD" ? undefined : payload);
   };
 }
 

@@ -40,7 +40,7 @@ constexpr float SLOT = 128, SLOT_STEP = 144;
 // Six slots in a row under the top row. Their frames keep the colour their slot view gives
 // them: the empty frame until an item is equipped, then the item's rank.
 constexpr HudPlacement Slot(const char* name, int i) {
-    return At(name, TOP, TOP, Vec2(-2.5f * SLOT_STEP + SLOT_STEP * i, -150), Vec2(SLOT));
+    return At(name, TOP, TOP, Vec2(-2.5f * SLOT_STEP + SLOT_STEP * i, -160), Vec2(SLOT));
 }
 
 // A round button hung by its centre from the bottom right corner, its icon inside.
@@ -48,22 +48,23 @@ constexpr HudPlacement Round(const char* name, Vec2 centre, float size, Color fa
     return At(name, BOTTOM_RIGHT, CENTER, centre, Vec2(size), face);
 }
 
-// One line of the settings menu, 132 px apart from the top.
+// One line of the settings menu, 146 px apart from the top; 132 px tall, 44 CSS pixels on the
+// smallest phone (360 x 640 at a pixel ratio of 2, a third of a reference pixel each).
 constexpr HudPlacement MenuLine(const char* name, int i) {
-    return At(name, TOP, TOP, Vec2(0, -150.0f - 128.0f * i), Vec2(600, 108), MENU_BUTTON);
+    return At(name, TOP, TOP, Vec2(0, -140.0f - 146.0f * i), Vec2(600, 132), MENU_BUTTON);
 }
 // In landscape: two columns of four.
 constexpr HudPlacement MenuCell(const char* name, int i) {
-    return At(name, TOP, TOP, Vec2(i < 4 ? -320.0f : 320.0f, -130.0f - 124.0f * (i % 4)),
-              Vec2(580, 104), MENU_BUTTON);
+    return At(name, TOP, TOP, Vec2(i < 4 ? -320.0f : 320.0f, -120.0f - 144.0f * (i % 4)),
+              Vec2(580, 132), MENU_BUTTON);
 }
 
 // The parts of a compare card, the card itself placed by its own entry.
 #define CARD_PARTS(card)                                                         \
     At(card "/Icon", TOP, TOP, Vec2(0, -24), Vec2(150, 150), NATURAL),           \
         At(card "/Title", TOP, TOP, Vec2(0, -186), Vec2(432, 70), {}, 34, true), \
-        At(card "/Stats", TOP, TOP, Vec2(0, -262), Vec2(400, 480), {}, 30),      \
-        At(card "/Hint", BOTTOM, BOTTOM, Vec2(0, 24), Vec2(420, 80), {}, 32, true)
+        At(card "/Stats", TOP, TOP, Vec2(0, -262), Vec2(400, 480), {}, 33),      \
+        At(card "/Hint", BOTTOM, BOTTOM, Vec2(0, 24), Vec2(420, 80), {}, 33, true)
 
 #define MENU_LABELS                                              \
     Fill("MenuPanel/FogButton/Label", 0, {}, 40, true),          \
@@ -82,16 +83,17 @@ constexpr HudPlacement PORTRAIT[] = {
     At("HealthBar/Icon", LEFT, CENTER, Vec2(-8, 0), Vec2(66), NATURAL),
     At("ExpBar", TOP_LEFT, TOP_LEFT, Vec2(74, -104), Vec2(300, 28), TRACK),
     Fill("ExpBar/Fill", 4, {0.98f, 0.80f, 0.22f, 1}),
-    At("ExpBar/Icon", LEFT, CENTER, Vec2(-8, 0), Vec2(60), NATURAL),
-    At("ExpBar/Icon/Level", CENTER, CENTER, Vec2(0, -3), Vec2(60, 40), {}, 24, true),
+    At("ExpBar/Icon", LEFT, CENTER, Vec2(-8, 0), Vec2(72), NATURAL),
+    At("ExpBar/Icon/Level", CENTER, CENTER, Vec2(0, -4), Vec2(72, 48), {}, 33, true),
     At("QuestPanel", TOP_LEFT, TOP_LEFT, Vec2(24, -300), Vec2(600, 120), NATURAL),
     At("QuestPanel/Icon", LEFT, LEFT, Vec2(14, 0), Vec2(84), NATURAL),
     At("QuestPanel/QuestTitle", TOP_LEFT, TOP_LEFT, Vec2(108, -14), Vec2(476, 50), {}, 35),
-    At("QuestPanel/QuestProgress", TOP_LEFT, TOP_LEFT, Vec2(108, -66), Vec2(476, 44), {}, 31),
+    At("QuestPanel/QuestProgress", TOP_LEFT, TOP_LEFT, Vec2(108, -66), Vec2(476, 44), {}, 33),
     At("DebugPanel", TOP_LEFT, TOP_LEFT, Vec2(24, -440), Vec2(360, 60), LABEL),
-    Fill("DebugPanel/FPS", 10, {}, 30, true),
+    Fill("DebugPanel/FPS", 10, {}, 33, true),
     // Top: the clock between the bars and the round buttons, the equipment beneath.
-    At("ArenaClock", TOP, TOP, Vec2(0, -34), Vec2(190, 76), LABEL, 50, true),
+    // A little left of the middle: on a narrow phone the three top buttons reach the middle.
+    At("ArenaClock", TOP, TOP, Vec2(-24, -34), Vec2(160, 76), LABEL, 46, true),
     Slot("Weapon", 0),
     Slot("Head", 1),
     Slot("Finger", 2),
@@ -105,11 +107,11 @@ constexpr HudPlacement PORTRAIT[] = {
     Fill("Body/Icon", 12),
     Fill("Feet/Icon", 12),
     // Top right: pause, speed and the hero's figures.
-    At("PauseButton", TOP_RIGHT, TOP_RIGHT, Vec2(-24, -24), Vec2(108), DARK_FACE),
+    At("PauseButton", TOP_RIGHT, TOP_RIGHT, Vec2(-16, -24), Vec2(132), DARK_FACE),
     Fill("PauseButton/Icon", 22, NATURAL),
-    At("SpeedButton", TOP_RIGHT, TOP_RIGHT, Vec2(-144, -24), Vec2(108), SPEED_FACE),
+    At("SpeedButton", TOP_RIGHT, TOP_RIGHT, Vec2(-156, -24), Vec2(132), SPEED_FACE),
     Fill("SpeedButton/Icon", 22, NATURAL),
-    At("HeroButton", TOP_RIGHT, TOP_RIGHT, Vec2(-264, -24), Vec2(108), DARK_FACE),
+    At("HeroButton", TOP_RIGHT, TOP_RIGHT, Vec2(-296, -24), Vec2(132), DARK_FACE),
     Fill("HeroButton/Icon", 20, NATURAL),
     // Bottom left: where the joystick rests until a finger moves it.
     At("JoystickBase", BOTTOM_LEFT, CENTER, Vec2(250, 300), Vec2(260), {1, 1, 1, 0.7f}),
@@ -117,7 +119,7 @@ constexpr HudPlacement PORTRAIT[] = {
     // Bottom right: the main strike, punch and kick around it, auto-hunt and the forge above.
     Round("AttackButton", Vec2(-170, 190), 250, ATTACK_FACE),
     At("AttackButton/Icon", CENTER, CENTER, Vec2(0, 22), Vec2(138), NATURAL),
-    At("AttackButton/Label", BOTTOM, BOTTOM, Vec2(0, 22), Vec2(200, 40), {}, 30, true),
+    At("AttackButton/Label", BOTTOM, BOTTOM, Vec2(0, 18), Vec2(220, 44), {}, 33, true),
     Round("KickButton", Vec2(-420, 120), 164, PUNCH_FACE),
     Fill("KickButton/Icon", 26, NATURAL),
     Round("HeavyPunchButton", Vec2(-390, 350), 164, KICK_FACE),
@@ -136,11 +138,11 @@ constexpr HudPlacement PORTRAIT[] = {
     At("Tooltip", CENTER, CENTER, Vec2(0, 200), Vec2(580, 420)),
     At("Tooltip/Icon", TOP, TOP, Vec2(0, -20), Vec2(120, 120), NATURAL),
     At("Tooltip/Title", TOP, TOP, Vec2(0, -150), Vec2(540, 60), {}, 34, true),
-    At("Tooltip/Stats", TOP, TOP, Vec2(0, -218), Vec2(520, 190), {}, 28),
+    At("Tooltip/Stats", TOP, TOP, Vec2(0, -218), Vec2(520, 190), {}, 33),
     At("HeroPanel", CENTER, CENTER, Vec2(0), Vec2(940, 1300), NATURAL),
     At("HeroPanel/Offense", TOP_LEFT, TOP_LEFT, Vec2(44, -40), Vec2(852, 520), {}, 34),
     At("HeroPanel/Defense", TOP_LEFT, TOP_LEFT, Vec2(44, -580), Vec2(852, 690), {}, 34),
-    At("MenuPanel", CENTER, CENTER, Vec2(0), Vec2(700, 1080), NATURAL),
+    At("MenuPanel", CENTER, CENTER, Vec2(0), Vec2(700, 1160), NATURAL),
     At("MenuPanel/Icon", TOP, TOP, Vec2(0, -24), Vec2(100), NATURAL),
     MenuLine("MenuPanel/FogButton", 0),
     MenuLine("MenuPanel/MuteButton", 1),
@@ -155,9 +157,9 @@ constexpr HudPlacement PORTRAIT[] = {
     At("DeathPanel/Card/Icon", TOP, TOP, Vec2(0, -30), Vec2(150), NATURAL),
     At("DeathPanel/Card/Title", TOP, TOP, Vec2(0, -190), Vec2(740, 90), {}, 72, true),
     At("DeathPanel/Card/Stats", TOP, TOP, Vec2(0, -300), Vec2(680, 200), {}, 44),
-    At("DeathPanel/Card/RetryButton", BOTTOM, BOTTOM, Vec2(-190, 44), Vec2(340, 120), RETRY_FACE),
+    At("DeathPanel/Card/RetryButton", BOTTOM, BOTTOM, Vec2(-190, 40), Vec2(340, 132), RETRY_FACE),
     Fill("DeathPanel/Card/RetryButton/Label", 0, {}, 44, true),
-    At("DeathPanel/Card/HomeButton", BOTTOM, BOTTOM, Vec2(190, 44), Vec2(340, 120), HOME_FACE),
+    At("DeathPanel/Card/HomeButton", BOTTOM, BOTTOM, Vec2(190, 40), Vec2(340, 132), HOME_FACE),
     Fill("DeathPanel/Card/HomeButton/Label", 0, {}, 44, true),
 };
 
@@ -170,15 +172,15 @@ constexpr HudPlacement LANDSCAPE[] = {
     At("ComparePopup/PendingCard/Icon", TOP, TOP, Vec2(0, -20), Vec2(130, 130), NATURAL),
     At("ComparePopup/EquippedCard/Title", TOP, TOP, Vec2(0, -160), Vec2(520, 64), {}, 34, true),
     At("ComparePopup/PendingCard/Title", TOP, TOP, Vec2(0, -160), Vec2(520, 64), {}, 34, true),
-    At("ComparePopup/EquippedCard/Stats", TOP, TOP, Vec2(0, -232), Vec2(500, 360), {}, 30),
-    At("ComparePopup/PendingCard/Stats", TOP, TOP, Vec2(0, -232), Vec2(500, 360), {}, 30),
+    At("ComparePopup/EquippedCard/Stats", TOP, TOP, Vec2(0, -232), Vec2(500, 360), {}, 33),
+    At("ComparePopup/PendingCard/Stats", TOP, TOP, Vec2(0, -232), Vec2(500, 360), {}, 33),
     At("Tooltip", CENTER, CENTER, Vec2(0, -80), Vec2(580, 420)),
     // The hero's figures side by side.
     At("HeroPanel", CENTER, CENTER, Vec2(0, -40), Vec2(1500, 820), NATURAL),
-    At("HeroPanel/Offense", TOP_LEFT, TOP_LEFT, Vec2(50, -40), Vec2(680, 740), {}, 31),
-    At("HeroPanel/Defense", TOP_LEFT, TOP_LEFT, Vec2(770, -40), Vec2(690, 740), {}, 31),
+    At("HeroPanel/Offense", TOP_LEFT, TOP_LEFT, Vec2(50, -40), Vec2(680, 740), {}, 33),
+    At("HeroPanel/Defense", TOP_LEFT, TOP_LEFT, Vec2(770, -40), Vec2(690, 740), {}, 33),
     // The menu in two columns.
-    At("MenuPanel", CENTER, CENTER, Vec2(0, -30), Vec2(1300, 640), NATURAL),
+    At("MenuPanel", CENTER, CENTER, Vec2(0, -20), Vec2(1300, 700), NATURAL),
     At("MenuPanel/Icon", TOP, TOP, Vec2(0, -12), Vec2(96), NATURAL),
     MenuCell("MenuPanel/FogButton", 0),
     MenuCell("MenuPanel/MuteButton", 1),

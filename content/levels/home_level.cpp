@@ -9,6 +9,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/widgets.h"
+#include "game/bridge/link_opener.h"
 #include "game/bridge/telegram_bridge.h"
 #include "game/hud/main_menu.h"
 #include "game/localization/localized_text.h"
@@ -33,11 +34,13 @@ constexpr HudPlacement LAYOUT[] = {
     At("Subtitle", Vec2(0.5f, 0.72f), CENTER, Vec2(0, -140), Vec2(1000, 80), {}, 40, true),
     At("ContinueButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0), Vec2(620, 140), PLAY),
     Fill("ContinueButton/Label", 0, {}, 56, true),
-    At("LanguageButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -190), Vec2(620, 120), BUTTON),
+    At("LanguageButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -196), Vec2(620, 132), BUTTON),
     At("LanguageButton/Caption", Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(40, 0), Vec2(260, 90), {}, 40,
        true),
     At("LanguageButton/Name", Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(-40, 0), Vec2(260, 90), {}, 40,
        true),
+    At("StoreButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -360), Vec2(620, 132), BUTTON),
+    Fill("StoreButton/Label", 0, {}, 40, true),
 };
 
 // A text under `parent` bound to a table key, so it follows the language.
@@ -74,6 +77,9 @@ void BuildHome() {
     g_hud.languageButton = MenuButton("LanguageButton", c, [menu] { menu->LangToggle(); });
     LocalizedLabel("Caption", &g_hud.languageButton->transform(), "language");
     LocalizedLabel("Name", &g_hud.languageButton->transform(), "lang_name");
+    auto* store = menu->gameObject()->AddComponent<game::LinkOpener>();
+    g_hud.storeButton = MenuButton("StoreButton", c, [store] { store->OpenStorePage(); });
+    LocalizedLabel("Label", &g_hud.storeButton->transform(), "store");
     ApplyHudLayout(hud, LAYOUT);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_draw.h"
 
+#include <new>
+
 #include "engine/core/log.h"
 
 namespace eng {
@@ -22,7 +24,7 @@ bool UIDrawBatch::Add(const UIQuad& q) {
         Log::ErrorOnce("UIDrawBatch: more quads in one frame than the batch holds");
         return false;
     }
-    quads_[quadCount_++] = q;
+    new (&quads_[quadCount_++].quad) UIQuad(q);
     return true;
 }
 

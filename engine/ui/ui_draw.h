@@ -47,10 +47,17 @@ public:
     // Appends a quad; false (and one error) when the batch is full.
     static bool Add(const UIQuad& q);
     static int count() { return quadCount_; }
-    static const UIQuad& at(int i) { return quads_[i]; }
+    static const UIQuad& at(int i) { return quads_[i].quad; }
 
 private:
-    static inline UIQuad quads_[MAX_QUADS];
+    // A slot starts as zero bytes: Add writes it before at() reads it, and an array of
+    // UIQuad's defaults would sit in the program's initialised data (300 KB on the web).
+    union QuadSlot {
+        constexpr QuadSlot() : unused() {}
+        char unused;
+        UIQuad quad;
+    };
+    static inline QuadSlot quads_[MAX_QUADS];
     static inline int quadCount_ = 0;
     static inline const UITexture* textures_[MAX_TEXTURES] = {};
     static inline int textureCount_ = 0;

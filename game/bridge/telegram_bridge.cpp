@@ -50,6 +50,14 @@ void TelegramBridge::OnMatchEnded(std::string_view finalBalanceStr) {
     eng::Log::Info("[TelegramBridge] Матч завершен. Итоговое золото: {}", finalBalanceStr);
 }
 
+std::string_view TelegramBridge::CutOnCharacter(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    size_t end = maxBytes;
+    // Back over continuation bytes (10xxxxxx) to the start of the character that was cut.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
 bool TelegramBridge::ReceiveHostMessage(std::string_view method, std::string_view argument) {
     if (method == "OnMatchStarted")
         OnMatchStarted(argument);

@@ -8,6 +8,7 @@
 // platform/host_page.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -18,6 +19,11 @@ namespace game {
 class TelegramBridge : public eng::Component {
 public:
     static TelegramBridge* Instance() { return instance_; }
+    // Longer host replies are cut to this many bytes before they reach the bridge.
+    static constexpr size_t MAX_HOST_TEXT = 4096;
+    // The longest start of `text` of at most `maxBytes` bytes that ends between two UTF-8
+    // characters (a character cut in half would end the text with bytes of none).
+    static std::string_view CutOnCharacter(std::string_view text, size_t maxBytes);
 
     void StartDungeon();
     void CollectGold(int32_t amount);

@@ -102,6 +102,8 @@ constexpr Row ROWS[] = {
     // The school day's drag button.
     {"grab", "Grab", "Схватить"},         // 78
     {"release", "Release", "Отпустить"},  // 79
+    // The main menu's button to the game's store page.
+    {"store", "Store", "Магазин"},  // 80
 };
 
 using Table = std::unordered_map<std::string_view, const Row*>;

@@ -99,6 +99,24 @@ TEST_F(BridgeTest, HostRepliesAreLoggedAsTheyCome) {
     EXPECT_FALSE(bridge->matchStarted());
 }
 
+// A long host reply is cut between characters: never inside a two-, three- or four-byte one.
+TEST(HostTextTest, ALongReplyIsCutBetweenCharacters) {
+    struct Case {
+        const char* text;
+        size_t max;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"abcdef", 6, "abcdef"}, {"abcdef", 4, "abcd"}, {"", 4, ""},     {"abc", 0, ""},
+        {"aяb", 2, "a"},         {"aяb", 3, "aя"},      {"€€", 5, "€"},  {"€€", 4, "€"},
+        {"€€", 6, "€€"},         {"a😀", 4, "a"},        {"a😀", 5, "a😀"}, {"😀", 3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" cut to " << c.max);
+        EXPECT_EQ(TelegramBridge::CutOnCharacter(c.text, c.max), c.kept);
+    }
+}
+
 TEST_F(BridgeTest, TheStoreLinkOpensOnlyWebAddresses) {
     auto* link = eng::CreateGameObject("Store Button")->AddComponent<LinkOpener>();
     EXPECT_TRUE(link->OpenStorePage());

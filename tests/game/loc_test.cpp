@@ -60,8 +60,8 @@ TEST_F(LocTest, TheTableHoldsEveryRowExactly) {
         {"mute_off", "Mute: Off", "Звук: Вкл"},
         {"lang_btn", "Language: EN", "Язык: RU"},
     };
-    // The 71 rows above, then the death overlay's six and the drag button's two.
-    EXPECT_EQ(Loc::TableSize(), 79);
+    // The 71 rows above, then the death overlay's six, the drag button's two and the store.
+    EXPECT_EQ(Loc::TableSize(), 80);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.en) << r.key;
     Loc::SetLanguage(Lang::RU);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.ru) << r.key;

@@ -1,16 +1,19 @@
-// The main menu: its texts in both languages, the language button, Continue into the arena.
+// The main menu: its texts in both languages, the language button, Continue into the arena, the
+// store button.
 #include <gtest/gtest.h>
 
 #include "content/game_assets.h"
 #include "content/levels.h"
 #include "content/levels/home_level.h"
 #include "engine/physics/physics.h"
+#include "engine/platform/open_url.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/system_language.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/widgets.h"
 #include "game/arena/arena_manager.h"
+#include "game/bridge/link_opener.h"
 #include "game/localization/loc.h"
 #include "game_fixture.h"
 
@@ -70,6 +73,21 @@ TEST_F(HomeMenuTest, ContinueLoadsTheArena) {
     RunFrames(1);
     EXPECT_EQ(eng::SceneManager::ActiveScene()->name(), "gloam");
     EXPECT_NE(ArenaManager::Instance(), nullptr);
+}
+
+// The store button opens the game's fixed store address through the engine's URL opener (the
+// desktop's browser, a new tab on the web, Telegram's link call inside Telegram) and stays on
+// the menu.
+TEST_F(HomeMenuTest, TheStoreButtonOpensTheStorePage) {
+    Load("ru");
+    eng::SetUrlHandler(eng::RecordUrl);
+    const content::HomeHud& hud = content::CurrentHomeHud();
+    ASSERT_NE(hud.storeButton, nullptr);
+    EXPECT_EQ(Label(hud.storeButton, "Label"), "Магазин");
+    Tap(hud.storeButton);
+    EXPECT_EQ(eng::LastRecordedUrl(), LinkOpener::DEFAULT_STORE_URL);
+    EXPECT_EQ(eng::SceneManager::ActiveScene()->name(), content::HOME_SCENE);
+    eng::SetUrlHandler(nullptr);
 }
 
 }  // namespace

@@ -7,22 +7,32 @@
 // page (360 x 640 CSS pixels at a device pixel ratio of 2, with touch). Checks that it starts,
 // opens sound and keeps presenting frames, that the canvas shows a drawn frame, that a tap and
 // a mouse click reach the game's input at the right canvas pixels and the game's keys reach it
-// too, that a resize reaches the canvas and the game's screen, that the loop pauses while the
-// page is hidden, that the host page's replies reach the match bridge, that the console stays
-// free of errors, and that a browser without WebGL gets the reason on the page. Every wait is
-// for a condition, with a generous timeout: SwiftShader draws on the CPU.
+// too, that a resize reaches the canvas and the game's screen, that the loop and the sound
+// pause while the page is hidden, that a lost WebGL context is waited out and the arena draws
+// again, that a foreign script's error leaves the game alone, that the host page's replies
+// (even a 2-million-character one) reach the match bridge, that the Telegram fake gets the
+// mini-app calls, that the canvas keeps out of the safe-area insets, that the console stays
+// free of errors and of the game's debug lines, that the served download is compressed, cached
+// and small and its fonts cover the game's texts, and that a browser without WebGL gets the
+// reason on the page. It prints the arena's frame rate at a phone's 390 x 844 CSS pixels at a
+// pixel ratio of 3. Every wait is for a condition, with a generous timeout: SwiftShader draws
+// on the CPU.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { resolve } from "node:path";
+import { readFileSync, readdirSync } from "node:fs";
+import { request } from "node:http";
+import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { chromium } from "playwright-core";
 
 import { serve } from "../../web/serve.mjs";
 import { colourHistogram, decodePng } from "./png.mjs";
+import { fontCodepoints } from "./ttf.mjs";
 
 const HERE = fileURLToPath(new URL(".", import.meta.url));
+const REPO = resolve(HERE, "../..");
 const PAGE_DIR = process.env.MOONFORGE_WEB_DIR || resolve(HERE, "../../build/web/web");
 const WAIT = { timeout: 90_000 };  // a slow CI machine under load still makes it
 const VIEW = { width: 360, height: 640 };
@@ -47,6 +57,8 @@ function chromiumArgs() {
     // A closed network: no background connections that would be refused.
     "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--disable-default-apps",
+    // Sound starts without a tap, as it does once a player has touched the page.
+    "--autoplay-policy=no-user-gesture-required",
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium refuses root otherwise
   return args;
@@ -70,11 +82,15 @@ after(async () => {
 });
 
 // A fresh page with the game running on it, and what its console said.
-async function openGame(path = "") {
+// `options`: the context's (viewport, deviceScaleFactor, ...) and beforeLoad(page), run before
+// the page is opened.
+async function openGame(path = "", options = {}) {
+  const { beforeLoad, ...contextOptions } = options;
   const context = await browser.newContext({
-    viewport: VIEW, deviceScaleFactor: RATIO, hasTouch: true, isMobile: false,
+    viewport: VIEW, deviceScaleFactor: RATIO, hasTouch: true, isMobile: false, ...contextOptions,
   });
   const page = await context.newPage();
+  if (beforeLoad) await beforeLoad(page);
   const log = { lines: [], errors: [] };
   page.on("console", (m) => {
     log.lines.push(m.text());
@@ -100,6 +116,37 @@ async function waitForTouches(page, count) {
 // Where the game should see a touch at CSS pixel (x, y): canvas pixels, origin bottom left.
 function canvasPixel(x, y, cssHeight) {
   return [x * RATIO, (cssHeight - y) * RATIO];
+}
+
+// A drawn frame: the camera's clear colour (not the page's black behind an empty canvas) and at
+// least a few other colours in front of it. Characters walk, so this waits for a frame that
+// shows enough of them rather than judge the first one.
+async function waitForDrawnFrame(page) {
+  const canvas = page.locator("#canvas");
+  let last = "";
+  for (const deadline = Date.now() + WAIT.timeout; Date.now() < deadline;) {
+    const image = decodePng(await canvas.screenshot());
+    const histogram = colourHistogram(image);
+    const pixels = image.width * image.height;
+    const [r, g, b, mainCount] = histogram[0];
+    const visible = histogram.filter(([, , , n]) => n >= pixels / 2000).length;
+    const main = mainCount / pixels;
+    last = `main colour ${[r, g, b]} on ${(100 * main).toFixed(2)}% of the canvas, ` +
+           `${visible} colours on 0.05% or more`;
+    if (r + g + b > 0 && main < 0.995 && visible >= 4) return;
+  }
+  assert.fail(`no drawn frame: ${last}`);
+}
+
+// Pretends the page is hidden (or shown again), as a browser does when its tab goes away.
+function setHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", {
+      configurable: true, get: () => (h ? "hidden" : "visible"),
+    });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
 }
 
 function assertNear(actual, expected, what) {
@@ -135,23 +182,7 @@ describe("the web build in Chromium", () => {
 
   test("the canvas shows a drawn frame", async () => {
     assert.equal(await game.page.evaluate(() => window.moonforge.renderer()), "gl");
-    const canvas = game.page.locator("#canvas");
-    // A drawn frame: the camera's clear colour (not the page's black behind an empty canvas)
-    // and at least a few other colours in front of it. The crowd walks, so wait for a frame
-    // that shows enough of it rather than judge the first one.
-    let last = "";
-    for (const deadline = Date.now() + WAIT.timeout; Date.now() < deadline;) {
-      const image = decodePng(await canvas.screenshot());
-      const histogram = colourHistogram(image);
-      const pixels = image.width * image.height;
-      const [r, g, b, mainCount] = histogram[0];
-      const visible = histogram.filter(([, , , n]) => n >= pixels / 2000).length;
-      const main = mainCount / pixels;
-      last = `main colour ${[r, g, b]} on ${(100 * main).toFixed(2)}% of the canvas, ` +
-             `${visible} colours on 0.05% or more`;
-      if (r + g + b > 0 && main < 0.995 && visible >= 4) return;
-    }
-    assert.fail(`no drawn frame: ${last}`);
+    await waitForDrawnFrame(game.page);
   });
 
   test("a tap and a mouse click reach the game's input at canvas pixels", async () => {
@@ -190,15 +221,13 @@ describe("the web build in Chromium", () => {
     await game.page.setViewportSize(VIEW);
   });
 
-  test("the frame loop stops while the page is hidden and goes on when it shows", async () => {
-    const setHidden = (hidden) => game.page.evaluate((h) => {
-      Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
-      Object.defineProperty(document, "visibilityState", {
-        configurable: true, get: () => (h ? "hidden" : "visible"),
-      });
-      document.dispatchEvent(new Event("visibilitychange"));
-    }, hidden);
-    await setHidden(true);
+  test("the frame loop and the sound stop while the page is hidden and go on when it shows", async () => {
+    const states = () => game.page.evaluate(() => window.moonforge.audioStates());
+    await game.page.waitForFunction(() => window.moonforge.audioStates().includes("running"),
+                                    null, WAIT);
+    await setHidden(game.page, true);
+    await game.page.waitForFunction(
+      () => window.moonforge.audioStates().every((s) => s === "suspended"), null, WAIT);
     const hiddenAt = await game.page.evaluate(() => window.moonforge.frames());
     // Thirty of the page's own animation frames go by without a game frame.
     const during = await game.page.evaluate(() => new Promise((done) => {
@@ -207,8 +236,11 @@ describe("the web build in Chromium", () => {
       requestAnimationFrame(tick);
     }));
     assert.ok(during - hiddenAt <= 1, `the game ran ${during - hiddenAt} frames while hidden`);
-    await setHidden(false);
+    assert.ok((await states()).every((s) => s === "suspended"), "sound came back while hidden");
+    await setHidden(game.page, false);
     await waitForFrames(game.page, during + 10);
+    await game.page.waitForFunction(
+      () => window.moonforge.audioStates().every((s) => s === "running"), null, WAIT);
   });
 
   test("the console shows no errors", () => {
@@ -263,7 +295,7 @@ describe("the web build in a browser without WebGL", () => {
 
 describe("the web build inside the mock host page", () => {
   test("the host's replies reach the match bridge, unknown ones are refused", async () => {
-    const { page, context, log } = await openGame("mock_host.html?scene=gloam");
+    const { page, context, log } = await openGame("mock_host.html?scene=gloam&debug");
     try {
       await waitForFrames(page, 5);
       assert.equal(await page.evaluate(() => typeof window.moonforgeHost.onGameMessage),
@@ -283,7 +315,7 @@ describe("the web build inside the mock host page", () => {
 
   // The level starts a match when it loads; the host answers and the bridge logs the answer.
   test("the match start goes out to the host page and its answer comes back", async () => {
-    const { page, context, log } = await openGame("mock_host.html?scene=gloam");
+    const { page, context, log } = await openGame("mock_host.html?scene=gloam&debug");
     try {
       await page.waitForFunction(
         () => window.moonforgeHost.received.some(([method]) => method === "StartMatch"), null,
@@ -291,6 +323,475 @@ describe("the web build inside the mock host page", () => {
       const answer = '[TelegramBridge] Матч успешно стартовал: {"match":1,"mock":true}';
       await page.waitForFunction((n) => window.moonforge.frames() >= n, 10, WAIT);
       assert.ok(log.lines.includes(answer), "the host's answer did not reach the bridge");
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("a reply of the host page far longer than the game takes", () => {
+  // Cut by the page before it is copied into the program: 4096 bytes of UTF-8, whole
+  // characters only (1365 three-byte characters), and the cut is logged as a warning.
+  test("is cut on a character boundary and logged cut, and the game goes on", async () => {
+    const { page, context, log } = await openGame("mock_host.html?scene=gloam&debug");
+    try {
+      await waitForFrames(page, 5);
+      for (const [unit, kept] of [["€", 1365], ["x", 4096], ["😀", 1024]]) {
+        const taken = await page.evaluate((u) => window.moonforge.hostReply(
+          "OnMatchSynced", u.repeat(2_000_000 / u.length)), unit);
+        assert.equal(taken, true, `a long reply of ${unit} was refused`);
+        const line = "[TelegramBridge] Баланс обновлен сервером: " + unit.repeat(kept);
+        assert.ok(log.lines.includes(line), `the reply of ${unit} was not logged cut at ${kept}`);
+      }
+      assert.ok(log.lines.some((l) => /host reply to OnMatchSynced was cut/.test(l)),
+                "the cut was not logged");
+      const frames = await page.evaluate(() => window.moonforge.frames());
+      await waitForFrames(page, frames + 10);
+      assert.equal(await page.evaluate(() => document.body.dataset.state), "running");
+      assert.deepEqual(log.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("the web build inside Telegram (the mock host's fake of the mini-app API)", () => {
+  test("gets ready, expand, no vertical swipes, the closing confirmation and haptics", async () => {
+    const { page, context, log } = await openGame("mock_host.html?telegram&scene=crowdtest", {
+      beforeLoad: (p) => p.addInitScript(() => {
+        // A spy on full screen, which Telegram handles itself.
+        window.fullscreenAsked = 0;
+        Element.prototype.requestFullscreen = function () {
+          ++window.fullscreenAsked;
+          return Promise.resolve();
+        };
+      }),
+    });
+    try {
+      const calls = () => page.evaluate(() => window.moonforgeHost.telegramCalls);
+      const named = async (name) => (await calls()).filter(([n]) => n === name);
+      await page.waitForFunction(
+        () => window.moonforgeHost.telegramCalls.some(([n]) => n === "ready"), null, WAIT);
+      assert.equal((await named("expand")).length, 1);
+      assert.equal((await named("disableVerticalSwipes")).length, 1);
+      assert.equal((await named("ready")).length, 1);
+      const events = (await named("onEvent")).map(([, e]) => e);
+      for (const e of ["viewportChanged", "safeAreaChanged", "contentSafeAreaChanged"]) {
+        assert.ok(events.includes(e), `no ${e} handler`);
+      }
+      // The crowd level starts a match: the app asks before it is closed.
+      await page.waitForFunction(() => window.moonforgeHost.telegramCalls.some(
+        ([n]) => n === "enableClosingConfirmation"), null, WAIT);
+      // The crowd gathers round the player and strikes: each hit taken is felt.
+      await page.waitForFunction(() => window.moonforgeHost.telegramCalls.some(
+        ([n]) => n === "HapticFeedback.impactOccurred"), null, { timeout: 180_000 });
+      const impact = (await named("HapticFeedback.impactOccurred"))[0];
+      assert.deepEqual(impact, ["HapticFeedback.impactOccurred", "medium"]);
+      // The theme's background colour is the page's behind the loading screen.
+      assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor),
+                   "rgb(23, 33, 43)");
+      // Its insets: the safe area and the content area add up; the canvas keeps out of both.
+      await page.evaluate(() => window.moonforgeHost.telegramInsets(
+        { top: 30, bottom: 20 }, { top: 16 }, 600));
+      await page.waitForFunction(() => {
+        const r = document.getElementById("canvas").getBoundingClientRect();
+        return r.top === 46 && r.height === 600 - 46 - 20;
+      }, null, WAIT);
+      const tap = await page.evaluate(() => window.moonforge.touchesBegan());
+      await page.touchscreen.tap(100, 300);
+      await waitForTouches(page, tap + 1);
+      assert.equal(await page.evaluate(() => window.fullscreenAsked), 0,
+                   "full screen was asked for inside Telegram");
+      // The game's debug lines stay out of the console without ?debug.
+      await page.waitForFunction(
+        () => window.moonforgeHost.received.some(([m]) => m === "StartMatch"), null, WAIT);
+      assert.ok(!log.lines.some((l) => l.includes("[TelegramBridge]") || l.includes("<color")),
+                "debug lines reached the console");
+      assert.deepEqual(log.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("the Telegram app script", () => {
+  const OFFICIAL = "https://telegram.org/js/telegram-web-app.js";
+  // Telegram's script, as far as the page uses it; it records the calls it gets.
+  const FAKE_SCRIPT = `window.telegramCalls = [];
+    const rec = (n) => (...a) => window.telegramCalls.push(n);
+    window.Telegram = { WebApp: { themeParams: {}, ready: rec("ready"), expand: rec("expand"),
+      disableVerticalSwipes: rec("disableVerticalSwipes"), onEvent: rec("onEvent"),
+      enableClosingConfirmation: rec("enableClosingConfirmation"),
+      disableClosingConfirmation: rec("disableClosingConfirmation") } };`;
+
+  // The page's requests that leave its own server.
+  function foreignRequests(page, origin) {
+    const seen = [];
+    page.on("request", (r) => { if (!r.url().startsWith(origin) && !r.url().startsWith("data:")) seen.push(r.url()); });
+    return seen;
+  }
+
+  test("loads from its official address only inside Telegram, and the policy allows no other", async () => {
+    const origin = server.url.replace(/\/$/, "");
+    // Outside Telegram: nothing of it.
+    {
+      let seen;
+      const { page, context } = await openGame("?scene=crowdtest", {
+        beforeLoad: (p) => { seen = foreignRequests(p, origin); },
+      });
+      try {
+        await waitForFrames(page, 5);
+        assert.deepEqual(seen, []);
+        assert.equal(await page.evaluate(() => typeof window.Telegram), "undefined");
+      } finally {
+        await context.close();
+      }
+    }
+    // Opened by Telegram (its launch parameters in the address): the official script, and the
+    // page's policy refuses any other address of the same site.
+    let seen;
+    const { page, context, log } = await openGame(
+      "?scene=crowdtest#tgWebAppData=user%3D1&tgWebAppVersion=8.0&tgWebAppPlatform=android", {
+        beforeLoad: async (p) => {
+          seen = foreignRequests(p, origin);
+          await p.route("https://telegram.org/**", (route) => route.fulfill({
+            status: 200, contentType: "text/javascript", body: FAKE_SCRIPT }));
+        },
+      });
+    try {
+      await page.waitForFunction(() => (window.telegramCalls || []).includes("ready"), null, WAIT);
+      assert.deepEqual(seen, [OFFICIAL]);
+      assert.deepEqual((await page.evaluate(() => window.telegramCalls)).slice(0, 2),
+                       ["expand", "disableVerticalSwipes"]);
+      const refused = await page.evaluate(() => new Promise((done) => {
+        document.addEventListener("securitypolicyviolation", (e) => done(e.blockedURI), { once: true });
+        const s = document.createElement("script");
+        s.onload = () => done("loaded");
+        s.src = "https://telegram.org/js/games.js";
+        document.head.appendChild(s);
+      }));
+      assert.equal(refused, "https://telegram.org/js/games.js");
+      assert.deepEqual(log.errors.filter((e) => !e.includes("Content Security Policy")), []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("the web build at a phone's size", () => {
+  const PHONE = { width: 390, height: 844 };
+
+  // The frame rate of the arena over 20 s at a pixel ratio of 3, printed for the notes; its 3D
+  // image is drawn at most about 1.5 megapixels and stretched, the canvas keeps full size.
+  test("draws the arena, prints its frame rate and caps the 3D image's pixels", async (t) => {
+    const { page, context } = await openGame("?scene=gloam", {
+      viewport: PHONE, deviceScaleFactor: 3,
+    });
+    try {
+      await waitForFrames(page, 10);
+      const seconds = 20;
+      const frames = await page.evaluate((s) => new Promise((done) => {
+        const first = window.moonforge.frames();
+        setTimeout(() => done(window.moonforge.frames() - first), s * 1000);
+      }), seconds);
+      const line = `arena frame rate at 390x844 x3 over ${seconds} s: ` +
+                   `${(frames / seconds).toFixed(2)} frames per second`;
+      t.diagnostic(line);
+      console.log(line);
+      assert.ok(frames > 0, "no frame in 20 s");
+      const size = await page.evaluate(() => {
+        const c = document.getElementById("canvas");
+        return [c.width, c.height];
+      });
+      assert.deepEqual(size, [PHONE.width * 3, PHONE.height * 3]);
+      const scale = await page.evaluate(() => window.moonforge.sceneScale());
+      const pixels = size[0] * scale * size[1] * scale;
+      assert.ok(pixels <= 1.51e6 && pixels > 1.4e6, `the 3D image has ${pixels} pixels`);
+      await waitForDrawnFrame(page);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // On a 360 x 640 page at a pixel ratio of 2 the 3D is drawn whole; with the settings menu's
+  // "low quality" it is drawn smaller. The pause button is at the top right, the low-quality
+  // line in the middle of the menu (the HUD layout at a third of a CSS pixel per reference
+  // pixel).
+  test("the low-quality setting lowers the 3D image's resolution", async () => {
+    const { page, context } = await openGame("?scene=gloam");
+    try {
+      await waitForFrames(page, 5);
+      assert.equal(await page.evaluate(() => window.moonforge.sceneScale()), 1);
+      await page.touchscreen.tap(VIEW.width - 8 - 22, 8 + 22);
+      let frames = await page.evaluate(() => window.moonforge.frames());
+      await waitForFrames(page, frames + 3);
+      await page.touchscreen.tap(VIEW.width / 2, VIEW.height / 2);
+      frames = await page.evaluate(() => window.moonforge.frames());
+      await waitForFrames(page, frames + 3);
+      const scale = await page.evaluate(() => window.moonforge.sceneScale());
+      const pixels = VIEW.width * RATIO * scale * VIEW.height * RATIO * scale;
+      assert.ok(pixels <= 0.81e6 && pixels > 0.7e6, `low quality draws ${pixels} pixels`);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // Each getError makes the browser wait for its GPU process: the release build reads it once
+  // every few seconds, never once per pass.
+  test("reads GL errors once every few seconds, not in every frame", async () => {
+    const { page, context } = await openGame("?scene=crowdtest", {
+      beforeLoad: (p) => p.addInitScript(() => {
+        window.glErrorReads = 0;
+        const read = WebGL2RenderingContext.prototype.getError;
+        WebGL2RenderingContext.prototype.getError = function () {
+          ++window.glErrorReads;
+          return read.call(this);
+        };
+      }),
+    });
+    try {
+      await waitForFrames(page, 5);
+      const [frames, reads] = await page.evaluate(() => [window.moonforge.frames(), window.glErrorReads]);
+      await waitForFrames(page, frames + 120);
+      const [framesAfter, readsAfter] = await page.evaluate(
+        () => [window.moonforge.frames(), window.glErrorReads]);
+      const perFrame = (readsAfter - reads) / (framesAfter - frames);
+      assert.ok(perFrame < 0.05, `${readsAfter - reads} GL error reads in ${framesAfter - frames} frames`);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // Emulated notch and home-indicator bands, upright and on the side.
+  test("keeps the canvas out of the safe-area insets in portrait and landscape", async () => {
+    for (const [view, insets] of [
+      [PHONE, { top: 47, bottom: 34, left: 0, right: 0 }],
+      [{ width: 844, height: 390 }, { top: 0, bottom: 21, left: 47, right: 47 }],
+    ]) {
+      const { page, context, log } = await openGame("?scene=gloam", {
+        viewport: view, deviceScaleFactor: 2,
+        beforeLoad: async (p) => {
+          const cdp = await p.context().newCDPSession(p);
+          await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets });
+        },
+      });
+      try {
+        const rect = await page.evaluate(() => {
+          const r = document.getElementById("canvas").getBoundingClientRect();
+          return [r.left, r.top, r.width, r.height];
+        });
+        assert.deepEqual(rect, [insets.left, insets.top,
+                                view.width - insets.left - insets.right,
+                                view.height - insets.top - insets.bottom], `${view.width}x${view.height}`);
+        await page.waitForFunction(([w, h]) => {
+          const c = document.getElementById("canvas");
+          return c.width === w && c.height === h;
+        }, [rect[2] * 2, rect[3] * 2], WAIT);
+        // A tap just inside the safe area's corner is the canvas's top-left pixel row.
+        const before = await page.evaluate(() => window.moonforge.touchesBegan());
+        await page.touchscreen.tap(insets.left + 1, insets.top + 1);
+        assertNear(await waitForTouches(page, before + 1), [2, rect[3] * 2 - 2], "corner tap");
+        assert.deepEqual(log.errors, []);
+      } finally {
+        await context.close();
+      }
+    }
+  });
+
+  test("asks for full screen on the first tap in a mobile browser", async () => {
+    const { page, context } = await openGame("?scene=crowdtest", {
+      beforeLoad: (p) => p.addInitScript(() => {
+        window.fullscreenAsked = 0;
+        Element.prototype.requestFullscreen = function () {
+          ++window.fullscreenAsked;
+          return Promise.resolve();
+        };
+      }),
+    });
+    try {
+      await page.touchscreen.tap(50, 50);
+      await page.touchscreen.tap(60, 60);
+      assert.equal(await page.evaluate(() => window.fullscreenAsked), 1);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("the main menu's store button", () => {
+  // The button's centre on a 360 x 640 page: the layout's 1080 x 1920 reference scaled by
+  // 2/3, 350 reference pixels below 42 % of the height.
+  const STORE_BUTTON = [180, 640 - (0.42 * 1280 - 350 * (2 / 3)) / RATIO];
+  const STORE_URL = "https://play.google.com/store/apps/details?id=com.moonforge.game";
+
+  test("opens the store page in a new tab, and inside Telegram through its link call", async () => {
+    for (const [path, expected] of [
+      ["", ["window.open", STORE_URL, "_blank"]],
+      ["mock_host.html?telegram", ["openLink", STORE_URL]],
+    ]) {
+      const { page, context } = await openGame(path, {
+        beforeLoad: (p) => p.addInitScript(() => {
+          window.opened = [];
+          window.open = (...args) => { window.opened.push(["window.open", ...args.slice(0, 2)]); };
+        }),
+      });
+      try {
+        await waitForFrames(page, 5);
+        await page.touchscreen.tap(...STORE_BUTTON);
+        await page.waitForFunction(() => window.opened.length > 0 ||
+          (window.moonforgeHost?.telegramCalls || []).some(([n]) => n === "openLink"), null, WAIT);
+        const opened = await page.evaluate(() => [...window.opened,
+          ...(window.moonforgeHost?.telegramCalls || []).filter(([n]) => n === "openLink")]);
+        assert.deepEqual(opened, [expected], path || "the plain page");
+      } finally {
+        await context.close();
+      }
+    }
+  });
+});
+
+describe("the web build through trouble", () => {
+  test("a lost WebGL context shows a reload button and, restored, the arena draws again", async () => {
+    const { page, context, log } = await openGame("?scene=gloam");
+    try {
+      await waitForFrames(page, 5);
+      await page.evaluate(() => {
+        const gl = document.getElementById("canvas").getContext("webgl2");
+        window.loseContext = gl.getExtension("WEBGL_lose_context");
+        window.loseContext.loseContext();
+      });
+      await page.waitForFunction(() => !document.getElementById("lost").hidden, null, WAIT);
+      assert.equal(await page.locator("#reload").isVisible(), true);
+      const lostAt = await page.evaluate(() => window.moonforge.frames());
+      await page.waitForTimeout(500);
+      assert.ok(await page.evaluate(() => window.moonforge.frames()) - lostAt <= 1,
+                "frames went on while the context was lost");
+      await page.evaluate(() => window.loseContext.restoreContext());
+      await page.waitForFunction(() => document.getElementById("lost").hidden, null, WAIT);
+      await waitForFrames(page, lostAt + 10);
+      await waitForDrawnFrame(page);
+      assert.equal(await page.evaluate(() => document.body.dataset.state), "running");
+      assert.deepEqual(log.lines.filter((l) => l.startsWith("WebGL:")), [],
+                       "the browser complained about the GL calls of the restore");
+      assert.deepEqual(log.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("an error of another script on the page leaves no banner", async () => {
+    const { page, context } = await openGame("?scene=crowdtest");
+    try {
+      await page.evaluate(() => {
+        window.dispatchEvent(new ErrorEvent("error", {
+          message: "Uncaught TypeError: x is undefined",
+          filename: "https://extension.example/inject.js",
+        }));
+        setTimeout(() => { throw new Error("a host page's own fault"); }, 0);
+      });
+      const frames = await page.evaluate(() => window.moonforge.frames());
+      await waitForFrames(page, frames + 5);
+      const [state, banner] = await page.evaluate(() => [document.body.dataset.state,
+                                                        !document.getElementById("error").hidden]);
+      assert.equal(state, "running");
+      assert.equal(banner, false);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("the download", () => {
+  const PAGE_DIR_FILES = ["index.html", "shell.js", "moonforge.js", "moonforge.wasm",
+                          "moonforge.data"];
+
+  function fetchRaw(path, headers) {
+    return new Promise((done, fail) => {
+      const req = request(server.url + path, { headers }, (res) => {
+        const chunks = [];
+        res.on("data", (c) => chunks.push(c));
+        res.on("end", () => done({ status: res.statusCode, headers: res.headers,
+                                   body: Buffer.concat(chunks) }));
+      });
+      req.on("error", fail);
+      req.end();
+    });
+  }
+
+  test("is served compressed, cached by content and under 700 KB with gzip", async () => {
+    let gzipTotal = 0;
+    for (const name of PAGE_DIR_FILES) {
+      const gz = await fetchRaw(name, { "Accept-Encoding": "gzip" });
+      assert.equal(gz.status, 200, name);
+      assert.equal(gz.headers["content-encoding"], "gzip", name);
+      gzipTotal += gz.body.length;
+      const br = await fetchRaw(name, { "Accept-Encoding": "gzip, deflate, br" });
+      assert.equal(br.headers["content-encoding"], "br", name);
+      assert.ok(br.body.length < gz.body.length, `${name}: brotli is not smaller`);
+      const plain = await fetchRaw(name, {});
+      assert.equal(plain.headers["content-encoding"], undefined, name);
+      assert.deepEqual(plain.body, readFileSync(join(PAGE_DIR, name)), name);
+      const again = await fetchRaw(name, { "If-None-Match": plain.headers.etag });
+      assert.equal(again.status, 304, `${name}: no 304 for its own ETag`);
+      const other = await fetchRaw(name, { "If-None-Match": '"not-this-one"' });
+      assert.equal(other.status, 200, name);
+    }
+    assert.ok(gzipTotal < 700 * 1024, `the download is ${gzipTotal} bytes with gzip`);
+  });
+
+  // Every character the game's texts hold (its text table, the HUD's and the items' texts) and
+  // every character a number is written with has a glyph in both fonts the page ships.
+  test("ships fonts with a glyph for every character of the game's texts", () => {
+    const needed = new Set();
+    for (let c = 0x20; c < 0x7f; ++c) needed.add(c);  // the number formats' digits and signs too
+    for (const c of "−×%+,.∞") needed.add(c.codePointAt(0));
+    const files = [join(REPO, "game/localization/loc.cpp")];
+    for (const dir of ["game/hud", "game/equipment", "content/hud", "content/levels"]) {
+      for (const f of readdirSync(join(REPO, dir))) if (f.endsWith(".cpp")) files.push(join(REPO, dir, f));
+    }
+    for (const file of files) {
+      for (const line of readFileSync(file, "utf8").split("\n")) {
+        for (const ch of line.split("//")[0]) if (ch.codePointAt(0) >= 0x80) needed.add(ch.codePointAt(0));
+      }
+    }
+    assert.ok(needed.size > 150, "the Russian texts were not read");
+    for (const font of ["DejaVuSans.ttf", "DejaVuSans-Bold.ttf"]) {
+      const has = fontCodepoints(readFileSync(join(PAGE_DIR, "fonts", font)));
+      const missing = [...needed].filter((c) => !has.has(c))
+        .map((c) => `U+${c.toString(16).toUpperCase().padStart(4, "0")}`);
+      assert.deepEqual(missing, [], `${font} lacks glyphs`);
+    }
+  });
+
+  test("the loading bar counts the program and the data together and never goes back", async () => {
+    // The build wrote both raw sizes into the page's script, so the bar's total is known from
+    // the start whatever encoding the server chose.
+    const shell = readFileSync(join(PAGE_DIR, "shell.js"), "utf8");
+    const sizes = JSON.parse(/const PACKED_SIZES = (\{.*\}); \/\/ @sizes/.exec(shell)?.[1] ?? "null");
+    assert.deepEqual(sizes, {
+      "moonforge.wasm": readFileSync(join(PAGE_DIR, "moonforge.wasm")).length,
+      "moonforge.data": readFileSync(join(PAGE_DIR, "moonforge.data")).length,
+    });
+    const { page, context } = await openGame("?scene=crowdtest", {
+      beforeLoad: (p) => p.addInitScript(() => {
+        // Every width the bar had, in order: the old value of each change, then the last.
+        window.barWidths = [];
+        const width = (style) => Number.parseFloat(/width:\s*([\d.]+)%/.exec(style || "")?.[1] ?? "0");
+        new MutationObserver((records) => {
+          for (const r of records) if (r.target.id === "bar-fill") window.barWidths.push(width(r.oldValue));
+          const fill = document.getElementById("bar-fill");
+          if (fill) window.barWidths.push(width(fill.getAttribute("style")));
+        }).observe(document, { subtree: true, attributes: true, attributeFilter: ["style"],
+                               attributeOldValue: true });
+      }),
+    });
+    try {
+      const widths = await page.evaluate(() => window.barWidths);
+      assert.ok(widths.length >= 2, `the bar moved ${widths.length - 1} times`);
+      for (let i = 1; i < widths.length; ++i) {
+        assert.ok(widths[i] >= widths[i - 1], `the bar went back: ${widths.join(" ")}`);
+      }
+      assert.ok(widths[widths.length - 1] >= 99.9, `the bar ended at ${widths.at(-1)}%`);
     } finally {
       await context.close();
     }

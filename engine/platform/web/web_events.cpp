@@ -3,7 +3,8 @@
 // Touches on the canvas (their default actions, scrolling, zooming and the mouse events a
 // browser makes up after a touch, are prevented), the mouse's left button pressed on the canvas
 // and followed on the whole window until it is released, the keys the game knows by their
-// physical code, window resizes, lost focus and the page's visibility. Handlers only queue;
+// physical code, window resizes, lost focus, the page's visibility and the WebGL context's loss
+// and return. Handlers only queue;
 // the frame applies the queue. Depends on platform/web/web_platform, emscripten's html5 API.
 #include <emscripten/html5.h>
 
@@ -135,6 +136,17 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* userDa
     return EM_FALSE;
 }
 
+// Handled (default prevented) so that the browser may give the context back later.
+EM_BOOL OnContextLost(int, const void*, void* userData) {
+    Of(userData).SetContextLost(true);
+    return EM_TRUE;
+}
+
+EM_BOOL OnContextRestored(int, const void*, void* userData) {
+    Of(userData).SetContextLost(false);
+    return EM_TRUE;
+}
+
 }  // namespace
 
 bool WebPlatform::InstallEventHandlers(std::string& why) {
@@ -153,6 +165,8 @@ bool WebPlatform::InstallEventHandlers(std::string& why) {
         emscripten_set_resize_callback(win, this, EM_FALSE, OnResize),
         emscripten_set_blur_callback(win, this, EM_FALSE, OnBlur),
         emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility),
+        emscripten_set_webglcontextlost_callback(c, this, EM_FALSE, OnContextLost),
+        emscripten_set_webglcontextrestored_callback(c, this, EM_FALSE, OnContextRestored),
     };
     for (EMSCRIPTEN_RESULT r : results) {
         if (r == EMSCRIPTEN_RESULT_SUCCESS) continue;

@@ -163,7 +163,31 @@ void WebPlatform::SetHidden(bool hidden) {
     }
     hiddenMs_ += now - hiddenSinceMs_;
     lastFrameMs_ = -1;  // the first frame back is an ordinary one, not the time away
-    if (frame_ != nullptr) emscripten_resume_main_loop();
+    if (frame_ != nullptr && !contextLost_) emscripten_resume_main_loop();
+}
+
+void WebPlatform::SetContextLost(bool lost) {
+    if (lost == contextLost_) return;
+    if (lost) {
+        contextLost_ = true;
+        ReleaseAll();
+        if (frame_ != nullptr) emscripten_pause_main_loop();
+        Log::Warning("moonforge: the browser took the WebGL context away; waiting for it");
+        return;
+    }
+    std::string why;
+    if (emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS) {
+        Log::Error("moonforge: the restored WebGL context cannot be made current");
+        return;
+    }
+    if (restore_ != nullptr && !restore_(why)) {
+        Log::Error("moonforge: the restored WebGL context cannot draw the game: {}", why);
+        return;
+    }
+    contextLost_ = false;
+    lastFrameMs_ = -1;
+    Log::Warning("moonforge: the WebGL context is back; the game goes on");
+    if (frame_ != nullptr && !hidden_) emscripten_resume_main_loop();
 }
 
 void WebPlatform::PollEvents() {
@@ -217,7 +241,7 @@ void WebPlatform::Run(FrameFn frame) {
     frame_ = frame;
     // 0 frames per second: the browser's animation frames. Does not wait for the loop to end.
     emscripten_set_main_loop_arg(&WebPlatform::Tick, this, 0, EM_FALSE);
-    if (hidden_) emscripten_pause_main_loop();
+    if (hidden_ || contextLost_) emscripten_pause_main_loop();
 }
 
 void WebPlatform::Tick(void* self) {

@@ -8,8 +8,11 @@
 // backing store is its CSS size times the device pixel ratio; that size and the ratio go into
 // eng::Screen at start and on every resize. While the page is hidden the frame loop is paused
 // and its real clock stands still; fingers down when it hid end as canceled and held keys are
-// released. Run hands the frame function to the browser as its animation-frame callback: the
-// function must never block. Depends on platform/platform, input/input, emscripten's html5 API.
+// released. When the browser takes the WebGL context away the loop pauses too; when it gives it
+// back, the restore function (set by the program) rebuilds what lived on the GPU and the loop
+// goes on where it was. Run hands the frame function to the browser as its animation-frame
+// callback: the function must never block. Depends on platform/platform, input/input, emscripten's
+// html5 API.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +44,8 @@ public:
     static constexpr int MAX_TOUCH_FINGERS = 9;  // ids 1..9
     static constexpr int MAX_QUEUED_EVENTS = 256;
     using FrameFn = void (*)(WebPlatform& platform);
+    // Rebuilds every GL object on a restored context; false with `why` when it cannot.
+    using RestoreFn = bool (*)(std::string& why);
 
     // The context on the canvas, current, with the page's events hooked up; null with `why`.
     static std::unique_ptr<WebPlatform> Open(const WebCanvasOptions& options, std::string& why);
@@ -61,6 +66,8 @@ public:
     bool hidden() const { return hidden_; }
     float pixelRatio() const { return pixelRatio_; }
     int droppedEvents() const { return dropped_; }
+    bool contextLost() const { return contextLost_; }
+    void SetRestore(RestoreFn restore) { restore_ = restore; }
 
     // --- called by the page's event handlers (web_events.cpp) ---
     void Queue(const WebInputEvent& e);
@@ -72,6 +79,7 @@ public:
     void SetMouseDown(bool down) { mouseDown_ = down; }
     void MarkResized() { resizePending_ = true; }
     void SetHidden(bool hidden);
+    void SetContextLost(bool lost);  // the browser took the context away or gave it back
     void ReleaseAll();  // every finger canceled, every key up (focus lost, page hidden)
 
 private:
@@ -97,6 +105,8 @@ private:
     int queued_ = 0;
     int dropped_ = 0;  // events that found the queue full
     bool hidden_ = false;
+    bool contextLost_ = false;
+    RestoreFn restore_ = nullptr;
     double startMs_ = 0;   // page clock at Open
     double hiddenMs_ = 0;  // time spent hidden, not on the real clock
     double hiddenSinceMs_ = 0;

@@ -1,5 +1,6 @@
 // web_services.cpp — console log, URL opening, host messages and start-up errors through the
-// page's JavaScript. Texts cross as (pointer, length) pairs of UTF-8.
+// page's JavaScript. Texts cross as (pointer, length) pairs of UTF-8. The game's info lines
+// reach the console only on a page opened with "?debug"; warnings and errors always do.
 // Depends on platform/web/web_services, core/log, platform/open_url, platform/host_page.
 #include "engine/platform/web/web_services.h"
 
@@ -21,20 +22,32 @@ EM_JS(void, mf_console, (int level, const char* text, int length), {
     else console.log(line);
 });
 
+// Inside Telegram a link opens through the app's own call (a plain window.open is refused
+// there); elsewhere in a new tab.
 EM_JS(int, mf_open_window, (const char* url, int length), {
+    const address = UTF8ToString(url, length);
     try {
-        window.open(UTF8ToString(url, length), "_blank", "noopener,noreferrer");
+        const app = typeof Module.telegramApp === "function" ? Module.telegramApp() : null;
+        if (app && typeof app.openLink === "function") app.openLink(address);
+        else window.open(address, "_blank", "noopener,noreferrer");
         return 1;
     } catch (e) {
         return 0;
     }
 });
 
+// The "?debug" parameter of the page's address: the game's info lines go to the console too.
+EM_JS(int, mf_debug_page, (), {
+    return new URLSearchParams(window.location.search).has("debug") ? 1 : 0;
+});
+
 EM_JS(int, mf_host_message, (const char* method, int methodLength, const char* arg, int argLength), {
+    const name = UTF8ToString(method, methodLength);
+    if (typeof Module.onGameEvent === "function") Module.onGameEvent(name);
     const host = globalThis.moonforgeHost;
     if (!host || typeof host.onGameMessage !== "function") return 0;
     try {
-        host.onGameMessage(UTF8ToString(method, methodLength), UTF8ToString(arg, argLength));
+        host.onGameMessage(name, UTF8ToString(arg, argLength));
         return 1;
     } catch (e) {
         console.warn("moonforge: the host page refused a message: " + e);
@@ -74,7 +87,10 @@ void ReportStartupError(std::string_view message) {
 }
 
 void UseWebServices() {
+    static bool infoLines = false;
+    infoLines = mf_debug_page() != 0;
     Log::SetSink([](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Info && !infoLines) return;
         LogToBrowserConsole(static_cast<int>(level), line);
     });
     SetUrlHandler(OpenUrlInPage);

@@ -1,8 +1,9 @@
 // web_services.h — the engine's platform services as the page provides them.
 //
-// The log goes to the browser's console (info, warning and error lines at their console
-// levels); web addresses open in a new browsing context (window.open with noopener, after the
-// engine's own check of the address); host messages go to the page's
+// The log goes to the browser's console (warning and error lines always, info lines only when
+// the page's address has "?debug"; each at its console level); inside Telegram addresses open
+// through the app's link call; web addresses open in a new browsing context (window.open with
+// noopener, after the engine's own check of the address); host messages go to the page's
 // moonforgeHost.onGameMessage(method, argument) when the page has one; a fatal start-up
 // problem is shown on the page through Module.reportError (which logs it as an error), or only
 // logged as an error on a page without one. Addresses and

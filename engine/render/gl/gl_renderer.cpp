@@ -117,6 +117,31 @@ bool FindView(ViewSource& v) {
     return true;
 }
 
+// Release builds read GL errors once every few seconds only: each glGetError makes a browser wait
+// for its GPU process, which at high pixel ratios cost more than the whole frame's own work.
+#ifdef NDEBUG
+constexpr bool CHECK_EVERY_PASS = false;
+#else
+constexpr bool CHECK_EVERY_PASS = true;
+#endif
+constexpr uint32_t FRAMES_PER_ERROR_CHECK = 240;  // about four seconds at 60 frames a second
+
+uint32_t framesDrawn = 0;     // frames RenderFrame has drawn, for the sparse error check
+int pixelBudget = 0;          // most pixels the 3D image of a shown frame has; 0 = no cap
+float lastSceneScale = 1.0f;  // the last frame's 3D image size over the screen's
+
+void CheckPass(const char* where) {
+    if (CHECK_EVERY_PASS) CheckErrors(where);
+}
+
+// The 3D image's size over the screen's for a frame of w x h pixels: 1 within the budget,
+// else the scale that brings it down to the budget's area.
+float SceneScale(int w, int h) {
+    const double pixels = static_cast<double>(w) * static_cast<double>(h);
+    if (pixelBudget <= 0 || pixels <= pixelBudget) return 1.0f;
+    return static_cast<float>(std::sqrt(pixelBudget / pixels));
+}
+
 void Clear(const Color& c) {
     glClearColor(c.r, c.g, c.b, c.a);
     glDepthMask(GL_TRUE);
@@ -187,6 +212,14 @@ void Renderer::SetPresentToWindow(bool on) {
     B().presentToWindow = on;
 }
 
+void Renderer::SetPixelBudget(int maxPixels) {
+    pixelBudget = std::max(maxPixels, 0);
+}
+
+float Renderer::sceneScale() {
+    return lastSceneScale;
+}
+
 const RenderStats& Renderer::stats() {
     return B().stats;
 }
@@ -208,34 +241,56 @@ void Renderer::RenderFrame() {
     if (!b.ready) return;
     b.stats = RenderStats{};
     const int w = std::max(Screen::width(), 1), h = std::max(Screen::height(), 1);
-    if (!b.targets.Ensure(w, h, QualitySettings::antiAliasing)) return;
+    // A shown frame may draw its 3D smaller and stretch it; the UI is drawn at full size on top.
+    const float scale = b.presentToWindow ? SceneScale(w, h) : 1.0f;
+    const bool scaled = scale < 1.0f;
+    const int sw = scaled ? std::max(static_cast<int>(std::lround(w * scale)), 1) : w;
+    const int sh = scaled ? std::max(static_cast<int>(std::lround(h * scale)), 1) : h;
+    if (!b.targets.Ensure(sw, sh, QualitySettings::antiAliasing)) return;
     b.stats.samples = b.targets.samples();
+    lastSceneScale = scaled ? static_cast<float>(sw) / static_cast<float>(w) : 1.0f;
 
     ViewSource view;
     const bool seen = FindView(view);
     ComputeFrameValues(seen ? &view : nullptr);
     if (b.frame.shadows) DrawShadowCasters();
-    CheckErrors("the shadow map pass");
+    CheckPass("the shadow map pass");
 
     glBindFramebuffer(GL_FRAMEBUFFER, b.targets.drawFramebuffer());
-    glViewport(0, 0, w, h);
-    Clear(seen ? view.background : Color{0, 0, 0, 1});
+    glViewport(0, 0, sw, sh);
+    const Color background = seen ? view.background : Color{0, 0, 0, 1};
+    Clear(background);
     if (seen) {
         DrawMeshRenderers();
         DrawInstanced(InstancedShader::Crowd, false);
-        CheckErrors("the opaque pass");
+        CheckPass("the opaque pass");
         DrawInstanced(InstancedShader::Blob, false);
         DrawInstanced(InstancedShader::Ring, false);
         DrawTrails();
         DrawInstanced(InstancedShader::DamageNumbers, false);
-        CheckErrors("the transparent pass");
+        CheckPass("the transparent pass");
     }
-    DrawUI(w, h);
-    CheckErrors("the UI pass");
-    b.targets.Resolve();
-    if (b.presentToWindow) b.targets.BlitToDefault(w, h);
+    if (scaled) {
+        b.targets.Resolve();
+        // Cleared first: ANGLE's stretching blit drops an image that holds nothing but its
+        // clear (a menu without 3D showed black instead of the camera's colour).
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        Clear(background);
+        b.targets.BlitToDefault(w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        DrawUI(w, h);
+        CheckPass("the UI pass");
+    } else {
+        DrawUI(w, h);
+        CheckPass("the UI pass");
+        b.targets.Resolve();
+        if (b.presentToWindow) b.targets.BlitToDefault(w, h);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    CheckErrors("presenting the frame");
+    if (CHECK_EVERY_PASS || framesDrawn % FRAMES_PER_ERROR_CHECK == 0)
+        CheckErrors(CHECK_EVERY_PASS ? "presenting the frame" : "a frame");
+    ++framesDrawn;
     b.hasFrame = true;
 }
 

@@ -67,6 +67,12 @@ public:
     static void RenderFrame();
     // After each frame, copy the image to the default framebuffer (a window's back buffer).
     static void SetPresentToWindow(bool on);
+    // Caps the 3D image of a shown frame at `maxPixels` (0: no cap): a larger screen draws the
+    // scene at a lower resolution, stretched to the window, and the UI sharp on top of it. The
+    // image tests and screenshots read then holds the scene only.
+    static void SetPixelBudget(int maxPixels);
+    // The last frame's 3D image width over the screen's (1 when it was not scaled).
+    static float sceneScale();
 
     // The last frame's image, RGBA8, rows bottom up; false when there is none.
     static bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
