@@ -22,6 +22,7 @@
 #include "game/crowd/crowd_links.h"
 #include "game/crowd/entity_config.h"
 #include "game/crowd/entity_records.h"
+#include "game/crowd/entity_manager_school_records.h"
 
 namespace eng {
 struct Material;
@@ -70,6 +71,7 @@ public:
     std::vector<Vec3> _deskPositions;   // where the level's desks stood
 
     HotData* GetPool() { return _hotPool; }
+    const HotData* GetPool() const { return _hotPool; }
     EntityData* GetDataPool() { return _entityDataPool; }
     ColdData* GetColdPool() { return _coldPool; }
 
@@ -103,6 +105,20 @@ public:
     // Tint of an ordinary enemy of `level` before the elite roll.
     static Tint LevelTint(int level);
 
+    // The school day: routing over the waypoint graph (entity_manager_routing.cpp) and the
+    // school's decision tick (entity_manager_school.cpp), which runs instead of the arena's
+    // while schoolDay is set.
+    bool schoolDay = false;
+    // The next waypoint after `startIdx` on the shortest open path toward the waypoint nearest
+    // `targetPos`; -1 when already there, when no open path exists or an index is out of the
+    // search's WAYPOINTS_LIMIT. `currentPos` is not used.
+    int32_t GetNextWaypointTowards(Vec3 currentPos, Vec3 targetPos, int32_t startIdx);
+    void ReleasePOI(int32_t entityIndex);
+    void OnLessonStart();
+    void OnLessonEnd();
+    const SchoolAgent& schoolAgent(int32_t i) const { return _schoolAgents[i]; }
+    SchoolDayCounts CountSchoolDay() const;
+
 protected:
     void Awake() override;
     void Update() override;
@@ -135,6 +151,17 @@ private:
     void KillPlayer(int32_t attacker);
     void DriveAutoBattle();
     void InterruptAutoAttackOnStick();
+
+    // The school's decision tick (entity_manager_school.cpp).
+    void SchoolDecisionTick();
+    void DecideStudent(int32_t i);
+    void ChooseNextPoint(int32_t i);
+    bool ClaimPointFor(int32_t i, PoiKind kind);
+    void WalkRoute(int32_t i, Vec3 target, EntityState moveState);
+    void ArriveAtPoint(int32_t i);
+    void UsePoint(int32_t i);
+    void StartPanic(int32_t i);
+    void LeaveLevel(int32_t i);
 
     // The drawing pass (entity_manager_draw.cpp).
     void DrawCrowd(float dt);
@@ -190,6 +217,16 @@ private:
     int32_t _nextHitRingIndex = 0;
     eng::Transform* _mainCamTransform = nullptr;
     uint64_t _decisionTicks = 0;  // decision ticks run so far
+    SchoolAgent _schoolAgents[MAX_ENTITIES] = {};  // what each student is doing today
+    int32_t _panickedSoFar = 0;                    // students who started to panic
+
+    // Scratch of the route search, shared by every search (main thread only).
+    static inline int32_t _cameFrom[WAYPOINTS_LIMIT] = {};  // predecessor, -1 = none
+    static inline float _gScore[WAYPOINTS_LIMIT] = {};      // best known length from the start
+    static inline float _fScore[WAYPOINTS_LIMIT] = {};      // _gScore + estimate to the target
+    static inline bool _inOpenSet[WAYPOINTS_LIMIT] = {};
+    static inline int32_t _openSet[WAYPOINTS_LIMIT] = {};  // unordered open waypoints
+    static inline int32_t _openSetCount = 0;
 
     // Drawing, rebuilt every frame: instances sorted by (type, level of detail).
     int32_t _groupLODCounts[MAX_TYPES][MAX_LOD_LEVELS] = {};      // instances per group

@@ -99,6 +99,12 @@ constexpr Row ROWS[] = {
     {"death_level", "Level:", "Уровень:"},                      // 75
     {"death_retry", "Try Again", "Ещё раз"},                    // 76
     {"death_home", "Main Menu", "В меню"},                      // 77
+    // The school day.
+    {"period_opening", "Before Lessons", "До уроков"},  // 78
+    {"period_class", "Lesson", "Урок"},                  // 79
+    {"period_break", "Break", "Перемена"},               // 80
+    {"period_closing", "After School", "После уроков"},  // 81
+    {"school_day", "School Day", "Учебный день"},        // 82
 };
 
 using Table = std::unordered_map<std::string_view, const Row*>;

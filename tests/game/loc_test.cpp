@@ -60,7 +60,7 @@ TEST_F(LocTest, TheTableHoldsEveryRowExactly) {
         {"mute_off", "Mute: Off", "Звук: Вкл"},
         {"lang_btn", "Language: EN", "Язык: RU"},
     };
-    EXPECT_EQ(Loc::TableSize(), 77);  // the 71 rows above, then the death overlay's six
+    EXPECT_EQ(Loc::TableSize(), 82);  // the 71 rows above, the death overlay's six, the school's five
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.en) << r.key;
     Loc::SetLanguage(Lang::RU);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.ru) << r.key;
