@@ -1,9 +1,10 @@
 // home_level.h — the "home" scene: the main menu.
 //
 // The game's title under an anvil emblem over a dusky backdrop, a Continue button that loads
-// the arena and a language button that switches English and Russian, all in the chosen
-// language and laid out so they fit portrait and landscape screens. Depends on
-// content/hud/{hud_layout,hud_art}, hud/main_menu and localization/localized_text.
+// the arena, a School Day button that loads the school and a language button that switches
+// English and Russian, all in the chosen language and laid out so they fit portrait and
+// landscape screens. Depends on content/hud/{hud_layout,hud_art}, hud/main_menu and
+// localization/localized_text.
 #pragma once
 
 namespace eng {
@@ -16,6 +17,7 @@ constexpr const char* HOME_SCENE = "home";
 
 struct HomeHud {
     eng::GameObject* continueButton = nullptr;
+    eng::GameObject* schoolButton = nullptr;  // the school day
     eng::GameObject* languageButton = nullptr;
     eng::GameObject* title = nullptr;
 };
