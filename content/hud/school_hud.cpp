@@ -33,7 +33,10 @@ constexpr Color LABEL{0.14f, 0.15f, 0.22f, 0.85f};
 constexpr Color POLICE{0.62f, 0.10f, 0.14f, 0.92f};
 constexpr Color PROMPT{0.98f, 0.84f, 0.30f, 0.97f};
 constexpr Color SHADE{0, 0, 0, 0.62f};
-constexpr Color CARD{0.93f, 0.93f, 0.97f, 1};
+constexpr Color CARD{1, 1, 1, 1};  // the panel picture's own dark blue
+constexpr Color TITLE_GOLD{0.95f, 0.78f, 0.35f, 1};
+constexpr Color CARD_TEXT{0.92f, 0.92f, 0.96f, 1};
+constexpr Color CAPTION{0.66f, 0.68f, 0.80f, 1};
 constexpr Color CONTINUE{0.30f, 0.66f, 0.36f, 1};
 constexpr Color INK{0.12f, 0.12f, 0.18f, 1};
 
@@ -161,15 +164,15 @@ void BuildEndPanel(eng::Transform* canvas, SchoolHud& hud) {
     eng::Transform* c = &card->transform();
     auto* end = eng::CreateGameObject("EndScreen", canvas)->AddComponent<game::EndScreen>();
     end->canvas = panel;
-    end->titleText = Label("Title", c, "", INK);
+    end->titleText = Label("Title", c, "", TITLE_GOLD);
     end->titleText->bold = true;
-    end->defeatText = Label("Message", c, "", INK);
-    Label("TimeCaption", c, "Time", INK);
-    Label("AccuracyCaption", c, "Accuracy", INK);
-    Label("PanicCaption", c, "Panic", INK);
-    end->timeGradeText = Label("TimeGrade", c, "", INK);
-    end->accuracyGradeText = Label("AccuracyGrade", c, "", INK);
-    end->panicGradeText = Label("PanicGrade", c, "", INK);
+    end->defeatText = Label("Message", c, "", CARD_TEXT);
+    Label("TimeCaption", c, "Time", CAPTION);
+    Label("AccuracyCaption", c, "Accuracy", CAPTION);
+    Label("PanicCaption", c, "Panic", CAPTION);
+    end->timeGradeText = Label("TimeGrade", c, "", TITLE_GOLD);
+    end->accuracyGradeText = Label("AccuracyGrade", c, "", TITLE_GOLD);
+    end->panicGradeText = Label("PanicGrade", c, "", TITLE_GOLD);
     for (eng::Text* t : {end->timeGradeText, end->accuracyGradeText, end->panicGradeText})
         t->bold = true;
     hud.continueButton = eng::CreateGameObject("ContinueButton", c);

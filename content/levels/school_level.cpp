@@ -87,17 +87,19 @@ protected:
 };
 
 // The doors that stand open when the day starts. They are built shut, so the graph bake links
-// each to its waypoint, and slide open on the first frame.
+// each to its waypoint and the interaction cache (built at start) holds the doorway's middle;
+// they open on the first frame.
 class OpenDoorsAtStart : public eng::Component {
 public:
     std::vector<game::Door*> doors;
 
 protected:
-    void Start() override {
+    void Update() override {
         for (game::Door* d : doors) {
             d->isClosed = false;
             d->transform().SetLocalPosition(d->openedPosition);
         }
+        SetEnabled(false);
     }
 };
 
