@@ -158,9 +158,12 @@ void EntityManager::ChooseNextPoint(int32_t i) {
     // The desires from the strongest down; ties go to study, then social.
     PoiKind order[POI_KIND_COUNT] = {PoiKind::Study, PoiKind::Social, PoiKind::Rest};
     const uint8_t value[POI_KIND_COUNT] = {c.studyDesire, c.socialDesire, c.restDesire};
-    std::stable_sort(order, order + POI_KIND_COUNT, [&value](PoiKind x, PoiKind y) {
-        return value[static_cast<int>(x)] > value[static_cast<int>(y)];
-    });
+    // An insertion sort of three that keeps ties in order (std::stable_sort may allocate).
+    for (int k = 1; k < POI_KIND_COUNT; ++k)
+        for (int j = k;
+             j > 0 && value[static_cast<int>(order[j])] > value[static_cast<int>(order[j - 1])];
+             --j)
+            std::swap(order[j], order[j - 1]);
     const bool inBreak = SchoolSchedule::Instance() &&
                          SchoolSchedule::Instance()->CurrentPeriod() == SchoolPeriod::BreakTime;
     for (const PoiKind kind : order) {
