@@ -9,6 +9,7 @@
 #include "content/game_assets.h"
 #include "content/hud/school_hud.h"
 #include "content/levels/level_geometry.h"
+#include "content/levels/school_looks.h"
 #include "content/levels/school_props.h"
 #include "content/placeholder_art.h"
 #include "engine/animation/animator.h"
@@ -42,14 +43,14 @@ namespace {
 
 SchoolLevel g_level;
 
-// Students' tints: warm and cool skin-and-cloth shifts that keep the blazer readable; the
-// rival's pink stands out from all of them.
+// Students' tints: warm and cool shifts of their clothes and skin, mild enough to stay natural.
+// The rival has her own look (a pink blazer, long blonde hair) and no tint.
 constexpr game::Tint STUDENT_TINTS[] = {
-    {255, 255, 255, 255}, {255, 236, 214, 255}, {222, 236, 255, 255}, {236, 255, 226, 255},
-    {255, 246, 200, 255}, {214, 214, 232, 255}, {255, 222, 222, 255}, {230, 220, 255, 255},
-    {200, 228, 236, 255}, {244, 232, 244, 255},
+    {255, 255, 255, 255}, {255, 222, 200, 255}, {208, 222, 255, 255}, {222, 245, 210, 255},
+    {255, 240, 196, 255}, {200, 200, 212, 255}, {255, 214, 222, 255}, {228, 212, 250, 255},
+    {205, 238, 240, 255}, {240, 228, 214, 255},
 };
-constexpr game::Tint RIVAL_TINT{255, 96, 170, 255};
+constexpr game::Tint NO_TINT{255, 255, 255, 255};
 
 // Spawns the day's students in the hall and the corridor once the graph is baked: varied
 // tints, random desires (the rival never wants to study), the rival among them.
@@ -57,6 +58,7 @@ class SchoolCrowdSpawner : public eng::Component {
 public:
     int count = SCHOOL_STUDENTS;
     uint8_t studentType = 2;
+    uint8_t rivalType = 2;
 
 protected:
     void Start() override {
@@ -72,9 +74,10 @@ protected:
             const Vec3 at = row == 2 ? Vec3(-3.0f + 0.7f * col, 0, -8.0f)
                                      : Vec3((row == 0 ? -14.0f : 5.0f) + 1.0f * col, 0,
                                             -4.0f + 0.9f * static_cast<float>(col % 3));
-            em->SpawnEntity(i, studentType, 1, at, game::EntityState::Idle);
+            const bool rival = i == em->rivalId;
+            em->SpawnEntity(i, rival ? rivalType : studentType, 1, at, game::EntityState::Idle);
             game::HotData& h = em->GetPool()[i];
-            h.tint = i == em->rivalId ? RIVAL_TINT : STUDENT_TINTS[eng::Random::IntInclusive(0, 9)];
+            h.tint = rival ? NO_TINT : STUDENT_TINTS[eng::Random::IntInclusive(0, 9)];
             h.rotY = eng::Random::Range(0.0f, 360.0f);
             game::ColdData& c = em->GetColdPool()[i];
             c.studyDesire = static_cast<uint8_t>(eng::Random::IntInclusive(0, 255));
@@ -150,6 +153,12 @@ void BuildSchool() {
     auto* crowd = eng::CreateGameObject("EntityManager")->AddComponent<game::EntityManager>();
     crowd->entityConfigs = Assets().entityTypes;
     WireCrowdArt(*crowd);
+    // The rival's type is added after the art is resolved: it carries her own meshes.
+    const uint8_t studentType = StudentTypeId();
+    const auto rivalType = static_cast<uint8_t>(crowd->entityConfigs.size());
+    if (studentType < crowd->entityConfigs.size() && rivalType < game::MAX_TYPES)
+        crowd->entityConfigs.push_back(
+            RivalEntityType(crowd->entityConfigs[studentType], rivalType));
     crowd->schoolDay = true;
     crowd->_cc = player->GetComponent<eng::CharacterController>();
     crowd->_pt = &player->transform();
@@ -164,7 +173,8 @@ void BuildSchool() {
     g_level.schedule =
         eng::CreateGameObject("SchoolSchedule")->AddComponent<game::SchoolSchedule>();
     auto* spawner = eng::CreateGameObject("Students")->AddComponent<SchoolCrowdSpawner>();
-    spawner->studentType = StudentTypeId();
+    spawner->studentType = studentType;
+    spawner->rivalType = rivalType < crowd->entityConfigs.size() ? rivalType : studentType;
 
     const SchoolHud hud = BuildSchoolHud(&follow->transform());
     g_level.police = eng::CreateGameObject("Police")->AddComponent<game::PoliceManager>();

@@ -34,7 +34,7 @@ const eng::Material& Paint(Color c) {
 }
 
 const Color FLOOR_WOOD = Color::FromBytes(0xC9, 0xA8, 0x7C);
-const Color FLOOR_TILE = Color::FromBytes(0xD9, 0xD6, 0xCC);
+const Color FLOOR_TILE = Color::FromBytes(0xA9, 0xA6, 0x9C);
 const Color WALL_CREAM = Color::FromBytes(0xEE, 0xE6, 0xD2);
 const Color WALL_TRIM = Color::FromBytes(0xB8, 0x6B, 0x4A);
 const Color DOOR_BLUE = Color::FromBytes(0x5A, 0x8C, 0xC8);
