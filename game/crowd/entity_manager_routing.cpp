@@ -1,6 +1,7 @@
 // Routing of the school day over the baked waypoint graph: the next hop toward a target by an
 // A* search on static scratch arrays (a waypoint under a closed door cannot be entered), giving
 // up a claimed point of interest, and the desires the lessons set at their start and end.
+#include <algorithm>
 #include <cfloat>
 
 #include "engine/core/log.h"
