@@ -104,8 +104,9 @@ const Flag FLAGS[] = {
      [](const std::string&, RunOptions& o, std::string&) { return o.headless = true; },
      "run without a window at a fixed 1/60 s frame time"},
     {"--scene", "NAME", Scene,
-     "scene to run: home (the main menu), gloam (the arena), crowdtest;\n"
-     "a window starts on home, a headless run on crowdtest"},
+     "scene to run: home (the main menu), gloam (the arena), school\n"
+     "(the school day), crowdtest; a window starts on home, a headless\n"
+     "run on crowdtest"},
     {"--seconds", "N", Seconds,
      "seconds of game time to run headless, 0 < N <= 86400 (10); in a\n"
      "window, real seconds before it closes (runs until closed if absent)"},

@@ -15,6 +15,7 @@
 #include "engine/scene/player_loop.h"
 #include "engine/scene/scene.h"
 #include "game/crowd/entity_manager.h"
+#include "game/school/school_schedule.h"
 
 namespace app {
 
@@ -46,6 +47,41 @@ void PrintLine(std::FILE* out, int second, const game::EntityManager* em) {
                      r.perState[s]);
     std::fprintf(out, "  checksum %08x\n", r.checksum);
 }
+
+// The school day prints its periods as they change and a line per game minute of what the
+// students do, in place of the crowd's per-second line.
+class SchoolDayPrinter {
+public:
+    // False when the scene runs no school day.
+    bool Active() const { return game::SchoolSchedule::Instance() != nullptr; }
+
+    void AfterFrame(std::FILE* out, long frame) {
+        const game::SchoolSchedule* schedule = game::SchoolSchedule::Instance();
+        if (!schedule) return;
+        const game::SchoolPeriod now = schedule->CurrentPeriod();
+        if (!printedFirst_ || now != last_) {
+            const int at = printedFirst_ ? static_cast<int>(std::lround(schedule->lastChangeAt()))
+                                         : 0;
+            std::fprintf(out, "%d:%02d period %s\n", at / 60, at % 60, game::SchoolPeriodName(now));
+            printedFirst_ = true;
+            last_ = now;
+        }
+        if (frame % (60L * FRAMES_PER_SECOND) != 0) return;
+        const game::EntityManager* em = game::EntityManager::Instance();
+        if (!em) return;
+        const int minute = static_cast<int>(frame / (60L * FRAMES_PER_SECOND));
+        const game::SchoolDayCounts n = em->CountSchoolDay();
+        std::fprintf(out,
+                     "%d:00 minute %d: at desks %2d, walking %2d, at other points %2d, panicking "
+                     "%2d, left %2d  checksum %08x\n",
+                     minute, minute, n.atDesks, n.walking, n.atOtherPoints, n.panicking, n.left,
+                     ReportCrowd().checksum);
+    }
+
+private:
+    bool printedFirst_ = false;
+    game::SchoolPeriod last_ = game::SchoolPeriod::Opening;
+};
 
 // With --screenshot a headless run draws every frame through an offscreen GL ES 3 context, so
 // the last frame can be written. Without a context it says so once and runs undrawn.
@@ -117,8 +153,13 @@ int RunHeadless(const RunOptions& options, std::FILE* out) {
     if (!eng::SceneManager::LoadSceneNow(options.scene)) return 2;
 
     const long frames = std::lround(static_cast<double>(options.seconds) * FRAMES_PER_SECOND);
+    SchoolDayPrinter school;
     for (long f = 1; f <= frames; ++f) {
         eng::PlayerLoop::RunFrame(platform);
+        if (school.Active()) {
+            school.AfterFrame(out, f);
+            continue;
+        }
         if (f % FRAMES_PER_SECOND == 0)
             PrintLine(out, static_cast<int>(f / FRAMES_PER_SECOND),
                       game::EntityManager::Instance());

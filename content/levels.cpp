@@ -4,6 +4,7 @@
 #include "content/levels/forge_demo_level.h"
 #include "content/levels/gloam_level.h"
 #include "content/levels/home_level.h"
+#include "content/levels/school_level.h"
 
 namespace content {
 
@@ -12,6 +13,7 @@ void RegisterLevels() {
     RegisterForgeDemoLevel();
     RegisterGloamLevel();
     RegisterHomeLevel();
+    RegisterSchoolLevel();
 }
 
 }  // namespace content

@@ -27,6 +27,7 @@ constexpr Vec2 CENTER{0.5f, 0.5f};
 constexpr Color BUTTON{0.34f, 0.33f, 0.52f, 1};
 constexpr Color PLAY{0.88f, 0.48f, 0.16f, 1};
 constexpr Color GOLD{0.95f, 0.78f, 0.35f, 1};
+constexpr Color SCHOOL{0.30f, 0.55f, 0.78f, 1};
 
 constexpr HudPlacement LAYOUT[] = {
     At("Emblem", Vec2(0.5f, 0.72f), CENTER, Vec2(0, 175), Vec2(170), {1, 1, 1, 1}),
@@ -34,12 +35,14 @@ constexpr HudPlacement LAYOUT[] = {
     At("Subtitle", Vec2(0.5f, 0.72f), CENTER, Vec2(0, -140), Vec2(1000, 80), {}, 40, true),
     At("ContinueButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0), Vec2(620, 140), PLAY),
     Fill("ContinueButton/Label", 0, {}, 56, true),
-    At("LanguageButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -196), Vec2(620, 132), BUTTON),
+    At("SchoolButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -160), Vec2(620, 132), SCHOOL),
+    Fill("SchoolButton/Label", 0, {}, 48, true),
+    At("LanguageButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -310), Vec2(620, 132), BUTTON),
     At("LanguageButton/Caption", Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(40, 0), Vec2(260, 90), {}, 40,
        true),
     At("LanguageButton/Name", Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(-40, 0), Vec2(260, 90), {}, 40,
        true),
-    At("StoreButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -360), Vec2(620, 132), BUTTON),
+    At("StoreButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -460), Vec2(620, 132), BUTTON),
     Fill("StoreButton/Label", 0, {}, 40, true),
 };
 
@@ -74,6 +77,8 @@ void BuildHome() {
     eng::CreateGameObject("Subtitle", c)->AddComponent<eng::Text>("· · ·");
     g_hud.continueButton = MenuButton("ContinueButton", c, [menu] { menu->Continue(); });
     LocalizedLabel("Label", &g_hud.continueButton->transform(), "continue");
+    g_hud.schoolButton = MenuButton("SchoolButton", c, [menu] { menu->SchoolDay(); });
+    LocalizedLabel("Label", &g_hud.schoolButton->transform(), "school_day");
     g_hud.languageButton = MenuButton("LanguageButton", c, [menu] { menu->LangToggle(); });
     LocalizedLabel("Caption", &g_hud.languageButton->transform(), "language");
     LocalizedLabel("Name", &g_hud.languageButton->transform(), "lang_name");

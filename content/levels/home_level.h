@@ -1,9 +1,9 @@
 // home_level.h — the "home" scene: the main menu.
 //
 // The game's title under an anvil emblem over a dusky backdrop, a Continue button that loads
-// the arena, a language button that switches English and Russian and a store button that opens
-// the game's store page (game/bridge/link_opener), all in the chosen
-// language and laid out so they fit portrait and landscape screens. Depends on
+// the arena, a School Day button that loads the school, a language button that switches English
+// and Russian and a store button that opens the game's store page (game/bridge/link_opener), all
+// in the chosen language and laid out so they fit portrait and landscape screens. Depends on
 // content/hud/{hud_layout,hud_art}, hud/main_menu and localization/localized_text.
 #pragma once
 
@@ -17,6 +17,7 @@ constexpr const char* HOME_SCENE = "home";
 
 struct HomeHud {
     eng::GameObject* continueButton = nullptr;
+    eng::GameObject* schoolButton = nullptr;  // the school day
     eng::GameObject* languageButton = nullptr;
     eng::GameObject* storeButton = nullptr;  // opens the game's store page
     eng::GameObject* title = nullptr;

@@ -25,6 +25,7 @@
 #include "game/crowd/entity_config.h"
 #include "game/crowd/entity_records.h"
 #include "game/crowd/separation_grid.h"
+#include "game/crowd/entity_manager_school_records.h"
 
 namespace eng {
 struct Material;
@@ -73,6 +74,7 @@ public:
     std::vector<Vec3> _deskPositions;   // where the level's desks stood
 
     HotData* GetPool() { return _hotPool; }
+    const HotData* GetPool() const { return _hotPool; }
     EntityData* GetDataPool() { return _entityDataPool; }
     ColdData* GetColdPool() { return _coldPool; }
 
@@ -120,6 +122,20 @@ public:
     // Tint of an ordinary enemy of `level` before the elite roll.
     static Tint LevelTint(int level);
 
+    // The school day: routing over the waypoint graph (entity_manager_routing.cpp) and the
+    // school's decision tick (entity_manager_school.cpp), which runs instead of the arena's
+    // while schoolDay is set.
+    bool schoolDay = false;
+    // The next waypoint after `startIdx` on the shortest open path toward the waypoint nearest
+    // `targetPos`; -1 when already there, when no open path exists or an index is out of the
+    // search's WAYPOINTS_LIMIT. `currentPos` is not used.
+    int32_t GetNextWaypointTowards(Vec3 currentPos, Vec3 targetPos, int32_t startIdx);
+    void ReleasePOI(int32_t entityIndex);
+    void OnLessonStart();
+    void OnLessonEnd();
+    const SchoolAgent& schoolAgent(int32_t i) const { return _schoolAgents[i]; }
+    SchoolDayCounts CountSchoolDay() const;
+
 protected:
     void Awake() override;
     void Update() override;
@@ -152,6 +168,17 @@ private:
     void KillPlayer(int32_t attacker);
     void DriveAutoBattle();
     void InterruptAutoAttackOnStick();
+
+    // The school's decision tick (entity_manager_school.cpp).
+    void SchoolDecisionTick();
+    void DecideStudent(int32_t i);
+    void ChooseNextPoint(int32_t i);
+    bool ClaimPointFor(int32_t i, PoiKind kind);
+    void WalkRoute(int32_t i, Vec3 target, EntityState moveState);
+    void ArriveAtPoint(int32_t i);
+    void UsePoint(int32_t i);
+    void StartPanic(int32_t i);
+    void LeaveLevel(int32_t i);
 
     // The drawing pass (entity_manager_draw.cpp).
     void DrawCrowd(float dt);
@@ -221,6 +248,16 @@ private:
     SeparationGrid _separationGrid;                 // the separation pass's cells
     int32_t _separationSlots[MAX_ENTITIES] = {};       // bodies in that pass, ascending
     int32_t _separationNeighbours[MAX_ENTITIES] = {};  // one body's later neighbours
+    SchoolAgent _schoolAgents[MAX_ENTITIES] = {};  // what each student is doing today
+    int32_t _panickedSoFar = 0;                    // students who started to panic
+
+    // Scratch of the route search, shared by every search (main thread only).
+    static inline int32_t _cameFrom[WAYPOINTS_LIMIT] = {};  // predecessor, -1 = none
+    static inline float _gScore[WAYPOINTS_LIMIT] = {};      // best known length from the start
+    static inline float _fScore[WAYPOINTS_LIMIT] = {};      // _gScore + estimate to the target
+    static inline bool _inOpenSet[WAYPOINTS_LIMIT] = {};
+    static inline int32_t _openSet[WAYPOINTS_LIMIT] = {};  // unordered open waypoints
+    static inline int32_t _openSetCount = 0;
 
     // Drawing, rebuilt every frame: instances sorted by (type, level of detail).
     int32_t _groupLODCounts[MAX_TYPES][MAX_LOD_LEVELS] = {};      // instances per group

@@ -23,7 +23,10 @@ void EntityManager::RunColdTickIfDue() {
     // does not catch up on the ticks it spanned.
     const float now = eng::Time::Now();
     if (now < _nextColdTick) return;
-    DecisionTick();
+    if (schoolDay)
+        SchoolDecisionTick();
+    else
+        DecisionTick();
     _nextColdTick = now + COLD_TICK_RATE;
 }
 

@@ -161,6 +161,7 @@ void EntityManager::SpawnEntity(int32_t index, uint8_t typeId, uint8_t level, Ve
         ApplyEliteRoll(index, eng::Random::IntInclusive(0, 200));
     }
 
+    _schoolAgents[index] = SchoolAgent{};
     AssignPointOfInterest(index, spawnPos);
     SetState(index, initialState);
 }

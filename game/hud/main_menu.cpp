@@ -11,6 +11,10 @@ void MainMenu::Continue() {
     eng::SceneManager::LoadScene(GAME_SCENE);
 }
 
+void MainMenu::SchoolDay() {
+    eng::SceneManager::LoadScene(SCHOOL_SCENE);
+}
+
 void MainMenu::LangToggle() {
     Loc::ToggleLanguage();
 }

@@ -1,7 +1,8 @@
 // main_menu.h — the two buttons of the main menu scene.
 //
 // Continue loads the game level "gloam" at the end of the frame, replacing the main menu;
-// LangToggle switches between English and Russian. Needs no time manager. Depends on
+// SchoolDay loads the school day ("school") the same way; LangToggle switches between English
+// and Russian. Needs no time manager. Depends on
 // scene/scene and localization/loc.
 #pragma once
 
@@ -12,8 +13,10 @@ namespace game {
 class MainMenu : public eng::Component {
 public:
     static constexpr const char* GAME_SCENE = "gloam";
+    static constexpr const char* SCHOOL_SCENE = "school";
 
     void Continue();
+    void SchoolDay();
     void LangToggle();
 };
 

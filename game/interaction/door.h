@@ -1,23 +1,35 @@
 // door.h — a sliding door of the school level.
 //
-// The door's state as the rest of the game reads it: routing treats the waypoint a closed door
-// stands on as impassable, and the waypoint graph links each door to the node it stands on.
-// Sliding, the move routine and the interaction prompt belong with the school level's
-// interactables and are not here yet. Depends on scene/component.
+// Using it flips isClosed and slides the panel (the door's own object) toward closedPosition
+// or openedPosition by exponential easing: each frame covers speed × frame time of the
+// remaining way, and within 0.01 m it lands exactly on the target. Uses during a slide are
+// ignored. Routing reads isClosed at once: the waypoint a closed door stands on cannot be
+// entered, and the waypoint graph links each door to the node it stands on. The prompt sits
+// 1 m above the door. Depends on scene/component, scene/routine, interaction/interactable.
 #pragma once
 
 #include "engine/core/mathf.h"
 #include "engine/scene/component.h"
+#include "engine/scene/routine.h"
+#include "game/interaction/interactable.h"
 
 namespace game {
 
-class Door : public eng::Component {
-  public:
+class Door : public eng::Component, public IInteractable {
+public:
     bool isClosed = true;            // shut: the waypoint under it cannot be entered
     eng::Vec3 closedPosition{0.0f};  // local position of the panel when shut
     eng::Vec3 openedPosition{0.0f};  // local position of the panel when open
     float speed = 2.0f;              // easing rate per second
     bool isMoving = false;           // a move is under way
+    eng::RoutineId moveRoutine = 0;  // the running move, 0 when none was started
+
+    eng::Vec3 GetOffset() const override { return eng::Vec3(0, 1, 0); }
+    void Interact() override;
+    const char* GetInteractionName() const { return isClosed ? "OPEN" : "CLOSE"; }
+
+private:
+    eng::Routine MoveDoor(eng::Vec3 target);
 };
 
 }  // namespace game

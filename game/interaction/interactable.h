@@ -12,10 +12,10 @@
 namespace game {
 
 class IInteractable {
-  public:
+public:
     virtual ~IInteractable() = default;
     virtual eng::Vec3 GetOffset() const { return eng::Vec3{0.0f}; }  // prompt place, local
-    virtual void Interact() = 0;                                       // perform the action
+    virtual void Interact() = 0;                                     // perform the action
 };
 
 }  // namespace game

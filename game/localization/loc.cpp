@@ -104,6 +104,12 @@ constexpr Row ROWS[] = {
     {"release", "Release", "Отпустить"},  // 79
     // The main menu's button to the game's store page.
     {"store", "Store", "Магазин"},  // 80
+    // The school day.
+    {"period_opening", "Before Lessons", "До уроков"},  // 81
+    {"period_class", "Lesson", "Урок"},                  // 82
+    {"period_break", "Break", "Перемена"},               // 83
+    {"period_closing", "After School", "После уроков"},  // 84
+    {"school_day", "School Day", "Учебный день"},        // 85
 };
 
 using Table = std::unordered_map<std::string_view, const Row*>;

@@ -12,6 +12,15 @@ namespace game {
 
 using eng::Vec3;
 
+PoiKind PoiKindFromName(std::string_view name) {
+    const auto starts = [name](std::string_view prefix) {
+        return name.substr(0, prefix.size()) == prefix;
+    };
+    if (starts("Desk")) return PoiKind::Study;
+    if (starts("Bench") || starts("Window") || starts("Sink")) return PoiKind::Rest;
+    return PoiKind::Social;
+}
+
 void WaypointManager::Awake() {
     if (!instance_)
         instance_ = this;
@@ -45,7 +54,8 @@ void WaypointManager::BakeGraph() {
         node.door = DoorAt(node.position);
         for (eng::Transform* child : markers[i]->children()) {
             if (!child->gameObject()->CompareTag("POI")) continue;
-            node.pointsOfInterest.push_back({child->position(), child->rotation(), false});
+            node.pointsOfInterest.push_back({child->position(), child->rotation(), false,
+                                             PoiKindFromName(child->gameObject()->name)});
         }
         totalPoi += static_cast<int>(node.pointsOfInterest.size());
     }

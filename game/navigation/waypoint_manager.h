@@ -5,6 +5,7 @@
 // positions, the door standing on each (a collider on layer "Door" within 1 m), the points of
 // interest, and directed edges to every other node within connectDistance that a ray on
 // wallLayer does not block. Points can be claimed and released so no two entities share one.
+// A point's kind (desk, meeting place, resting place) comes from its marker's name.
 // Depends on scene, physics and interaction/door.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include "engine/core/mathf.h"
 #include "engine/physics/layers.h"
 #include "engine/scene/component.h"
+#include "game/navigation/poi_kind.h"
 
 namespace game {
 
@@ -23,6 +25,7 @@ struct PointOfInterest {
     eng::Vec3 position{0.0f};        // world position of the marker
     eng::Quat rotation{1, 0, 0, 0};  // facing an entity takes there
     bool isOccupied = false;         // claimed; runtime state only
+    PoiKind kind = PoiKind::Social;  // what it is for, from the marker's name
 };
 
 struct WaypointNode {
@@ -33,7 +36,7 @@ struct WaypointNode {
 };
 
 class WaypointManager : public eng::Component {
-  public:
+public:
     static WaypointManager* Instance() { return instance_; }
 
     float connectDistance = 7.0f;     // longest edge, metres
@@ -48,11 +51,11 @@ class WaypointManager : public eng::Component {
     // -1 (and poiIndex -1) when no point anywhere is free.
     int32_t GetRandomWaypointWithFreePOI(int32_t& poiIndex);
 
-  protected:
+protected:
     void Awake() override;
     void OnDestroy() override;
 
-  private:
+private:
     static inline WaypointManager* instance_ = nullptr;
 };
 

@@ -60,8 +60,9 @@ TEST_F(LocTest, TheTableHoldsEveryRowExactly) {
         {"mute_off", "Mute: Off", "Звук: Вкл"},
         {"lang_btn", "Language: EN", "Язык: RU"},
     };
-    // The 71 rows above, then the death overlay's six, the drag button's two and the store.
-    EXPECT_EQ(Loc::TableSize(), 80);
+    // The 71 rows above, then the death overlay's six, the drag button's two, the store and the
+    // school day's five.
+    EXPECT_EQ(Loc::TableSize(), 85);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.en) << r.key;
     Loc::SetLanguage(Lang::RU);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.ru) << r.key;

@@ -1,6 +1,7 @@
 // The game's screenshot set, drawn through the GL backend and written into the build folder
 // (MOONFORGE_SCREENSHOT_DIR): the main menu in English and in Russian, the arena with the first
-// wave, the compare popup, the hero panel, the boss fight's red fog and the death overlay. The
+// wave, the compare popup, the hero panel, the boss fight's red fog and the death overlay; the
+// school at opening, the prompt over a door, a lesson, the police panel and the end screen. The
 // real scenes are driven as a player drives them: taps on the HUD's widgets as scripted fingers
 // at the widgets' screen rects, the arena's own tutorial, the boss called as the clock calls it
 // at 5:00, and the killing blow as the enemies deal it. Each picture is checked for what it is
@@ -18,6 +19,7 @@
 #include "content/levels.h"
 #include "content/levels/gloam_level.h"
 #include "content/levels/home_level.h"
+#include "content/levels/school_level.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/headless/headless_platform.h"
@@ -40,8 +42,15 @@
 #include "game/hud/death_overlay.h"
 #include "game/hud/hero_status_manager.h"
 #include "game/hud/ui_item_compare_popup.h"
+#include "game/interaction/door.h"
+#include "game/interaction/exit_door.h"
+#include "game/interaction/interaction_manager.h"
+#include "game/interaction/interaction_ui.h"
 #include "game/localization/loc.h"
 #include "game/presentation/environment_manager.h"
+#include "game/school/end_screen.h"
+#include "game/school/police_manager.h"
+#include "game/school/school_schedule.h"
 #include "render_fixture.h"
 
 namespace eng::test {
@@ -321,6 +330,89 @@ TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
     EXPECT_GE(hud.deathOverlay->playerLevel(), 2);
     const Picture dead = Shoot("death-overlay");
     EXPECT_GT(ChangedShare(alive, dead, ScreenRectOf(hud.deathPanel)), 0.3f);
+}
+
+}  // namespace
+}  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+class SchoolScreenshotsTest : public ScreenshotsTest {
+protected:
+    Vec3 PlayerAt() const { return content::CurrentSchoolLevel().crowd->GetPool()[0].position; }
+    // Holds `key` (camera-relative movement, as a player's keyboard) until `done` holds.
+    template <typename Fn>
+    bool Walk(Key key, Fn&& done) {
+        platform.Schedule({platform.framesRun(), Kind::KeyDown, 0, {}, key});
+        const bool ok = RunUntil(20, done);
+        platform.Schedule({platform.framesRun(), Kind::KeyUp, 0, {}, key});
+        Frames(20);  // she stops; the prompt's selection catches up
+        return ok;
+    }
+};
+
+TEST_F(SchoolScreenshotsTest, TheSchoolDayFromTheOpeningToTheVerdict) {
+    Load(content::SCHOOL_SCENE);
+    const content::SchoolLevel& level = content::CurrentSchoolLevel();
+    ASSERT_TRUE(level.crowd && level.schedule && level.police && level.endScreen &&
+                level.interaction);
+    const GameObject* hud = FindObjectByName("HUD");
+    ASSERT_NE(hud, nullptr);
+
+    // The opening: the students walk the corridor ahead of the player, the period on top.
+    RunUntil(6, [] { return false; });
+    const Picture opening = Shoot("school-opening");
+    const Rect period = ScreenRectOf(hud->transform().Find("Period")->gameObject());
+    EXPECT_GT(ColoursIn(opening, period), 8);
+    const MeanColour day = Mean(opening);
+    EXPECT_GT(day.r + day.g + day.b, 3 * 110.0);  // a light, day-time scene
+
+    // Up the hall into the corridor and over to classroom C's door: the prompt shows over it.
+    ASSERT_TRUE(Walk(Key::W, [&] { return PlayerAt().z > -1.6f; })) << PlayerAt().z;
+    ASSERT_TRUE(Walk(Key::D, [&] { return PlayerAt().x > 4.4f; })) << PlayerAt().x;
+    game::Door* door = level.doors[2];
+    ASSERT_EQ(level.interaction->current(), door);
+    const GameObject* prompt = hud->transform().Find("Prompt")->gameObject();
+    const Picture atDoor = Shoot("school-door-prompt");
+    ASSERT_TRUE(prompt->activeSelf())
+        << PlayerAt().x << " " << PlayerAt().z << " target " << level.interaction->cache().size();
+    EXPECT_GT(ColoursIn(atDoor, ScreenRectOf(prompt)), 8);
+    // The door's button shuts the door and opens it again.
+    Tap(prompt);
+    EXPECT_TRUE(door->isClosed);
+    RunUntil(3, [&] { return !door->isMoving; });
+    Frames(15);
+    Tap(prompt);
+    EXPECT_FALSE(door->isClosed);
+    RunUntil(3, [&] { return !door->isMoving; });
+
+    // Into the classroom, then the lesson: the students at their desks.
+    ASSERT_TRUE(Walk(Key::W, [&] { return PlayerAt().z > 1.2f; })) << PlayerAt().z;
+    ASSERT_TRUE(RunUntil(200, [&] {
+        return level.schedule->CurrentPeriod() == game::SchoolPeriod::ClassTime &&
+               level.crowd->CountSchoolDay().atDesks >= 26;
+    })) << level.crowd->CountSchoolDay().atDesks;
+    Shoot("school-lesson");
+
+    // A student panics (as a witness will): the police are called and their panel shows.
+    level.crowd->GetColdPool()[level.crowd->rivalId == 1 ? 2 : 1].panicDesire = 200;
+    RunUntil(2, [&] { return level.police->isTriggered(); });
+    ASSERT_TRUE(level.police->isTriggered());
+    Frames(30);
+    const Picture police = Shoot("school-police");
+    const GameObject* panel = hud->transform().Find("PolicePanel")->gameObject();
+    ASSERT_TRUE(panel->activeSelf());
+    EXPECT_GT(ColoursIn(police, ScreenRectOf(panel)), 8);
+
+    // The day ends (the exit's button, as the exit door's prompt uses it): the verdict.
+    level.exitDoor->Interact();
+    Frames(2);
+    ASSERT_TRUE(level.endScreen->IsShown());
+    const Picture end = Shoot("school-end");
+    const GameObject* card = hud->transform().Find("EndPanel")->gameObject();
+    EXPECT_GT(ColoursIn(end, ScreenRectOf(card)), 8);
+    EXPECT_GT(ChangedShare(police, end, ScreenRectOf(card)), 0.3f);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "content/hud/hud_layout.h"
 #include "content/levels.h"
 #include "content/levels/gloam_level.h"
+#include "content/levels/school_level.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/prefs.h"
@@ -36,6 +37,8 @@
 #include "game/hud/ui_item_compare_popup.h"
 #include "game/hud/ui_slot_view.h"
 #include "game/localization/loc.h"
+#include "game/school/end_screen.h"
+#include "game/school/police_manager.h"
 #include "render_fixture.h"
 
 namespace eng::test {
@@ -377,6 +380,76 @@ TEST(HudLayoutTest, OnlyAPlacementWithAnImageColourGivesItsObjectAnImage) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->color, SHADE);
     EXPECT_EQ(t.Find("Bar")->gameObject()->GetComponent<Image>()->color, WHITE) << "left alone";
+    ResetEngine();
+}
+
+// The school's HUD on a phone held upright in English and a wide phone sideways in Russian: the
+// period on top in the chosen language, the police panel under it, and the end screen's card
+// with its grades and the continue button wholly on screen.
+class SchoolHudRenderTest : public ArenaHudRenderTest {
+protected:
+    void LoadSchool(int w, int h, const char* lang) {
+        platform = HeadlessPlatform(w, h);
+        game::Loc::ResetForTests();
+        Prefs::UseMemory();
+        Prefs::DeleteAll();
+        OverrideSystemLanguage(lang);
+        std::string error;
+        ASSERT_TRUE(content::LoadGameAssets(content::DefaultAssetDir(), error)) << error;
+        content::RegisterLevels();
+        Physics::EnsureWorld();
+        ASSERT_TRUE(SceneManager::LoadSceneNow(content::SCHOOL_SCENE));
+        ASSERT_NO_FATAL_FAILURE(DrawFrames(platform, 3));
+    }
+    void ExpectOnScreen(const GameObject* obj) {
+        const Rect r = RectOf(obj);
+        EXPECT_GE(r.min.x, 0) << obj->name;
+        EXPECT_GE(r.min.y, 0) << obj->name;
+        EXPECT_LE(r.max.x, Screen::width()) << obj->name;
+        EXPECT_LE(r.max.y, Screen::height()) << obj->name;
+    }
+    void ExpectInside(const GameObject* inner, const GameObject* outer) {
+        const Rect a = RectOf(inner), b = RectOf(outer);
+        EXPECT_TRUE(a.min.x >= b.min.x && a.min.y >= b.min.y && a.max.x <= b.max.x &&
+                    a.max.y <= b.max.y)
+            << inner->name << " outside " << outer->name;
+    }
+};
+
+TEST_F(SchoolHudRenderTest, PeriodPolicePanelAndEndScreenFitPortraitAndLandscape) {
+    const HudScreen screens[] = {{"school_portrait", 1080, 1920, "en"},
+                                 {"school_landscape_ru", 2340, 1080, "ru"}};
+    for (const HudScreen& s : screens) {
+        SCOPED_TRACE(s.name);
+        ASSERT_NO_FATAL_FAILURE(LoadSchool(s.width, s.height, s.lang));
+        const content::SchoolLevel& level = content::CurrentSchoolLevel();
+        GameObject* hud = FindObjectByName("HUD");
+        ASSERT_NE(hud, nullptr);
+        GameObject* period = hud->transform().Find("Period")->gameObject();
+        const std::string expected = std::string(s.lang) == "ru" ? "До уроков" : "Before Lessons";
+        EXPECT_EQ(period->transform().Find("Name")->gameObject()->GetComponent<Text>()->text(),
+                  expected);
+        ExpectOnScreen(period);
+
+        level.police->Trigger();
+        const std::string n = s.name;
+        ASSERT_NO_FATAL_FAILURE(Shot(n + "_police"));
+        GameObject* police = hud->transform().Find("PolicePanel")->gameObject();
+        ExpectOnScreen(police);
+        const Rgb siren = PixelIn(police, 0.05f, 0.5f);
+        EXPECT_GT(siren.r, siren.b + 40) << "the police panel's red";
+
+        level.endScreen->OnGameEnd();
+        ASSERT_NO_FATAL_FAILURE(Shot(n + "_end"));
+        GameObject* card = hud->transform().Find("EndPanel")->Find("Card")->gameObject();
+        ExpectOnScreen(card);
+        for (const char* part :
+             {"Title", "Message", "TimeGrade", "AccuracyGrade", "PanicGrade", "ContinueButton"})
+            ExpectInside(card->transform().Find(part)->gameObject(), card);
+        const Rgb face =
+            PixelIn(card->transform().Find("ContinueButton")->gameObject(), 0.1f, 0.5f);
+        EXPECT_GT(face.g, face.r + 40) << "the continue button's green face";
+    }
     ResetEngine();
 }
 

@@ -1,10 +1,11 @@
-// The main menu: its texts in both languages, the language button, Continue into the arena, the
-// store button.
+// The main menu: its texts in both languages, the language button, Continue into the arena,
+// School Day into the school, the store button.
 #include <gtest/gtest.h>
 
 #include "content/game_assets.h"
 #include "content/levels.h"
 #include "content/levels/home_level.h"
+#include "content/levels/school_level.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/open_url.h"
 #include "engine/platform/prefs.h"
@@ -15,6 +16,7 @@
 #include "game/arena/arena_manager.h"
 #include "game/bridge/link_opener.h"
 #include "game/localization/loc.h"
+#include "game/school/school_schedule.h"
 #include "game_fixture.h"
 
 namespace game {
@@ -88,6 +90,20 @@ TEST_F(HomeMenuTest, TheStoreButtonOpensTheStorePage) {
     EXPECT_EQ(eng::LastRecordedUrl(), LinkOpener::DEFAULT_STORE_URL);
     EXPECT_EQ(eng::SceneManager::ActiveScene()->name(), content::HOME_SCENE);
     eng::SetUrlHandler(nullptr);
+}
+
+TEST_F(HomeMenuTest, SchoolDayLoadsTheSchoolInTheChosenLanguage) {
+    Load("ru");
+    EXPECT_EQ(Label(content::CurrentHomeHud().schoolButton, "Label"), "Учебный день");
+    Tap(content::CurrentHomeHud().schoolButton);
+    RunFrames(1);
+    EXPECT_EQ(eng::SceneManager::ActiveScene()->name(), "school");
+    ASSERT_NE(SchoolSchedule::Instance(), nullptr);
+    RunFrames(2);
+    EXPECT_EQ(content::CurrentSchoolLevel().crowd->CountSchoolDay().walking +
+                  content::CurrentSchoolLevel().crowd->CountSchoolDay().atDesks +
+                  content::CurrentSchoolLevel().crowd->CountSchoolDay().atOtherPoints,
+              content::SCHOOL_STUDENTS);
 }
 
 }  // namespace

@@ -1,0 +1,253 @@
+// school_hud.cpp — building the school HUD, its layout tables and the component that keeps the
+// period line and the prompt's label current.
+#include "content/hud/school_hud.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "content/hud/hud_art.h"
+#include "content/hud/hud_layout.h"
+#include "engine/input/input.h"
+#include "engine/platform/platform.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
+#include "game/interaction/door.h"
+#include "game/interaction/exit_door.h"
+#include "game/interaction/interaction_manager.h"
+#include "game/interaction/interaction_ui.h"
+#include "game/localization/loc.h"
+#include "game/player/dynamic_joystick.h"
+#include "game/school/end_screen.h"
+#include "game/school/school_schedule.h"
+
+namespace content {
+
+namespace {
+
+using eng::Color;
+using eng::Vec2;
+
+constexpr Vec2 TOP{0.5f, 1}, TOP_LEFT{0, 1}, CENTER{0.5f, 0.5f}, BOTTOM_LEFT{0, 0};
+constexpr Color LABEL{0.14f, 0.15f, 0.22f, 0.85f};
+constexpr Color POLICE{0.62f, 0.10f, 0.14f, 0.92f};
+constexpr Color PROMPT{0.98f, 0.84f, 0.30f, 0.97f};
+constexpr Color SHADE{0, 0, 0, 0.62f};
+constexpr Color CARD{1, 1, 1, 1};  // the panel picture's own dark blue
+constexpr Color TITLE_GOLD{0.95f, 0.78f, 0.35f, 1};
+constexpr Color CARD_TEXT{0.92f, 0.92f, 0.96f, 1};
+constexpr Color CAPTION{0.66f, 0.68f, 0.80f, 1};
+constexpr Color CONTINUE{0.30f, 0.66f, 0.36f, 1};
+constexpr Color INK{0.12f, 0.12f, 0.18f, 1};
+
+constexpr HudPlacement COMMON[] = {
+    At("Period", TOP, TOP, Vec2(0, -40), Vec2(520, 120), LABEL),
+    At("Period/Name", TOP, TOP, Vec2(0, -8), Vec2(500, 60), {}, 44, true),
+    At("Period/TimeLeft", TOP, TOP, Vec2(0, -64), Vec2(500, 50), {}, 38, true),
+    At("PolicePanel", TOP, TOP, Vec2(0, -180), Vec2(700, 90), POLICE),
+    Fill("PolicePanel/Text", 8, {}, 42, true),
+    At("Prompt", BOTTOM_LEFT, CENTER, Vec2(0), Vec2(300, 110), PROMPT),
+    Fill("Prompt/Label", 6, {}, 44, true),
+    Fill("EndPanel", 0, SHADE),
+    At("EndPanel/Card", CENTER, CENTER, Vec2(0), Vec2(900, 1000), CARD),
+    At("EndPanel/Card/Title", TOP, TOP, Vec2(0, -50), Vec2(820, 130), {}, 96, true),
+    At("EndPanel/Card/Message", TOP, TOP, Vec2(0, -200), Vec2(800, 260), {}, 38, true),
+    At("EndPanel/Card/TimeCaption", TOP, TOP, Vec2(-260, -500), Vec2(260, 60), {}, 36, true),
+    At("EndPanel/Card/AccuracyCaption", TOP, TOP, Vec2(0, -500), Vec2(260, 60), {}, 36, true),
+    At("EndPanel/Card/PanicCaption", TOP, TOP, Vec2(260, -500), Vec2(260, 60), {}, 36, true),
+    At("EndPanel/Card/TimeGrade", TOP, TOP, Vec2(-260, -570), Vec2(200, 150), {}, 120, true),
+    At("EndPanel/Card/AccuracyGrade", TOP, TOP, Vec2(0, -570), Vec2(200, 150), {}, 120, true),
+    At("EndPanel/Card/PanicGrade", TOP, TOP, Vec2(260, -570), Vec2(200, 150), {}, 120, true),
+    At("EndPanel/Card/ContinueButton", Vec2(0.5f, 0), CENTER, Vec2(0, 110), Vec2(520, 130),
+       CONTINUE),
+    Fill("EndPanel/Card/ContinueButton/Label", 0, {}, 52, true),
+};
+// In landscape the card is shorter and the grades sit higher.
+constexpr HudPlacement LANDSCAPE[] = {
+    At("EndPanel/Card", CENTER, CENTER, Vec2(0), Vec2(1000, 820), CARD),
+    At("EndPanel/Card/Message", TOP, TOP, Vec2(0, -180), Vec2(900, 200), {}, 34, true),
+    At("EndPanel/Card/TimeCaption", TOP, TOP, Vec2(-280, -400), Vec2(260, 60), {}, 34, true),
+    At("EndPanel/Card/AccuracyCaption", TOP, TOP, Vec2(0, -400), Vec2(260, 60), {}, 34, true),
+    At("EndPanel/Card/PanicCaption", TOP, TOP, Vec2(280, -400), Vec2(260, 60), {}, 34, true),
+    At("EndPanel/Card/TimeGrade", TOP, TOP, Vec2(-280, -460), Vec2(200, 140), {}, 110, true),
+    At("EndPanel/Card/AccuracyGrade", TOP, TOP, Vec2(0, -460), Vec2(200, 140), {}, 110, true),
+    At("EndPanel/Card/PanicGrade", TOP, TOP, Vec2(280, -460), Vec2(200, 140), {}, 110, true),
+    At("EndPanel/Card/ContinueButton", Vec2(0.5f, 0), CENTER, Vec2(0, 90), Vec2(480, 120),
+       CONTINUE),
+};
+
+template <typename T>
+T* Widget(const char* name, eng::Transform* parent) {
+    return eng::CreateGameObject(name, parent)->AddComponent<T>();
+}
+
+eng::Text* Label(const char* name, eng::Transform* parent, const char* text, Color color) {
+    auto* t = Widget<eng::Text>(name, parent);
+    t->SetText(text);
+    t->color = color;
+    return t;
+}
+
+// The prompt's word for what the chosen object does now.
+const char* PromptName(const game::IInteractable* item) {
+    if (const auto* door = dynamic_cast<const game::Door*>(item)) return door->GetInteractionName();
+    if (const auto* exit = dynamic_cast<const game::ExitDoor*>(item))
+        return exit->GetInteractionName();
+    return "USE";
+}
+
+// Keeps the period line, the prompt's label and the layout current, and uses the prompt on E.
+class SchoolHudView : public eng::Component {
+public:
+    SchoolHud hud;
+    game::InteractionManager* interaction = nullptr;
+
+protected:
+    void Start() override { Relayout(); }
+    void Update() override {
+        if (eng::Input::GetKeyDown(eng::Key::E) && interaction && hud.promptButton &&
+            hud.promptButton->activeSelf())
+            interaction->ExecuteInteraction();
+        RefreshPeriod();
+        RefreshPrompt();
+        const bool landscape = eng::Screen::width() > eng::Screen::height();
+        if (landscape != landscape_) Relayout();
+    }
+
+private:
+    void Relayout() {
+        landscape_ = eng::Screen::width() > eng::Screen::height();
+        ApplyHudLayout(hud.canvas, COMMON);
+        if (landscape_) ApplyHudLayout(hud.canvas, LANDSCAPE);
+    }
+    void RefreshPeriod() {
+        const game::SchoolSchedule* schedule = game::SchoolSchedule::Instance();
+        if (!schedule) return;
+        const int period = static_cast<int>(schedule->CurrentPeriod());
+        const int seconds = static_cast<int>(std::ceil(schedule->TimeLeftInPeriod()));
+        const int lang = static_cast<int>(game::Loc::Current());
+        // The name is looked up only when it changes; the clock is written into the text's own
+        // storage, so the per-second refresh allocates nothing.
+        if ((period != period_ || lang != lang_) && hud.periodText)
+            hud.periodText->SetText(game::Loc::Get(PeriodKey(period)));
+        const bool sameClock = seconds == seconds_ && period == period_;
+        period_ = period;
+        lang_ = lang;
+        seconds_ = seconds;
+        if (sameClock) return;
+        if (hud.timeLeftText) {
+            char line[16];
+            std::snprintf(line, sizeof line, "%d:%02d", seconds / 60, seconds % 60);
+            hud.timeLeftText->SetText(
+                period == static_cast<int>(game::SchoolPeriod::Closing) ? "" : line);
+        }
+    }
+    void RefreshPrompt() {
+        if (!interaction || !hud.promptLabel) return;
+        const char* name = PromptName(interaction->current());
+        if (name == promptName_) return;
+        promptName_ = name;
+        hud.promptLabel->SetText(name);
+    }
+
+    int period_ = -1, seconds_ = -1, lang_ = -1;
+    const char* promptName_ = nullptr;
+    bool landscape_ = false;
+};
+
+void BuildEndPanel(eng::Transform* canvas, SchoolHud& hud) {
+    eng::GameObject* panel = eng::CreateGameObject("EndPanel", canvas);
+    panel->AddComponent<eng::Image>();
+    panel->AddComponent<eng::Button>();  // takes every touch while shown
+    eng::GameObject* card = eng::CreateGameObject("Card", &panel->transform());
+    card->AddComponent<eng::Image>()->sprite = &PanelSprite();
+    eng::Transform* c = &card->transform();
+    auto* end = eng::CreateGameObject("EndScreen", canvas)->AddComponent<game::EndScreen>();
+    end->canvas = panel;
+    end->titleText = Label("Title", c, "", TITLE_GOLD);
+    end->titleText->bold = true;
+    end->defeatText = Label("Message", c, "", CARD_TEXT);
+    Label("TimeCaption", c, "Time", CAPTION);
+    Label("AccuracyCaption", c, "Accuracy", CAPTION);
+    Label("PanicCaption", c, "Panic", CAPTION);
+    end->timeGradeText = Label("TimeGrade", c, "", TITLE_GOLD);
+    end->accuracyGradeText = Label("AccuracyGrade", c, "", TITLE_GOLD);
+    end->panicGradeText = Label("PanicGrade", c, "", TITLE_GOLD);
+    for (eng::Text* t : {end->timeGradeText, end->accuracyGradeText, end->panicGradeText})
+        t->bold = true;
+    hud.continueButton = eng::CreateGameObject("ContinueButton", c);
+    hud.continueButton->AddComponent<eng::Image>()->sprite = &PillSprite();
+    hud.continueButton->AddComponent<eng::Button>()->AddListener([end] { end->OnContinueClick(); });
+    Label("Label", &hud.continueButton->transform(), "Continue", eng::WHITE)->bold = true;
+    panel->SetActive(false);
+    hud.endScreen = end;
+    hud.endPanel = panel;
+}
+
+}  // namespace
+
+const char* PeriodKey(int period) {
+    switch (period) {
+        case 0:
+            return "period_opening";
+        case 1:
+            return "period_class";
+        case 2:
+            return "period_break";
+        default:
+            return "period_closing";
+    }
+}
+
+SchoolHud BuildSchoolHud(eng::Transform* camera) {
+    SchoolHud hud;
+    hud.canvas = eng::CreateGameObject("HUD");
+    eng::Transform* c = &hud.canvas->transform();
+
+    eng::GameObject* base = eng::CreateGameObject("JoystickBase", c);
+    base->AddComponent<eng::Image>()->sprite = &JoystickBaseSprite();
+    eng::GameObject* knob = eng::CreateGameObject("JoystickKnob", &base->transform());
+    knob->AddComponent<eng::Image>()->sprite = &JoystickKnobSprite();
+    auto* stick = Widget<game::DynamicJoystick>("Joystick", c);
+    stick->background = base;
+    stick->stick = &knob->transform();
+    stick->_ct = camera;
+    stick->moveRange = 75;
+    hud.joystick = stick;
+
+    eng::GameObject* period = eng::CreateGameObject("Period", c);
+    period->AddComponent<eng::Image>()->sprite = &PillSprite();
+    hud.periodText = Label("Name", &period->transform(), "", eng::WHITE);
+    hud.periodText->bold = true;
+    hud.timeLeftText = Label("TimeLeft", &period->transform(), "", eng::WHITE);
+
+    hud.policePanel = eng::CreateGameObject("PolicePanel", c);
+    hud.policePanel->AddComponent<eng::Image>()->sprite = &PillSprite();
+    hud.policeText = Label("Text", &hud.policePanel->transform(), "", eng::WHITE);
+    hud.policeText->bold = true;
+
+    hud.promptButton = eng::CreateGameObject("Prompt", c);
+    hud.promptButton->AddComponent<eng::Image>()->sprite = &PillSprite();
+    hud.promptButton->AddComponent<eng::Button>();
+    hud.promptLabel = Label("Label", &hud.promptButton->transform(), "", INK);
+    hud.promptLabel->bold = true;
+    hud.prompt = Widget<game::InteractionUI>("InteractionUI", c);
+    hud.prompt->uiButton = hud.promptButton;
+
+    BuildEndPanel(c, hud);
+    ApplyHudLayout(hud.canvas, COMMON);
+    hud.prompt->canvas = hud.canvas->GetComponent<eng::Canvas>();
+    return hud;
+}
+
+void BindSchoolHud(const SchoolHud& hud, game::InteractionManager* interaction) {
+    if (hud.promptButton && interaction)
+        hud.promptButton->GetComponent<eng::Button>()->AddListener(
+            [interaction] { interaction->ExecuteInteraction(); });
+    auto* view = eng::CreateGameObject("SchoolHudView", &hud.canvas->transform())
+                     ->AddComponent<SchoolHudView>();
+    view->hud = hud;
+    view->interaction = interaction;
+}
+
+}  // namespace content

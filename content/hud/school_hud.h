@@ -1,0 +1,50 @@
+// school_hud.h — the school day's HUD, built under one canvas object.
+//
+// The floating joystick (the camera turns by dragging the right half, as in the arena), the
+// current period with its time left (the period names follow the language), the police
+// countdown panel, the floating interaction prompt (its button uses the chosen interactable;
+// E on a keyboard does the same) and the end-of-day panel with the verdict, three grades and
+// the continue button (fixed English texts). Laid out for portrait and landscape. Depends on
+// content/hud/{hud_layout,hud_art}, the game's player, interaction, school and localization
+// components.
+#pragma once
+
+namespace eng {
+class GameObject;
+class Text;
+class Transform;
+}  // namespace eng
+
+namespace game {
+class DynamicJoystick;
+class EndScreen;
+class InteractionManager;
+class InteractionUI;
+}  // namespace game
+
+namespace content {
+
+struct SchoolHud {
+    eng::GameObject* canvas = nullptr;
+    game::DynamicJoystick* joystick = nullptr;
+    eng::Text* periodText = nullptr;    // "Lesson", "Break", ...
+    eng::Text* timeLeftText = nullptr;  // "2:41"
+    eng::GameObject* policePanel = nullptr;
+    eng::Text* policeText = nullptr;
+    eng::GameObject* promptButton = nullptr;
+    eng::Text* promptLabel = nullptr;
+    game::InteractionUI* prompt = nullptr;
+    game::EndScreen* endScreen = nullptr;
+    eng::GameObject* endPanel = nullptr;
+    eng::GameObject* continueButton = nullptr;
+};
+
+// Builds the HUD under a new root object "HUD"; call inside a scene builder. `camera` turns the
+// joystick's directions.
+SchoolHud BuildSchoolHud(eng::Transform* camera);
+// Hooks the prompt's button and the keyboard to the interaction selector.
+void BindSchoolHud(const SchoolHud& hud, game::InteractionManager* interaction);
+// The period's name key in the localization table.
+const char* PeriodKey(int period);
+
+}  // namespace content

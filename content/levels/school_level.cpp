@@ -1,0 +1,208 @@
+#include "content/levels/school_level.h"
+
+#include <cmath>
+#include <deque>
+
+#include "content/audio/sound_library.h"
+#include "content/characters/fixed_move_speed.h"
+#include "content/characters/player_character.h"
+#include "content/game_assets.h"
+#include "content/hud/school_hud.h"
+#include "content/levels/level_geometry.h"
+#include "content/levels/school_looks.h"
+#include "content/levels/school_props.h"
+#include "content/placeholder_art.h"
+#include "engine/animation/animator.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/physics/character_controller.h"
+#include "engine/render/camera.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "game/bridge/telegram_bridge.h"
+#include "game/crowd/entity_manager.h"
+#include "game/game_layers.h"
+#include "game/hud/time_manager.h"
+#include "game/interaction/door.h"
+#include "game/interaction/exit_door.h"
+#include "game/interaction/interaction_manager.h"
+#include "game/interaction/interaction_ui.h"
+#include "game/navigation/waypoint_manager.h"
+#include "game/player/camera_controller.h"
+#include "game/player/input_manager.h"
+#include "game/presentation/environment_manager.h"
+#include "game/school/end_screen.h"
+#include "game/school/police_manager.h"
+#include "game/school/school_schedule.h"
+
+namespace content {
+
+using eng::Vec3;
+
+namespace {
+
+SchoolLevel g_level;
+
+// Students' tints: warm and cool shifts of their clothes and skin, mild enough to stay natural.
+// The rival has her own look (a pink blazer, long blonde hair) and no tint.
+constexpr game::Tint STUDENT_TINTS[] = {
+    {255, 255, 255, 255}, {255, 222, 200, 255}, {208, 222, 255, 255}, {222, 245, 210, 255},
+    {255, 240, 196, 255}, {200, 200, 212, 255}, {255, 214, 222, 255}, {228, 212, 250, 255},
+    {205, 238, 240, 255}, {240, 228, 214, 255},
+};
+constexpr game::Tint NO_TINT{255, 255, 255, 255};
+
+// Spawns the day's students in the hall and the corridor once the graph is baked: varied
+// tints, random desires (the rival never wants to study), the rival among them.
+class SchoolCrowdSpawner : public eng::Component {
+public:
+    int count = SCHOOL_STUDENTS;
+    uint8_t studentType = 2;
+    uint8_t rivalType = 2;
+
+protected:
+    void Start() override {
+        game::EntityManager* em = game::EntityManager::Instance();
+        if (!em) {
+            eng::Log::Error("SchoolCrowdSpawner: EntityManager not found!");
+            return;
+        }
+        em->rivalId = eng::Random::IntInclusive(1, count);
+        for (int32_t i = 1; i <= count; ++i) {
+            // Rows in the corridor west and east of the hall, and in the hall itself.
+            const int row = (i - 1) / 10, col = (i - 1) % 10;
+            const Vec3 at = row == 2 ? Vec3(-3.0f + 0.7f * col, 0, -8.0f)
+                                     : Vec3((row == 0 ? -14.0f : 5.0f) + 1.0f * col, 0,
+                                            -4.0f + 0.9f * static_cast<float>(col % 3));
+            const bool rival = i == em->rivalId;
+            em->SpawnEntity(i, rival ? rivalType : studentType, 1, at, game::EntityState::Idle);
+            game::HotData& h = em->GetPool()[i];
+            h.tint = rival ? NO_TINT : STUDENT_TINTS[eng::Random::IntInclusive(0, 9)];
+            h.rotY = eng::Random::Range(0.0f, 360.0f);
+            game::ColdData& c = em->GetColdPool()[i];
+            c.studyDesire = static_cast<uint8_t>(eng::Random::IntInclusive(0, 255));
+            c.socialDesire = static_cast<uint8_t>(eng::Random::IntInclusive(0, 255));
+            c.restDesire = static_cast<uint8_t>(eng::Random::IntInclusive(0, 255));
+            if (i == em->rivalId) c.studyDesire = 0;
+        }
+        eng::Log::Info("[School] {0} students, the rival in slot {1}", count, em->rivalId);
+    }
+};
+
+// The doors that stand open when the day starts. They are built shut, so the graph bake links
+// each to its waypoint and the interaction cache (built at start) holds the doorway's middle;
+// they open on the first frame.
+class OpenDoorsAtStart : public eng::Component {
+public:
+    std::vector<game::Door*> doors;
+
+protected:
+    void Update() override {
+        for (game::Door* d : doors) {
+            d->isClosed = false;
+            d->transform().SetLocalPosition(d->openedPosition);
+        }
+        SetEnabled(false);
+    }
+};
+
+uint8_t StudentTypeId() {
+    const auto& types = Assets().entityTypes;
+    for (size_t t = 0; t < types.size(); ++t)
+        if (types[t].name == "student") return static_cast<uint8_t>(t);
+    eng::Log::Error("school: no entity type \"student\"; the crowd uses type 2");
+    return 2;
+}
+
+game::CameraController* BuildCamera(const game::GameLayers& layers) {
+    eng::Camera* cam =
+        MainCamera(SCHOOL_PLAYER_START + Vec3(0, 1.6f, -3.5f), SCHOOL_PLAYER_START + Vec3(0, 0, 4));
+    auto* follow = cam->gameObject()->AddComponent<game::CameraController>();
+    follow->collisionMask =
+        eng::Layers::MaskOf(layers.wall) | eng::Layers::MaskOf(layers.enviroment);
+    return follow;
+}
+
+// Daylight: a pale sky, a light haze far off, dark outlines on the crowd.
+void BuildEnvironment() {
+    auto* env = eng::CreateGameObject("Environment")->AddComponent<game::EnvironmentManager>();
+    env->npcMaterials = {&CrowdMaterial()};
+    const eng::Color sky = eng::Color::FromBytes(0xBF, 0xD8, 0xEE);
+    env->presets = {{"School Day", game::EnvironmentState::Default, eng::FogMode::Linear, sky,
+                     90.0f, 35.0f, 85.0f, 0.01f, eng::Color::FromBytes(0x30, 0x2A, 0x3A)}};
+}
+
+void BuildSchool() {
+    g_level = SchoolLevel{};
+    const game::GameLayers& layers = game::DefineGameLayers();
+    eng::CreateGameObject("TelegramBridge")->AddComponent<game::TelegramBridge>();
+    eng::CreateGameObject("TimeManager")->AddComponent<game::TimeManager>();
+    BuildSoundManager();
+
+    const SchoolBuilding building = BuildSchoolBuilding(layers);
+    for (int k = 0; k < 6; ++k) g_level.doors[k] = building.doors[k];
+    g_level.exitDoor = building.exitDoor;
+    auto* opener = eng::CreateGameObject("Doors At Start")->AddComponent<OpenDoorsAtStart>();
+    opener->doors.assign(building.doors, building.doors + 6);
+
+    eng::GameObject* player = BuildPlayerCharacter(SCHOOL_PLAYER_START, layers.player);
+    g_level.player = player;
+    game::CameraController* follow = BuildCamera(layers);
+    BuildEnvironment();
+
+    auto* crowd = eng::CreateGameObject("EntityManager")->AddComponent<game::EntityManager>();
+    crowd->entityConfigs = Assets().entityTypes;
+    WireCrowdArt(*crowd);
+    // The rival's type is added after the art is resolved: it carries her own meshes.
+    const uint8_t studentType = StudentTypeId();
+    const auto rivalType = static_cast<uint8_t>(crowd->entityConfigs.size());
+    if (studentType < crowd->entityConfigs.size() && rivalType < game::MAX_TYPES)
+        crowd->entityConfigs.push_back(
+            RivalEntityType(crowd->entityConfigs[studentType], rivalType));
+    crowd->schoolDay = true;
+    crowd->_cc = player->GetComponent<eng::CharacterController>();
+    crowd->_pt = &player->transform();
+    crowd->_animator = player->GetComponent<eng::Animator>();
+    crowd->actorCustomization = player->GetComponent<FixedMoveSpeed>();
+    crowd->_entrancePoint = SCHOOL_ENTRANCE;
+    crowd->_hideRoomPosition = SCHOOL_HIDE_ROOM;
+    crowd->_hideRoomTransform = building.hideRoom;
+    follow->manager = crowd;
+    g_level.crowd = crowd;
+
+    g_level.schedule =
+        eng::CreateGameObject("SchoolSchedule")->AddComponent<game::SchoolSchedule>();
+    auto* spawner = eng::CreateGameObject("Students")->AddComponent<SchoolCrowdSpawner>();
+    spawner->studentType = studentType;
+    spawner->rivalType = rivalType < crowd->entityConfigs.size() ? rivalType : studentType;
+
+    const SchoolHud hud = BuildSchoolHud(&follow->transform());
+    g_level.police = eng::CreateGameObject("Police")->AddComponent<game::PoliceManager>();
+    g_level.police->canvas = hud.policePanel;
+    g_level.police->text = hud.policeText;
+    if (hud.policePanel) hud.policePanel->SetActive(false);
+    g_level.schedule->text = hud.periodText;
+    g_level.endScreen = hud.endScreen;
+
+    auto* input = eng::CreateGameObject("Input")->AddComponent<game::InputManager>();
+    input->playerAnimator = player->GetComponent<eng::Animator>();
+    input->_joystick = hud.joystick;
+
+    auto* interaction =
+        eng::CreateGameObject("Interaction")->AddComponent<game::InteractionManager>();
+    interaction->uiManager = hud.prompt;
+    g_level.interaction = interaction;
+    BindSchoolHud(hud, interaction);
+}
+
+}  // namespace
+
+void RegisterSchoolLevel() {
+    eng::SceneManager::Register(SCHOOL_SCENE, BuildSchool);
+}
+
+const SchoolLevel& CurrentSchoolLevel() {
+    return g_level;
+}
+
+}  // namespace content

@@ -1,0 +1,36 @@
+// school_props.h — the school building: rooms, doors, furniture and the waypoint graph.
+//
+// Floor plan (x east, z north, metres): the corridor runs from x -20 to 20 between z -6 and 0.
+// North of it classrooms A, B, C and the chemistry room (10 × 10 m each, doors at x -15, -5, 5,
+// 15 on z 0); south of it the washroom with two closets (door at x -13), the entrance hall
+// (open to the corridor, the exit door in its south wall at x 0) and the canteen (door at
+// x 13). The hide room is a sealed box west of the school. Each classroom holds twelve desks
+// (a "desk"-tagged marker and a "Desk" point of interest each), the canteen twelve seats at
+// three tables, the corridor lockers and windows, the hall benches, the washroom sinks, the
+// chemistry room its windows, its lab bench and the acid vat's place. Depends on
+// content/levels/level_geometry, navigation/waypoint_manager, interaction/{door,exit_door}.
+#pragma once
+
+namespace eng {
+class Transform;
+}
+
+namespace game {
+class Door;
+class ExitDoor;
+struct GameLayers;
+}  // namespace game
+
+namespace content {
+
+struct SchoolBuilding {
+    game::Door* doors[6] = {};  // classrooms A, B, C, chemistry, washroom, canteen
+    game::ExitDoor* exitDoor = nullptr;
+    eng::Transform* hideRoom = nullptr;  // the sealed room's centre
+};
+
+// Builds the building and the graph (the manager bakes it when the scene wakes). The doors are
+// built shut, so each is linked to its waypoint.
+SchoolBuilding BuildSchoolBuilding(const game::GameLayers& layers);
+
+}  // namespace content

@@ -1,0 +1,15 @@
+#include "game/interaction/exit_door.h"
+
+#include "engine/core/log.h"
+#include "game/school/end_screen.h"
+
+namespace game {
+
+void ExitDoor::Interact() {
+    if (EndScreen* end = EndScreen::Instance())
+        end->OnGameEnd();
+    else
+        eng::Log::ErrorOnce("ExitDoor: EndScreen missing!");
+}
+
+}  // namespace game
