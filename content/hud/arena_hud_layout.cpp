@@ -126,7 +126,7 @@ constexpr HudPlacement PORTRAIT[] = {
     Fill("AutoHuntButton/Icon", 18, NATURAL),
     Round("AnvilButton", Vec2(-150, 640), 176, FORGE_FACE),
     Fill("AnvilButton/Icon", 24, NATURAL),
-    At("AnvilButton/Counter", TOP_RIGHT, CENTER, Vec2(-10, -10), Vec2(76, 60), LABEL, 42, true),
+    At("AnvilButton/Counter", TOP_RIGHT, CENTER, Vec2(-10, -10), Vec2(104, 60), LABEL, 42, true),
     // Centre: the hero panel, the compare popup, the tooltip, the settings menu, the overlay.
     At("ComparePopup", CENTER, CENTER, Vec2(0, 60), Vec2(960, 800), NATURAL),
     At("ComparePopup/EquippedCard", LEFT, LEFT, Vec2(16, 0), Vec2(456, 760)),

@@ -99,6 +99,13 @@ constexpr Row ROWS[] = {
     {"death_level", "Level:", "Уровень:"},                      // 75
     {"death_retry", "Try Again", "Ещё раз"},                    // 76
     {"death_home", "Main Menu", "В меню"},                      // 77
+    // The compare popup's two choices ({0}: the experience the scrapped item gives), the sword
+    // button and the pause menu's camera-shake switch.
+    {"popup_keep", "Keep (+{0} XP)", "Оставить (+{0} XP)"},        // 78
+    {"popup_replace", "Replace (+{0} XP)", "Заменить (+{0} XP)"},  // 79
+    {"attack_btn", "ATTACK", "АТАКА"},                             // 80
+    {"shake_on", "Shake: On", "Тряска: Вкл"},                      // 81
+    {"shake_off", "Shake: Off", "Тряска: Выкл"},                   // 82
 };
 
 using Table = std::unordered_map<std::string_view, const Row*>;

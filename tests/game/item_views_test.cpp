@@ -237,6 +237,11 @@ TEST_F(ComparePopupTest, OpeningShowsBothCardsAndSlowsTheGame) {
     EXPECT_TRUE(w.pending.icon->gameObject()->activeSelf());
     EXPECT_EQ(w.pending.icon->sprite, &SWORD_ICON);
     // Keeping the S scraps the new F, replacing it scraps the S.
+    EXPECT_EQ(w.equipped.hint->text(), "Keep (+10 XP)");
+    EXPECT_EQ(w.pending.hint->text(), "Replace (+600 XP)");
+    // The two choices speak the player's language, like the rest of the popup.
+    Loc::SetLanguage(Lang::RU);
+    w.popup->Open(equipped, pending, {});
     EXPECT_EQ(w.equipped.hint->text(), "Оставить (+10 XP)");
     EXPECT_EQ(w.pending.hint->text(), "Заменить (+600 XP)");
 }
