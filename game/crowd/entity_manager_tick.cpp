@@ -128,6 +128,10 @@ void EntityManager::DecideEnemy(int32_t i, Vec3 playerPos, float& best) {
         bestTarget = i;
     }
     if (h.state == EntityState::Dummy) return;
+    if (_hotPool[0].state == EntityState::Dead) {
+        StandDown(i);
+        return;
+    }
 
     if (e > STRIKE_REACH_SQ) {
         // A strike in progress is finished before the chase goes on.
@@ -137,6 +141,14 @@ void EntityManager::DecideEnemy(int32_t i, Vec3 playerPos, float& best) {
         return;
     }
     StandAndStrike(i, playerPos);
+}
+
+// The hero has fallen: nobody is left to chase or strike, so the crowd stops where it is.
+void EntityManager::StandDown(int32_t i) {
+    HotData& h = _hotPool[i];
+    h.moveDirection = Vec3(0.0f);
+    if (h.state == EntityState::Walk || h.state == EntityState::Attack)
+        SetState(i, EntityState::Idle);
 }
 
 void EntityManager::StandAndStrike(int32_t i, Vec3 playerPos) {
