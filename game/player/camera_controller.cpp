@@ -24,7 +24,7 @@ using eng::Vec3;
 namespace {
 
 constexpr float WALL_GAP = 0.1f;      // metres kept between the camera sphere and a wall
-constexpr float MIN_DISTANCE = 0.5f;  // the camera never comes nearer than this
+constexpr float HEAD_HEIGHT = 1.55f;  // the player's head above her feet at height scale 1
 
 // Share of the remaining way covered this frame at `sharpness` per second.
 float EaseFactor(float sharpness, float dt) {
@@ -92,9 +92,9 @@ void CameraController::LateUpdate() {
 
     const eng::Quat rot = eng::EulerDeg(_pitch, _yaw, 0);
     const Vec3 dir = rot * Vec3(0, 0, -1);
-    float dist = _cachedDistance * (1.0f + (s - 1.0f) * eng::Clamp01(distanceScaleInfluence));
-    dist = PulledInDistance(dir, dist);
-    _transform->SetPositionAndRotation(_currentFocus + dir * dist, rot);
+    const float dist = _cachedDistance * (1.0f + (s - 1.0f) * eng::Clamp01(distanceScaleInfluence));
+    const Vec3 head = player + Vec3(0, HEAD_HEIGHT * s, 0);
+    _transform->SetPositionAndRotation(ClearedPosition(head, _currentFocus + dir * dist), rot);
 }
 
 void CameraController::EaseFocus(const Vec3& player, float height, float dt) {
@@ -105,11 +105,19 @@ void CameraController::EaseFocus(const Vec3& player, float height, float dt) {
     _currentFocus.y += (player.y + height - _currentFocus.y) * b;
 }
 
-float CameraController::PulledInDistance(const Vec3& dir, float dist) const {
+// The way is swept from the player's head, which her body keeps clear of every wall, rather
+// than from the eased focus, which can lag round a corner or into a wall: whatever the sphere
+// meets first pulls the camera in on her side of it, so nothing stands between the camera and
+// her head and the camera never ends inside scenery.
+Vec3 CameraController::ClearedPosition(const Vec3& head, const Vec3& wanted) const {
+    const Vec3 way = wanted - head;
+    const float length = glm::length(way);
+    if (length < 1e-4f) return wanted;
+    const Vec3 dir = way / length;
     eng::RaycastHit hit;
-    if (!eng::Physics::SphereCast(_currentFocus, collisionRadius, dir, dist, collisionMask, &hit))
-        return dist;
-    return std::max(hit.distance - WALL_GAP, MIN_DISTANCE);
+    if (!eng::Physics::SphereCast(head, collisionRadius, dir, length, collisionMask, &hit))
+        return wanted;
+    return head + dir * std::max(hit.distance - WALL_GAP, 0.0f);
 }
 
 }  // namespace game

@@ -2,11 +2,11 @@
 //
 // It follows slot 0 at a distance and height that grow on portrait screens and with the player
 // character's height scale, turns by the camera finger's drag, eases toward the player (fast
-// horizontally, slower vertically, independent of the frame rate) and pulls in when level
-// geometry lies between the player and the camera. On screens narrower than 16:9 its vertical
-// field of view widens to keep the 16:9 horizontal view, up to a cap. Depends on
-// crowd/entity_manager, player/input_manager, render/camera, physics/physics, platform/platform,
-// core/{rotation,time,log}.
+// horizontally, slower vertically, independent of the frame rate) and pulls in, on the
+// player's side, when level geometry lies between the player's head and the camera. On screens
+// narrower than 16:9 its vertical field of view widens to keep the 16:9 horizontal view, up to a
+// cap. Depends on crowd/entity_manager, player/input_manager, render/camera, physics/physics,
+// platform/platform, core/{rotation,time,log}.
 #pragma once
 
 #include <cstdint>
@@ -75,7 +75,7 @@ protected:
 private:
     float HeightScale() const;
     void EaseFocus(const eng::Vec3& player, float height, float dt);
-    float PulledInDistance(const eng::Vec3& dir, float dist) const;
+    eng::Vec3 ClearedPosition(const eng::Vec3& head, const eng::Vec3& wanted) const;
 
     float _yaw = 0;     // degrees about the vertical, not wrapped
     float _pitch = 15;  // degrees, positive looks down

@@ -342,7 +342,7 @@ TEST_F(ComparePopupTest, ReopeningReplacesThePairAndTheCallback) {
     EXPECT_EQ(first.calls, 0);
     EXPECT_EQ(second.calls, 1);
     EXPECT_EQ(second.chosen, c);
-    EXPECT_EQ(w.pending.hint->text(), "Заменить (+10 XP)");
+    EXPECT_EQ(w.pending.hint->text(), "Replace (+10 XP)");
 }
 
 }  // namespace
