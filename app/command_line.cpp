@@ -41,10 +41,24 @@ bool ParseCrafts(const std::string& s, int& out) {
     return true;
 }
 
+// "WIDTHxHEIGHT", each a whole number of window points in 64..16384.
+bool ParseWindowSize(const std::string& s, int& width, int& height) {
+    const size_t x = s.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= s.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (i != x && (s[i] < '0' || s[i] > '9')) return false;
+    if (x > 5 || s.size() - x - 1 > 5) return false;
+    const int w = std::atoi(s.substr(0, x).c_str()), h = std::atoi(s.substr(x + 1).c_str());
+    if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 bool TakesValue(const std::string& flag) {
     return flag == "--scene" || flag == "--seconds" || flag == "--seed" || flag == "--assets" ||
            flag == "--lang" || flag == "--prefs" || flag == "--crafts" || flag == "--screenshot" ||
-           flag == "--screenshots";
+           flag == "--screenshots" || flag == "--window";
 }
 
 bool Refuse(std::string& error, std::string message) {
@@ -79,6 +93,9 @@ bool ParseValue(const std::string& flag, const std::string& v, RunOptions& out,
     } else if (flag == "--screenshot") {
         if (v.empty()) return Refuse(error, "--screenshot needs a file path");
         out.screenshotPath = v;
+    } else if (flag == "--window") {
+        if (!ParseWindowSize(v, out.windowWidth, out.windowHeight))
+            return Refuse(error, "bad value for --window: '" + v + "'");
     } else if (flag == "--screenshots") {
         if (!IsPlainDirArgument(v)) return Refuse(error, "bad folder for --screenshots");
         out.screenshotDir = v;
@@ -105,7 +122,7 @@ RunOptions ForWindow(const RunOptions& options) {
 
 const char* UsageText() {
     return "usage: moonforge [--headless] [--scene NAME] [--seconds N] [--seed S] [--assets DIR]\n"
-           "                 [--lang en|ru] [--prefs PATH] [--screenshot PATH]\n"
+           "                 [--lang en|ru] [--prefs PATH] [--screenshot PATH] [--window WxH]\n"
            "                 [--autoplay [--screenshots DIR]] [--forge-demo [--crafts N]]\n"
            "  (no flag)      open a window on the main menu when there is a display; without\n"
            "                 one, run the crowd test level headless\n"
@@ -116,6 +133,8 @@ const char* UsageText() {
            "                 window, real seconds before it closes (runs until closed if absent)\n"
            "  --screenshot PATH  write a PNG of the last frame when the run ends (a headless\n"
            "                 run draws through an offscreen GL ES 3 context for it)\n"
+           "  --window WxH   the window's size in points, e.g. 540x960 (a phone's shape 90 % as\n"
+           "                 tall as the screen)\n"
            "  --seed S       seed of the random generator, a non-negative integer (1)\n"
            "  --assets DIR   folder with the data files (the build's assets/)\n"
            "  --lang en|ru   use this as the system language; the stored choice still wins and\n"

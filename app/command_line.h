@@ -32,6 +32,8 @@ struct RunOptions {
     bool autoplay = false;       // play the arena with the autopilot
     bool forgeDemo = false;      // run the forge demo instead of a scene
     int crafts = 40;             // crafts of the forge demo
+    int windowWidth = 0;         // --window: the window's size in points; 0: fitted
+    int windowHeight = 0;        //   to the screen
     bool help = false;
 };
 

@@ -88,6 +88,9 @@ bool MapKey(SDL_Scancode sc, Key& out) {
 void SdlPlatform::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
+    // A fullscreen switch can land without any event (no window manager): the frame and the
+    // HUD follow the drawable size as it is now.
+    UpdateScreenSize();
 }
 
 void SdlPlatform::HandleEvent(const SDL_Event& e) {
