@@ -1,8 +1,9 @@
 // main_menu.h — the two buttons of the main menu scene.
 //
 // Continue loads the game level "gloam" at the end of the frame, replacing the main menu;
-// LangToggle switches between English and Russian. Needs no time manager. Depends on
-// scene/scene and localization/loc.
+// LangToggle switches between English and Russian. On a keyboard Enter presses Continue and
+// Escape asks to quit (the desktop window closes; a web page stays). Needs no time manager.
+// Depends on scene/scene, input/input, platform/quit_request and localization/loc.
 #pragma once
 
 #include "engine/scene/component.h"
@@ -15,6 +16,9 @@ public:
 
     void Continue();
     void LangToggle();
+
+protected:
+    void Update() override;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/widgets.h"
+#include "game/hud/hero_status_manager.h"
 #include "game/hud/settings.h"
 #include "game/hud/time_manager.h"
 #include "game/localization/loc.h"
@@ -56,6 +57,8 @@ void SettingsMenuController::OnPauseClick() {
 
 void SettingsMenuController::OpenMenu() {
     if (!menuPanel) return;
+    // One panel at a time: the pause menu replaces the hero panel.
+    if (HeroStatusManager* hero = HeroStatusManager::Instance()) hero->ClosePanel();
     menuPanel->SetActive(true);
     ColorPauseButton(MENU_OPEN_COLOR);
     UpdateUI();

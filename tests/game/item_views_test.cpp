@@ -129,7 +129,34 @@ TEST_P(UISlotViewPointerTest, AFilledSlotShowsTheTooltipAndAnEmptyOneOnlyHidesIt
     EXPECT_FALSE(tooltip->gameObject()->activeSelf());
 
     GetParam().show(filled->gameObject(), {});
+    RunFrames(30);  // half a second: a look while held, not a tap
     GetParam().hide(filled->gameObject(), {});
+    EXPECT_FALSE(tooltip->gameObject()->activeSelf());
+}
+
+// A click (a tap) on a filled slot leaves its tooltip up; the next press anywhere closes it,
+// and a press on a slot shows that slot's item instead.
+TEST_F(UISlotViewTest, ATapPinsTheTooltipUntilTheNextPress) {
+    UIItemTooltip* tooltip = MakeTooltip();
+    UISlotView* sword = MakeSlot(EquipSlotType::Weapon);
+    UISlotView* helm = MakeSlot(EquipSlotType::Head);
+    sword->SetItem(MakeItem(SwordDef(), ItemRank::A, 12));
+    helm->SetItem(MakeItem(HelmDef(), ItemRank::E, 0, 30, 2));
+    eng::EventSystem::Tap(sword->gameObject());
+    RunFrames(5);
+    EXPECT_TRUE(tooltip->gameObject()->activeSelf());
+    EXPECT_TRUE(tooltip->IsPinned());
+    EXPECT_EQ(tooltip->titleText->text(), "Broadsword <b>A</b>");
+
+    eng::EventSystem::Tap(helm->gameObject());
+    RunFrames(1);
+    EXPECT_TRUE(tooltip->gameObject()->activeSelf());
+    EXPECT_EQ(tooltip->titleText->text(), "Iron Helm <b>E</b>");
+
+    // A press elsewhere on the screen.
+    platform.Schedule(
+        {platform.framesRun(), eng::ScriptedInput::Kind::FingerDown, 3, eng::Vec2(5, 5)});
+    RunFrames(1);
     EXPECT_FALSE(tooltip->gameObject()->activeSelf());
 }
 

@@ -213,6 +213,18 @@ TEST_F(ArenaHudTest, AFreshRunShowsAnEmptyExperienceBarAndALocalisedSwordButton)
     eng::OverrideSystemLanguage("");
 }
 
+// One panel at a time: pausing over the open hero panel closes it.
+TEST_F(ArenaHudTest, ThePauseMenuReplacesTheHeroPanel) {
+    Load(1080, 1920);
+    const content::ArenaHud& hud = content::CurrentArenaHud();
+    HeroStatusManager* hero = hud.equipment.hero;
+    hero->TogglePanel();
+    ASSERT_TRUE(hero->statsPanel->activeSelf());
+    Tap(CentreOf(hud.pauseButton));
+    EXPECT_TRUE(hud.menuPanel->activeSelf());
+    EXPECT_FALSE(hero->statsPanel->activeSelf());
+}
+
 // Turning the phone (or resizing the window across square) re-places the HUD for the new shape.
 TEST_F(ArenaHudTest, TurningTheScreenReshapesThePanels) {
     Load(1080, 1920);

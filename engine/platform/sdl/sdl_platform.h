@@ -7,11 +7,12 @@
 // desktop fullscreen and back to the windowed size. Events go into eng::Input: the left mouse
 // button is finger 0, touch-screen fingers get their own ids from 1 up, positions are drawable
 // pixels with the origin bottom left, and the keyboard feeds eng::Key. The drawable size goes into
-// eng::Screen at start and whenever it changes (read every frame, as a display without a window
-// manager may apply a size without a resize event); closing the window asks to quit. Present swaps
-// with vertical sync as QualitySettings::vSyncCount says and, without vsync, paces the frames to
-// QualitySettings::targetFrameRate. F12 raises a screenshot request for the caller.
-// Depends on platform/platform, input/input, render/render_settings, SDL2.
+// eng::Screen at start and whenever it changes; a QuitRequest from the game closes it too (read
+// every frame, as a display without a window manager may apply a size without a resize event);
+// closing the window asks to quit. Present swaps with vertical sync as QualitySettings::vSyncCount
+// says and, without vsync, paces the frames to QualitySettings::targetFrameRate. F12 raises a
+// screenshot request for the caller. Depends on platform/platform, input/input,
+// render/render_settings, SDL2.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "engine/platform/platform.h"
+#include "engine/platform/quit_request.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -47,7 +49,7 @@ public:
     void PollEvents() override;
     float FrameTime() override;
     double RealClock() override;
-    bool QuitRequested() const override { return quit_; }
+    bool QuitRequested() const override { return quit_ || QuitRequest::Asked(); }
     void Present() override;
 
     void RequestQuit() { quit_ = true; }
