@@ -10,12 +10,14 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/platform/device_feedback.h"
 #include "engine/scene/transform.h"
 #include "game/bridge/telegram_bridge.h"
 #include "game/crowd/entity_manager.h"
 #include "game/equipment/anvil_manager.h"
 #include "game/hud/damage_numbers_manager.h"
 #include "game/hud/settings.h"
+#include "game/player/camera_shake.h"
 #include "game/player/input_manager.h"
 #include "game/player/player_view.h"
 
@@ -36,6 +38,7 @@ constexpr int32_t CRIT_ROLL_MIN = 91;                 // a roll of 91..99 of 0..
 constexpr int32_t DAMAGE_TAKEN_NUMBER = 2;            // damage-number kind of a hit on the player
 constexpr float SEPARATION_MIN_SQ = 1e-4f;    // closer than this: no direction to push along
 constexpr float PUSH_WHILE_ATTACKING = 0.6f;  // fighters hold their ground
+constexpr int DAMAGE_VIBRATION_MS = 40;       // the buzz of a blow taken, where a device has one
 constexpr float PUSH_OTHERWISE = 1.5f;        // bodies that stand or walk
 constexpr float PUSH_FROM_PLAYER = 4.0f;      // the player shoves, and is never shoved
 
@@ -182,6 +185,8 @@ void EntityManager::StrikePlayer(int32_t attacker, Vec3 playerPos) {
     const int32_t hit = std::max(1, RoundSaturated(taken));
 
     player.health -= static_cast<float>(hit);
+    CameraShake::Add(CameraShake::DAMAGE_TAKEN);
+    eng::DeviceFeedback::Vibrate(DAMAGE_VIBRATION_MS);
     if (DamageNumbersManager)
         DamageNumbersManager->SpawnNumber(0, playerPos, hit, DAMAGE_TAKEN_NUMBER);
     const float maxHealth = forge ? forge->GetTotalMaxHealth(player.healthMax) : player.healthMax;

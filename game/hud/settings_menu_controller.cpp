@@ -112,6 +112,11 @@ void SettingsMenuController::OnLanguageToggleClick() {
     Loc::ToggleLanguage();
 }
 
+void SettingsMenuController::OnShakeToggleClick() {
+    Settings::SetCameraShake(!Settings::IsCameraShakeOn());
+    UpdateUI();
+}
+
 void SettingsMenuController::UpdateUI() {
     SetKeyedText(fogButtonText, Settings::IsFogEnabled(), "fog_on", "fog_off");
     SetKeyedText(muteButtonText, Settings::IsMuted(), "mute_on", "mute_off");
@@ -119,6 +124,7 @@ void SettingsMenuController::UpdateUI() {
     SetKeyedText(lqButtonText, Settings::UseOnlyLQ(), "lq_on", "lq_off");
     SetKeyedText(debugButtonText, Settings::isDebugEnabled(), "debug_on", "debug_off");
     SetKeyedText(langButtonText, true, "lang_btn", "lang_btn");
+    SetKeyedText(shakeButtonText, Settings::IsCameraShakeOn(), "shake_on", "shake_off");
 }
 
 // The pause button must show the menu state whenever there is a menu; a scene that forgot to

@@ -9,12 +9,14 @@
 #include "engine/core/log.h"
 #include "engine/core/rotation.h"
 #include "engine/core/time.h"
+#include "engine/input/gamepad.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/crowd/entity_manager.h"
+#include "game/player/camera_shake.h"
 #include "game/player/input_manager.h"
 
 namespace game {
@@ -62,6 +64,11 @@ void CameraController::RecalculateAspect() {
 
 void CameraController::Update() {
     if (InputManager::IsCameraDirty()) Turn(InputManager::CameraDelta());
+    // A gamepad's right stick turns at up to padTurnSpeed, on the real clock (pause and slow
+    // motion keep the camera's feel); stick up looks up.
+    const eng::Vec2 pad = eng::Gamepad::RightStick();
+    if (pad != eng::Vec2(0.0f) && sensitivity > 0)
+        Turn(pad * (padTurnSpeed / sensitivity * eng::Time::UnscaledDeltaTime()));
 }
 
 void CameraController::Turn(eng::Vec2 dragPixels) {
@@ -94,7 +101,11 @@ void CameraController::LateUpdate() {
     const Vec3 dir = rot * Vec3(0, 0, -1);
     const float dist = _cachedDistance * (1.0f + (s - 1.0f) * eng::Clamp01(distanceScaleInfluence));
     const Vec3 head = player + Vec3(0, HEAD_HEIGHT * s, 0);
-    _transform->SetPositionAndRotation(ClearedPosition(head, _currentFocus + dir * dist), rot);
+    // A shake only turns the camera: its place stays the cleared one.
+    const eng::Quat shake =
+        CameraShake::Step(eng::Time::UnscaledDeltaTime(), eng::Time::RealtimeSinceStartup());
+    _transform->SetPositionAndRotation(ClearedPosition(head, _currentFocus + dir * dist),
+                                       rot * shake);
 }
 
 void CameraController::EaseFocus(const Vec3& player, float height, float dt) {

@@ -55,6 +55,7 @@ public:
     float verticalSharpness = 5;                     // per second, vertical easing
     eng::LayerMask collisionMask = 0;                // what blocks the camera (scene)
     float collisionRadius = 0.25f;                   // metres, the swept sphere
+    float padTurnSpeed = 150;                        // degrees a second, gamepad stick at full
 
     // Turns the orbit by a drag in pixels: right turns right, down tilts the view down.
     void Turn(eng::Vec2 dragPixels);

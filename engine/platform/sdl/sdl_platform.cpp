@@ -96,6 +96,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const SdlWindowOptions& options, 
         why = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
         return nullptr;
     }
+    p->gamepad_.Start();
     p->startCounter_ = p->lastFrameCounter_ = p->lastPresentCounter_ = SDL_GetPerformanceCounter();
     p->UpdateScreenSize();
     p->ApplySwapInterval();

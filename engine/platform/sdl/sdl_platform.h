@@ -21,6 +21,7 @@
 
 #include "engine/platform/platform.h"
 #include "engine/platform/quit_request.h"
+#include "engine/platform/sdl/sdl_gamepad.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -72,6 +73,7 @@ private:
     void ApplySwapInterval();
     void PaceFrame();
 
+    SdlGamepad gamepad_;  // the first game controller, if one is plugged in
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     bool quit_ = false;
