@@ -209,7 +209,8 @@ void RaiseToTop(eng::Transform* canvas, const char* name) {
 // Red edges while health is low: three nested rings of four bars, the outer one strongest.
 void BuildLowHealthVignette(eng::Transform* canvas) {
     eng::GameObject* root = eng::CreateGameObject("LowHealth", canvas);
-    auto* vignette = root->AddComponent<game::LowHealthVignette>();
+    // On the canvas, which stays active while the edges are hidden.
+    auto* vignette = canvas->gameObject()->AddComponent<game::LowHealthVignette>();
     vignette->root = root;
     constexpr float ALPHA[] = {0.5f, 0.3f, 0.15f};
     for (int ring = 0; ring < 3; ++ring) {
