@@ -21,6 +21,7 @@
 #include "content/levels/gloam_level.h"
 #include "content/levels/home_level.h"
 #include "engine/core/time.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/open_url.h"
@@ -44,6 +45,7 @@
 #include "game/hud/hero_status_manager.h"
 #include "game/hud/ui_item_compare_popup.h"
 #include "game/localization/loc.h"
+#include "game/player/camera_controller.h"
 #include "game/presentation/environment_manager.h"
 #include "game/presentation/simple_verlet_chain.h"
 #include "render_fixture.h"
@@ -351,6 +353,28 @@ TEST_F(ScreenshotsTest, TheArenasLabelsBadgeHairAndDeathAsAPlayerSeesThem) {
     EXPECT_EQ(hud.equipment.chargeCounter->text(), "99+");
     Shoot("forge-badge-99-plus");
     game::Loc::SetLanguage(game::Lang::EN);
+
+    // Against the north wall with the camera turned to look away from it (it would stand in the
+    // wall): it pulls in on her side, and the frame shows her, not the inside of the wall.
+    game::CameraController* rig = FindObjectOfType<game::CameraController>();
+    ASSERT_NE(rig, nullptr);
+    for (int f = 0; f < 120; ++f) {
+        hud.crowd->_cc->Move(Vec3(0, -0.05f, 0.1f));
+        Frames(1);
+    }
+    rig->Turn(Vec2(180.0f / rig->sensitivity, 0));
+    Frames(20);
+    const Vec3 cam = rig->transform().position();
+    EXPECT_LT(cam.z, -28.0f) << "the camera stays inside the arena";
+    const Picture wall = Shoot("camera-at-north-wall");
+    const Vec3 onScreen =
+        Camera::main()->WorldToScreenPoint(hud.crowd->GetPool()[0].position + Vec3(0, 1.2f, 0));
+    EXPECT_GT(onScreen.z, 0.0f);
+    EXPECT_GT(ColoursIn(wall, Rect{Vec2(onScreen.x - 60, onScreen.y - 60),
+                                   Vec2(onScreen.x + 60, onScreen.y + 60)}),
+              8)
+        << "she is drawn, not a flat colour";
+    rig->Turn(Vec2(180.0f / rig->sensitivity, 0));
 
     // Twice the game speed, the player running circles: every strand stays on her head.
     Time::SetTimeScale(2.0f);

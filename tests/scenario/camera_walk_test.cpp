@@ -86,6 +86,13 @@ protected:
                 ++failures;
             }
         }
+        // She stays in sight: the camera never ends up in her head (under a column's capital
+        // it cannot climb over her and comes to about 0.8 m).
+        if (d < 0.6f) {
+            ADD_FAILURE() << where << ": the camera is " << d << " m from her head at yaw "
+                          << rig->yaw() << " pitch " << rig->pitch();
+            ++failures;
+        }
         eng::Collider* inside[4];
         if (eng::Physics::OverlapSphere(cam, 0.05f, rig->collisionMask, inside, 4) > 0) {
             ADD_FAILURE() << where << ": the camera is inside '" << inside[0]->gameObject()->name
