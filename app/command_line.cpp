@@ -93,6 +93,18 @@ bool Screenshot(const std::string& v, RunOptions& o, std::string& e) {
     return true;
 }
 
+// "WIDTHxHEIGHT", each a whole number of window points in 64..16384.
+bool Window(const std::string& v, RunOptions& o, std::string& e) {
+    const size_t x = v.find('x');
+    uint64_t w = 0, h = 0;
+    if (x == std::string::npos || !ParseWholeArgument(v.substr(0, x), 64, 16384, w) ||
+        !ParseWholeArgument(v.substr(x + 1), 64, 16384, h))
+        return BadValue(e, "--window", v);
+    o.windowWidth = static_cast<int>(w);
+    o.windowHeight = static_cast<int>(h);
+    return true;
+}
+
 bool Screenshots(const std::string& v, RunOptions& o, std::string& e) {
     if (!IsPlainDirArgument(v)) return Refuse(e, "bad folder for --screenshots");
     o.screenshotDir = v;
@@ -114,6 +126,9 @@ const Flag FLAGS[] = {
      "write a PNG of the last frame when the run ends (a headless\n"
      "run draws through an offscreen GL ES 3 context for it); the\n"
      "folder must exist"},
+    {"--window", "WxH", Window,
+     "the window's size in points, e.g. 540x960 (a phone's shape 90 % as\n"
+     "tall as the screen)"},
     {"--seed", "S", Seed, "seed of the random generator, a whole number 0..2^64-1 (1)"},
     {"--assets", "DIR", Assets, "folder with the data files (the build's assets/)"},
     {"--lang", "en|ru", Lang,

@@ -39,6 +39,8 @@ struct RunOptions {
     bool forgeDemo = false;      // run the forge demo instead of a scene
     int crafts = 40;             // crafts of the forge demo
     bool craftsGiven = false;    // --crafts was given (it needs --forge-demo)
+    int windowWidth = 0;         // --window: the window's size in points; 0: fitted
+    int windowHeight = 0;        //   to the screen
     bool help = false;
 };
 

@@ -57,7 +57,10 @@ bool WriteScreenshot(const std::string& path) {
 }
 
 int RunWindowed(const RunOptions& options, std::FILE* out, std::string& why) {
-    std::unique_ptr<eng::SdlPlatform> platform = eng::SdlPlatform::Open({}, why);
+    eng::SdlWindowOptions window;
+    window.width = options.windowWidth;
+    window.height = options.windowHeight;
+    std::unique_ptr<eng::SdlPlatform> platform = eng::SdlPlatform::Open(window, why);
     if (!platform) return NO_WINDOW;
     if (!eng::gl::Renderer::Init(why)) {
         why = "no GL ES 3 renderer: " + why;

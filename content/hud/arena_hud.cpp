@@ -3,6 +3,7 @@
 #include "content/hud/arena_hud.h"
 
 #include <functional>
+#include <string>
 
 #include "content/hud/arena_hud_layout.h"
 #include "content/hud/hud_art.h"
@@ -13,6 +14,7 @@
 #include "game/hud/death_overlay.h"
 #include "game/hud/hud_shortcuts.h"
 #include "game/hud/level_badge.h"
+#include "game/hud/low_health_vignette.h"
 #include "game/hud/settings_menu_controller.h"
 #include "game/hud/ui_item_compare_popup.h"
 #include "game/localization/localized_text.h"
@@ -99,6 +101,7 @@ void BuildSettingsMenu(eng::Transform* canvas, ArenaHud& hud) {
     option("LqButton", menu->lqButtonText, [menu] { menu->OnLQToggleClick(); });
     option("DebugButton", menu->debugButtonText, [menu] { menu->OnDebugToggleClick(); });
     option("LanguageButton", menu->langButtonText, [menu] { menu->OnLanguageToggleClick(); });
+    option("ShakeButton", menu->shakeButtonText, [menu] { menu->OnShakeToggleClick(); });
     eng::GameObject* resume = ButtonObject(
         "ContinueButton", p, [menu] { menu->OnContinueClick(); }, &PillSprite());
     eng::GameObject* resumeLabel = eng::CreateGameObject("Label", &resume->transform());
@@ -203,10 +206,29 @@ void RaiseToTop(eng::Transform* canvas, const char* name) {
 
 }  // namespace
 
+// Red edges while health is low: three nested rings of four bars, the outer one strongest.
+void BuildLowHealthVignette(eng::Transform* canvas) {
+    eng::GameObject* root = eng::CreateGameObject("LowHealth", canvas);
+    // On the canvas, which stays active while the edges are hidden.
+    auto* vignette = canvas->gameObject()->AddComponent<game::LowHealthVignette>();
+    vignette->root = root;
+    constexpr float ALPHA[] = {0.5f, 0.3f, 0.15f};
+    for (int ring = 0; ring < 3; ++ring) {
+        for (const char* side : {"Top", "Bottom", "Left", "Right"}) {
+            const std::string name = std::string(side) + std::to_string(ring);
+            eng::Image* bar = Widget<eng::Image>(name.c_str(), &root->transform());
+            vignette->layers.push_back(bar);
+            vignette->fullAlpha.push_back(ALPHA[ring]);
+        }
+    }
+    root->SetActive(false);
+}
+
 ArenaHud BuildArenaHud(const ArenaHudTargets& targets) {
     ArenaHud hud;
     eng::GameObject* canvas = eng::CreateGameObject("HUD");
     eng::Transform* c = &canvas->transform();
+    BuildLowHealthVignette(c);  // first: under every button and panel
     hud.equipment = BuildEquipmentHud(c);
     BuildActionButtons(c, hud);
     BuildSettingsMenu(c, hud);

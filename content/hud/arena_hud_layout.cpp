@@ -32,6 +32,7 @@ constexpr Color KICK_FACE{0.62f, 0.32f, 0.74f, 0.97f};
 constexpr Color HUNT_FACE{0.22f, 0.30f, 0.26f, 0.95f};
 constexpr Color FORGE_FACE{0.95f, 0.58f, 0.22f, 0.98f};
 constexpr Color SHADE{0, 0, 0, 0.62f};
+constexpr Color VIGNETTE{0.85f, 0.04f, 0.04f, 0};  // the low-health edges sets their alpha
 constexpr Color RETRY_FACE{0.30f, 0.66f, 0.36f, 1};
 constexpr Color HOME_FACE{0.40f, 0.40f, 0.56f, 1};
 
@@ -73,9 +74,22 @@ constexpr HudPlacement MenuCell(const char* name, int i) {
         Fill("MenuPanel/LqButton/Label", 0, {}, 40, true),       \
         Fill("MenuPanel/DebugButton/Label", 0, {}, 40, true),    \
         Fill("MenuPanel/LanguageButton/Label", 0, {}, 40, true), \
+        Fill("MenuPanel/ShakeButton/Label", 0, {}, 40, true),    \
         Fill("MenuPanel/ContinueButton/Label", 0, {}, 40, true)
 
+// One ring of the low-health edges, `i` bars in from the screen's edge.
+#define VIGNETTE_RING(i)                                                                         \
+    At("LowHealth/Top" #i, TOP, TOP, Vec2(0, -70.0f * i), Vec2(4000, 70), VIGNETTE),             \
+        At("LowHealth/Bottom" #i, BOTTOM, BOTTOM, Vec2(0, 70.0f * i), Vec2(4000, 70), VIGNETTE), \
+        At("LowHealth/Left" #i, LEFT, LEFT, Vec2(70.0f * i, 0), Vec2(70, 4000), VIGNETTE),       \
+        At("LowHealth/Right" #i, RIGHT, RIGHT, Vec2(-70.0f * i, 0), Vec2(70, 4000), VIGNETTE)
+
 constexpr HudPlacement PORTRAIT[] = {
+    // Under everything: the red edges of low health.
+    Fill("LowHealth", 0),
+    VIGNETTE_RING(0),
+    VIGNETTE_RING(1),
+    VIGNETTE_RING(2),
     // Top left: health and experience, each with its picture at the left end, and the quest
     // under them; in debug the frame rate.
     At("HealthBar", TOP_LEFT, TOP_LEFT, Vec2(74, -36), Vec2(300, 46), TRACK),
@@ -128,7 +142,7 @@ constexpr HudPlacement PORTRAIT[] = {
     Fill("AutoHuntButton/Icon", 18, NATURAL),
     Round("AnvilButton", Vec2(-150, 640), 176, FORGE_FACE),
     Fill("AnvilButton/Icon", 24, NATURAL),
-    At("AnvilButton/Counter", TOP_RIGHT, CENTER, Vec2(-10, -10), Vec2(76, 60), LABEL, 42, true),
+    At("AnvilButton/Counter", TOP_RIGHT, CENTER, Vec2(-10, -10), Vec2(104, 60), LABEL, 42, true),
     // Centre: the hero panel, the compare popup, the tooltip, the settings menu, the overlay.
     At("ComparePopup", CENTER, CENTER, Vec2(0, 60), Vec2(960, 800), NATURAL),
     At("ComparePopup/EquippedCard", LEFT, LEFT, Vec2(16, 0), Vec2(456, 760)),
@@ -142,7 +156,7 @@ constexpr HudPlacement PORTRAIT[] = {
     At("HeroPanel", CENTER, CENTER, Vec2(0), Vec2(940, 1300), NATURAL),
     At("HeroPanel/Offense", TOP_LEFT, TOP_LEFT, Vec2(44, -40), Vec2(852, 520), {}, 34),
     At("HeroPanel/Defense", TOP_LEFT, TOP_LEFT, Vec2(44, -580), Vec2(852, 690), {}, 34),
-    At("MenuPanel", CENTER, CENTER, Vec2(0), Vec2(700, 1160), NATURAL),
+    At("MenuPanel", CENTER, CENTER, Vec2(0), Vec2(700, 1310), NATURAL),
     At("MenuPanel/Icon", TOP, TOP, Vec2(0, -24), Vec2(100), NATURAL),
     MenuLine("MenuPanel/FogButton", 0),
     MenuLine("MenuPanel/MuteButton", 1),
@@ -150,7 +164,8 @@ constexpr HudPlacement PORTRAIT[] = {
     MenuLine("MenuPanel/LqButton", 3),
     MenuLine("MenuPanel/DebugButton", 4),
     MenuLine("MenuPanel/LanguageButton", 5),
-    MenuLine("MenuPanel/ContinueButton", 6),
+    MenuLine("MenuPanel/ShakeButton", 6),
+    MenuLine("MenuPanel/ContinueButton", 7),
     MENU_LABELS,
     Fill("DeathPanel", 0, SHADE),
     At("DeathPanel/Card", CENTER, CENTER, Vec2(0), Vec2(800, 720), NATURAL),
@@ -188,7 +203,8 @@ constexpr HudPlacement LANDSCAPE[] = {
     MenuCell("MenuPanel/LqButton", 3),
     MenuCell("MenuPanel/DebugButton", 4),
     MenuCell("MenuPanel/LanguageButton", 5),
-    MenuCell("MenuPanel/ContinueButton", 6),
+    MenuCell("MenuPanel/ShakeButton", 6),
+    MenuCell("MenuPanel/ContinueButton", 7),
     At("DeathPanel/Card", CENTER, CENTER, Vec2(0), Vec2(820, 700), NATURAL),
     At("DeathPanel/Card/Icon", TOP, TOP, Vec2(0, -24), Vec2(130), NATURAL),
     At("DeathPanel/Card/Title", TOP, TOP, Vec2(0, -160), Vec2(760, 90), {}, 68, true),
@@ -197,6 +213,7 @@ constexpr HudPlacement LANDSCAPE[] = {
 
 #undef CARD_PARTS
 #undef MENU_LABELS
+#undef VIGNETTE_RING
 
 bool IsLandscape(eng::Vec2 screen) {
     return screen.x > screen.y;

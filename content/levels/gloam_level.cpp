@@ -52,8 +52,10 @@ eng::GameObject* BuildBossBody() {
 game::CameraController* BuildCamera(const game::GameLayers& layers) {
     eng::Camera* cam = MainCamera(PLAYER_START + Vec3(0, 1.4f, -3.5f), PLAYER_START);
     auto* follow = cam->gameObject()->AddComponent<game::CameraController>();
-    follow->collisionMask =
-        eng::Layers::MaskOf(layers.wall) | eng::Layers::MaskOf(layers.enviroment);
+    // The floor too: a camera turned to look up would otherwise sink under it.
+    follow->collisionMask = eng::Layers::MaskOf(layers.wall) |
+                            eng::Layers::MaskOf(layers.enviroment) |
+                            eng::Layers::MaskOf(eng::Layers::NameToLayer("Default"));
     return follow;
 }
 

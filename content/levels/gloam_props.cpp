@@ -36,13 +36,41 @@ float Hash01(int i, int salt) {
 
 enum Surface { STONE, DARK_STONE, MOSS, ROCK, WOOD, IRON, FLAME, GATE, SURFACES };
 
+// Which layer a piece's collider goes on; floor dressing (flagstones, the dais, moss and
+// gravel, all lower than FLOOR_DRESSING_TOP) is walked over and gets none.
+enum class Solid { NONE, WALL, SCENERY };
+
+constexpr float FLOOR_DRESSING_TOP = 0.4f;  // metres; the camera's sphere stays above this
+
+struct SolidPiece {
+    Vec3 center;  // of the piece's bounding box
+    Vec3 size;    // its extent on each axis
+    Solid layer;
+};
+
 struct Pieces {
     eng::Mesh meshes[SURFACES];
+    std::vector<SolidPiece> solids;  // one box per drawn piece that stands off the floor
+    Solid solid = Solid::NONE;       // the collider layer of the pieces added next
 
     void Add(Surface s, const BodyPart& part, const eng::Mat4& placement = eng::Mat4(1.0f)) {
         PartOutput out;
         out.placement = placement;
+        const size_t first = meshes[s].positions.size();
         AppendPart(meshes[s], part, out);
+        RecordSolid(meshes[s], first);
+    }
+    // The piece's collider: the box around every vertex it just added, so what is drawn is
+    // what the player and the camera bump into.
+    void RecordSolid(const eng::Mesh& mesh, size_t first) {
+        if (solid == Solid::NONE || first >= mesh.positions.size()) return;
+        Vec3 lo = mesh.positions[first], hi = lo;
+        for (size_t v = first; v < mesh.positions.size(); ++v) {
+            lo = glm::min(lo, mesh.positions[v]);
+            hi = glm::max(hi, mesh.positions[v]);
+        }
+        if (hi.y < FLOOR_DRESSING_TOP) return;
+        solids.push_back({(lo + hi) * 0.5f, hi - lo, solid});
     }
     // A box standing on `base` (centre of its bottom), `size` across, turned `yaw` degrees.
     void Block(Surface s, Vec3 base, Vec3 size, float yaw = 0.0f, float taper = 1.0f) {
@@ -145,6 +173,7 @@ void GroundCover(Pieces& p) {
 
 // Buttresses along the walls and merlons on top, leaving the gates open.
 void WallTrim(Pieces& p) {
+    p.solid = Solid::WALL;
     auto gateGap = [](float z) { return std::abs(z - GATE_Z) < GATE_HALF_WIDTH + 0.8f; };
     for (float x = WEST + 3.0f; x < EAST - 2.0f; x += 6.0f) {
         p.Block(DARK_STONE, Vec3(x, 0, NORTH - 0.2f), Vec3(1.2f, WALL_HEIGHT + 0.4f, 0.6f));
@@ -228,7 +257,7 @@ struct Obstacle {
     Vec3 size;
 };
 
-// What the player's controller bumps into, as before: the two pillars and the two rocks.
+// Where the two pillars and the two rocks stand, and their rough size.
 constexpr Obstacle FIELD_PILLARS[] = {{{-27, 1.5f, -38}, {1.5f, 3, 1.5f}},
                                       {{-11, 1.5f, -38}, {1.5f, 3, 1.5f}}};
 constexpr Obstacle FIELD_ROCKS[] = {{{-26, 0.6f, -60}, {3, 1.2f, 2}},
@@ -241,6 +270,7 @@ const Pieces& ArenaPieces(Vec3 bossSpawn) {
         Dais(p, bossSpawn);
         GroundCover(p);
         WallTrim(p);
+        p.solid = Solid::SCENERY;
         Gate(p, WEST, -1.0f);
         Gate(p, EAST, 1.0f);
         for (float side : {-1.0f, 1.0f})
@@ -250,6 +280,7 @@ const Pieces& ArenaPieces(Vec3 bossSpawn) {
         int salt = 30;
         for (const Obstacle& o : FIELD_ROCKS)
             Boulders(p, Vec3(o.center.x, 0.35f, o.center.z), o.size, salt += 7);
+        p.solid = Solid::NONE;
         for (int i = 0; i < SURFACES; ++i) p.meshes[i].name = "gloam_" + std::to_string(i);
         return p;
     }();
@@ -265,22 +296,13 @@ void BuildGloamArena(const game::GameLayers& layers, Vec3 bossSpawn) {
     SolidBox("Wall South", Vec3(-19, h / 2, -68.5f), Vec3(42, h, 1), layers.wall, &WallMaterial());
     SolidBox("Wall West", Vec3(-38.5f, h / 2, -48), Vec3(1, h, 42), layers.wall, &WallMaterial());
     SolidBox("Wall East", Vec3(0.5f, h / 2, -48), Vec3(1, h, 42), layers.wall, &WallMaterial());
-    // Obstacles: drawn by the merged meshes, collided by their boxes.
-    for (const Obstacle& o : FIELD_PILLARS)
-        SolidBox("Pillar", o.center, o.size, layers.enviroment, nullptr);
-    for (const Obstacle& o : FIELD_ROCKS)
-        SolidBox("Rock", o.center, o.size, layers.enviroment, nullptr);
-    for (float side : {-1.0f, 1.0f}) {
-        const float wallX = side < 0 ? WEST : EAST;
-        for (float dz : {-GATE_HALF_WIDTH, GATE_HALF_WIDTH})
-            SolidBox("Gate Pillar", Vec3(wallX - side * 0.4f, 2.6f, GATE_Z + dz),
-                     Vec3(1.3f, 5.2f, 1.3f), layers.enviroment, nullptr);
-        for (float dz : {-GATE_HALF_WIDTH - 1.6f, GATE_HALF_WIDTH + 1.6f})
-            SolidBox("Brazier", BrazierPlace(wallX, side, dz) + Vec3(0, 0.6f, 0),
-                     Vec3(0.8f, 1.2f, 0.8f), layers.enviroment, nullptr);
-    }
-    eng::GameObject* dressing = eng::CreateGameObject("Arena Dressing");
+    // Every drawn piece that stands off the floor collides as the box around it: buttresses
+    // and merlons with the walls, the gates, braziers, columns and boulders as scenery.
     const Pieces& pieces = ArenaPieces(bossSpawn);
+    for (const SolidPiece& solid : pieces.solids)
+        SolidBox(solid.layer == Solid::WALL ? "Wall Trim" : "Scenery", solid.center, solid.size,
+                 solid.layer == Solid::WALL ? layers.wall : layers.enviroment, nullptr);
+    eng::GameObject* dressing = eng::CreateGameObject("Arena Dressing");
     for (int s = 0; s < SURFACES; ++s) {
         if (pieces.meshes[s].indices.empty()) continue;
         eng::GameObject* o = eng::CreateGameObject(pieces.meshes[s].name, &dressing->transform());

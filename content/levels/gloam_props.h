@@ -2,8 +2,9 @@
 //
 // The floor gets a flagstone plaza around the boss's dais, moss and gravel; the walls
 // buttresses and merlons; the west and east gates an arch, a barred door and braziers; the two
-// pillars and two rocks of the arena dressed as a column and a boulder cluster. Obstacles near
-// the walls collide on "Enviroment"; everything on the open floor is flat and only drawn.
+// pillars and two rocks of the arena dressed as a column and a boulder cluster. Every drawn
+// piece that stands off the floor collides as the box around its own vertices: the wall trim
+// on "Wall", the rest on "Enviroment"; the floor's flat dressing is only drawn.
 // Static pieces are merged into one mesh per material, made once (no random numbers: the
 // layout is the same in every run). Depends on content/characters/body_parts,
 // content/levels/level_geometry, content/placeholder_art, game/game_layers.

@@ -1,5 +1,7 @@
 #include "content/levels/home_level.h"
 
+#include "content/audio/sound_library.h"
+
 #include <functional>
 
 #include "content/hud/hud_art.h"
@@ -63,6 +65,7 @@ eng::GameObject* MenuButton(const char* name, eng::Transform* parent, std::funct
 void BuildHome() {
     g_hud = HomeHud{};
     eng::CreateGameObject("TelegramBridge")->AddComponent<game::TelegramBridge>();
+    BuildSoundManager();  // the menu plays the music playlist too
     MainCamera(eng::Vec3(0, 1, -5), eng::Vec3(0, 1, 0))->backgroundColor = {0.07f, 0.06f, 0.14f, 1};
     auto* menu = eng::CreateGameObject("MainMenu")->AddComponent<game::MainMenu>();
 

@@ -3,8 +3,9 @@
 // Each layer, in order: (1) transitions — the default state is entered on the first update, a
 // fade whose time is up finishes, then any-state transitions (which may interrupt a fade) and
 // the current state's own (which wait for a fade to end) are tried in order, at most one firing;
-// (2) hooks — exits of states left, enters of states entered, updates of every playing state;
-// (3) time — each playing state's normalised time moves by dt x speed / length; (4) events the
+// (2) hooks — exits of states left, enters of states entered; (3) time — each playing state's
+// normalised time moves by dt x speed / length, then the update hooks of every playing state
+// see the advanced time (a hit at 35 % lands in the update that reaches it); (4) events the
 // play head swept this update go to the object's AnimationEventReceivers; (5) the pose: the
 // state's clips (two neighbours of a blend tree) sampled onto the skeleton, the fade's two
 // states weighted by its progress. Hooks and receivers may set parameters or call Play: those
@@ -76,12 +77,13 @@ float ClipSeconds(const AnimationClip& clip, double norm) {
 void Runtime::Step(Animator& self, int li, float dt) {
     Layer& layer = layers[static_cast<size_t>(li)];
     RunTransitions(layer, dt);
-    RunHooks(self, li);
+    RunEnterExitHooks(self, li);
     AdvanceTime(layer.current, dt);
     if (layer.fading()) {
         AdvanceTime(layer.next, dt);
         layer.fadeElapsed += dt;
     }
+    RunUpdateHooks(self, li);
     FireEvents(self, li);
     Pose(layer);
 }
@@ -179,7 +181,7 @@ void Runtime::FinishFade(Layer& layer) {
     layer.fadeDuration = 0;
 }
 
-void Runtime::RunHooks(Animator& self, int li) {
+void Runtime::RunEnterExitHooks(Animator& self, int li) {
     Layer& layer = layers[static_cast<size_t>(li)];
     // Exits queued by hooks called below wait for the next update.
     PendingExit exits[MAX_PENDING_EXITS];
@@ -202,6 +204,11 @@ void Runtime::RunHooks(Animator& self, int li) {
         for (int i = 0; i < s.behaviourCount; ++i)
             behaviours[static_cast<size_t>(s.firstBehaviour + i)]->OnStateEnter(self, info, li);
     }
+}
+
+void Runtime::RunUpdateHooks(Animator& self, int li) {
+    Layer& layer = layers[static_cast<size_t>(li)];
+    // A state entered by a hook in this update has not had its enter hook yet: it is skipped.
     for (int slot = 0; slot < 2; ++slot) {
         Playing& p = slot == 0 ? layer.current : layer.next;
         if (p.state == NONE || p.hooks != Hooks::Entered) continue;

@@ -154,7 +154,8 @@ struct Runtime {
     bool ExitTimeReached(const Transition& t, const Playing& source) const;
     void Fire(Layer& layer, const Transition& t);
     void FinishFade(Layer& layer);
-    void RunHooks(Animator& self, int layer);
+    void RunEnterExitHooks(Animator& self, int layer);
+    void RunUpdateHooks(Animator& self, int layer);
     void AdvanceTime(Playing& p, float dt);
     void FireEvents(Animator& self, int layer);
     void Pose(const Layer& layer);

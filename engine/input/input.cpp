@@ -1,5 +1,7 @@
 #include "engine/input/input.h"
 
+#include "engine/input/gamepad.h"
+
 namespace eng {
 
 InputFinger* Input::FindFinger(int id) {
@@ -9,6 +11,7 @@ InputFinger* Input::FindFinger(int id) {
 }
 
 void Input::BeginFrame() {
+    Gamepad::BeginFrame();
     for (InputFinger& f : fingers_) {
         if (f.up) {
             f = InputFinger{};
@@ -80,6 +83,7 @@ void Input::MarkOverUI(int fingerId) {
 }
 
 void Input::Reset() {
+    Gamepad::Reset();
     for (InputFinger& f : fingers_) f = InputFinger{};
     touchCount_ = 0;
     for (bool& k : keyDown_) k = false;

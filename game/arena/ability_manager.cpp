@@ -41,6 +41,12 @@ void AbilityManager::Awake() {
     instance_ = this;
 }
 
+void AbilityManager::Start() {
+    // The bar widget is built full; a fresh run shows the level's real progress from frame one.
+    _lastProgress = Progress(currentXP, xpToNextLevel);
+    if (expBarFill) expBarFill->fillAmount = _lastProgress;
+}
+
 void AbilityManager::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
 }

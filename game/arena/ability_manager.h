@@ -2,7 +2,8 @@
 //
 // Kills pay experience; filling a level's need raises the player one level (at most one per
 // collection): a forge charge, a higher base maximum health, a full heal, and refreshed health
-// bar and hero panel. The experience bar skips changes of half a percent or less.
+// bar and hero panel. The experience bar starts at the start's true fraction (empty at level 1)
+// and skips changes of half a percent or less.
 // Depends on crowd/entity_manager, equipment/anvil_manager, player/player_view, ui/widgets.
 #pragma once
 
@@ -32,6 +33,7 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
 private:

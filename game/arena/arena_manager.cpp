@@ -44,6 +44,7 @@ constexpr float DUMMY_HEALTH = 650.0f;     // the dummy's hit points
 constexpr float WAKE_BLEND = 0.1f;         // seconds to the default look on wake
 constexpr float BOSS_BLEND = 1.5f;         // seconds to the boss-fight look
 constexpr float BOSS_DEATH_BLEND = 3.5f;   // seconds back to the default look after a boss
+constexpr float HERO_FELL_BLEND = 0.5f;    // seconds back to the default look at the hero's death
 
 constexpr std::string_view MISSING_TUTORIAL = "ArenaManager: TutorialQuests missing!";
 
@@ -102,6 +103,7 @@ void ArenaManager::Update() {
         return;
     }
     if (tutorialQuests->CurrentStep() != Step::Completed) return;  // the clock waits
+    if (HeroFell()) return;  // the run is over: the clock shows the time she fell
     if (!_isBossSpawned) {
         _arenaSeconds += eng::Time::DeltaTime();
         UpdateTimerUI();
@@ -116,6 +118,18 @@ void ArenaManager::Update() {
     }
     if (boss1)
         boss1->transform().SetPositionAndRotation(boss.position, eng::YawRotation(boss.rotY));
+}
+
+// The first frame the hero is dead, the scene returns to its default look so the boss fight's
+// fog does not cover the overlay; every later frame only answers.
+bool ArenaManager::HeroFell() {
+    EntityManager* crowd = EntityManager::Instance();
+    if (!crowd || crowd->GetPool()[0].state != EntityState::Dead) return false;
+    if (!_heroFell) {
+        _heroFell = true;
+        ChangeEnvironment(EnvironmentState::Default, HERO_FELL_BLEND);
+    }
+    return true;
 }
 
 void ArenaManager::UpdateTimerUI() {

@@ -5,8 +5,10 @@
 // Every enemy of slots 2..30 that finishes dying is replaced at a gate with the current minute
 // as its level; every fifth minute (5..30) a boss enters slot 1 and the clock stands still
 // while it lives. Boss kills after the tutorial grant god-roll charges. The boss body mirrors
-// slot 1. Depends on crowd/entity_manager, arena/tutorial_quests, equipment/item_generator,
-// presentation links, animation/animator, ui/widgets.
+// slot 1. When the hero dies the clock stops for good and the scene fades back to its default
+// look, so the overlay's minute is the one the HUD shows. Depends on crowd/entity_manager,
+// arena/tutorial_quests, equipment/item_generator, presentation links, animation/animator,
+// ui/widgets.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +63,7 @@ private:
     friend class TutorialQuests;  // tells the arena when it goes away
     void SpawnFirstEnemy();
     void UpdateTimerUI();
+    bool HeroFell();  // the hero is dead (the first time: back to the default look)
     void OnBossDeath();
     void UnsubscribeTutorial();
     void ForgetTutorial(const TutorialQuests* gone);
@@ -69,6 +72,7 @@ private:
     static inline ArenaManager* instance_ = nullptr;
     float _arenaSeconds = 0;
     int32_t _lastMinute = 0;
+    bool _heroFell = false;  // the hero died: the clock and the boss stand still
     int32_t _lastSecond = 0;
     bool _isBossSpawned = false;
 };

@@ -164,6 +164,7 @@ private:
     void RetireIfDeathPlayed(int32_t i);
     void DecideEnemy(int32_t i, Vec3 playerPos, float& best);
     void StandAndStrike(int32_t i, Vec3 playerPos);
+    void StandDown(int32_t i);  // an enemy after the hero's death: stops, no strike
     void StrikePlayer(int32_t attacker, Vec3 playerPos);
     void KillPlayer(int32_t attacker);
     void DriveAutoBattle();

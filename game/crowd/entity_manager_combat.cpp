@@ -12,6 +12,7 @@
 #include "game/crowd/entity_manager.h"
 #include "game/equipment/anvil_manager.h"
 #include "game/hud/damage_numbers_manager.h"
+#include "game/player/camera_shake.h"
 #include "game/player/player_view.h"
 
 namespace game {
@@ -95,6 +96,10 @@ int32_t EntityManager::ApplyDamageInArea(Vec3 /*center: the strike is measured f
     }
     PayExperience(tally.xp, playerPos);
     HealAfterStrike(tally, figures.lifesteal);
+    if (tally.kills > 0)
+        CameraShake::Add(CameraShake::KILL);
+    else if (tally.anyCrit)
+        CameraShake::Add(CameraShake::CRIT);
 
     if (tally.anyCrit) return 2;
     return tally.totalDamage > 0 ? 1 : 0;

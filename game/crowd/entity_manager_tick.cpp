@@ -10,12 +10,14 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/platform/device_feedback.h"
 #include "engine/scene/transform.h"
 #include "game/bridge/telegram_bridge.h"
 #include "game/crowd/entity_manager.h"
 #include "game/equipment/anvil_manager.h"
 #include "game/hud/damage_numbers_manager.h"
 #include "game/hud/settings.h"
+#include "game/player/camera_shake.h"
 #include "game/player/input_manager.h"
 #include "game/player/player_view.h"
 
@@ -40,6 +42,7 @@ constexpr float PUSH_OTHERWISE = 1.5f;           // bodies that stand or walk
 constexpr float PUSH_FROM_PLAYER = 4.0f;         // the player shoves, and is never shoved
 constexpr float SEPARATION_CELL_MARGIN = 1.01f;  // cells a little wider than any push reaches
 constexpr float SEPARATION_MIN_CELL = 0.5f;      // metres; radii of 0 still file sensibly
+constexpr int DAMAGE_VIBRATION_MS = 40;  // the buzz of a blow taken, where a device has one
 
 float DistanceSq(Vec3 a, Vec3 b) {
     return eng::LengthSq(a - b);
@@ -130,6 +133,10 @@ void EntityManager::DecideEnemy(int32_t i, Vec3 playerPos, float& best) {
         bestTarget = i;
     }
     if (h.state == EntityState::Dummy) return;
+    if (_hotPool[0].state == EntityState::Dead) {
+        StandDown(i);
+        return;
+    }
 
     if (e > STRIKE_REACH_SQ) {
         // A strike in progress is finished before the chase goes on.
@@ -139,6 +146,14 @@ void EntityManager::DecideEnemy(int32_t i, Vec3 playerPos, float& best) {
         return;
     }
     StandAndStrike(i, playerPos);
+}
+
+// The hero has fallen: nobody is left to chase or strike, so the crowd stops where it is.
+void EntityManager::StandDown(int32_t i) {
+    HotData& h = _hotPool[i];
+    h.moveDirection = Vec3(0.0f);
+    if (h.state == EntityState::Walk || h.state == EntityState::Attack)
+        SetState(i, EntityState::Idle);
 }
 
 void EntityManager::StandAndStrike(int32_t i, Vec3 playerPos) {
@@ -172,6 +187,8 @@ void EntityManager::StrikePlayer(int32_t attacker, Vec3 playerPos) {
     const int32_t hit = std::max(1, RoundSaturated(taken));
 
     player.health -= static_cast<float>(hit);
+    CameraShake::Add(CameraShake::DAMAGE_TAKEN);
+    eng::DeviceFeedback::Vibrate(DAMAGE_VIBRATION_MS);
     if (DamageNumbersManager)
         DamageNumbersManager->SpawnNumber(0, playerPos, hit, DAMAGE_TAKEN_NUMBER);
     const float maxHealth = forge ? forge->GetTotalMaxHealth(player.healthMax) : player.healthMax;

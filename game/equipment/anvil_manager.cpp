@@ -143,7 +143,10 @@ void AnvilManager::AppendCharges(int32_t amount) {
 }
 
 void AnvilManager::UpdateCounterUI() {
-    if (anvilCounterText) anvilCounterText->SetText(std::to_string(currentCharges));
+    // The badge holds three glyphs: past 99 charges it reads "99+" instead of wrapping.
+    if (anvilCounterText)
+        anvilCounterText->SetText(currentCharges > 99 ? std::string("99+")
+                                                      : std::to_string(currentCharges));
 }
 
 void AnvilManager::RecalculateTotalStats() {

@@ -71,6 +71,10 @@ void HeroStatusManager::TogglePanel() {
     if (!wasVisible) RefreshUI();
 }
 
+void HeroStatusManager::ClosePanel() {
+    if (statsPanel && statsPanel->activeSelf()) TogglePanel();
+}
+
 void HeroStatusManager::RefreshUI() {
     if (statsPanel && !statsPanel->activeSelf()) return;
     AnvilManager* anvil = AnvilManager::Instance();

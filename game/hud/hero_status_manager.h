@@ -37,6 +37,8 @@ public:
 
     // Shows or hides the panel (the hero status button); opening refreshes it.
     void TogglePanel();
+    // Hides the panel if it is shown (another panel takes the screen).
+    void ClosePanel();
     // Rewrites both texts, unless the panel is hidden or the forge or crowd is missing.
     void RefreshUI();
 

@@ -1,7 +1,8 @@
 // hud_shortcuts.cpp — which key clicks which button in each state of the HUD.
-// Depends on hud/hud_shortcuts, input/input, ui/widgets, scene/game_object.
+// Depends on hud/hud_shortcuts, input/{input,gamepad}, ui/widgets, scene/game_object.
 #include "game/hud/hud_shortcuts.h"
 
+#include "engine/input/gamepad.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/widgets.h"
@@ -23,6 +24,11 @@ void Press(Key key, eng::Button* button) {
     if (button && Input::GetKeyDown(key)) button->Click();
 }
 
+// The same for a gamepad button.
+void Press(eng::PadButton pad, eng::Button* button) {
+    if (button && eng::Gamepad::GetButtonDown(pad)) button->Click();
+}
+
 }  // namespace
 
 void HudShortcuts::Update() {
@@ -30,6 +36,7 @@ void HudShortcuts::Update() {
         OnDeathOverlay();
     } else if (IsOpen(menuPanel)) {
         Press(Key::Escape, pauseButton);
+        Press(eng::PadButton::Start, pauseButton);
     } else if (IsOpen(comparePopup)) {
         OnComparePopup();
     } else {
@@ -43,6 +50,8 @@ void HudShortcuts::OnDeathOverlay() {
         return;
     }
     Press(Key::Escape, homeButton);
+    Press(eng::PadButton::South, retryButton);
+    Press(eng::PadButton::East, homeButton);
 }
 
 void HudShortcuts::OnComparePopup() {
@@ -51,6 +60,9 @@ void HudShortcuts::OnComparePopup() {
     Press(Key::Escape, pauseButton);
     Press(Key::Tab, heroButton);
     Press(Key::R, speedButton);
+    Press(eng::PadButton::East, keepCardButton);
+    Press(eng::PadButton::South, replaceCardButton);
+    Press(eng::PadButton::Start, pauseButton);
 }
 
 void HudShortcuts::InPlay() {
@@ -64,6 +76,12 @@ void HudShortcuts::InPlay() {
     Press(Key::Escape, pauseButton);
     Press(Key::Tab, heroButton);
     Press(Key::R, speedButton);
+    Press(eng::PadButton::South, attackButton);
+    Press(eng::PadButton::West, kickButton);
+    Press(eng::PadButton::North, heavyPunchButton);
+    Press(eng::PadButton::LeftShoulder, forgeButton);
+    Press(eng::PadButton::RightShoulder, autoHuntButton);
+    Press(eng::PadButton::Start, pauseButton);
 }
 
 }  // namespace game

@@ -7,8 +7,13 @@
 //   the compare popup  1: keep the equipped item; 2: take the new one; Escape, Tab, R as below
 //   otherwise          1: punch (the fist button); 2 or Space: the main attack; 3: kick;
 //                      Q: auto-hunt; F: forge; Escape: pause menu; Tab: hero panel; R: speed
-// Movement stays with the "Move" action (W, A, S, D and the arrows). Every button may be
-// absent: its key then does nothing. Depends on input/input and ui/widgets.
+// A gamepad presses the same buttons: south (A) the main attack, west (X) punch, north (Y) kick,
+// the left shoulder the forge, the right auto-hunt, start the pause menu (and back); in the
+// compare popup south takes the new item and east (B) keeps the equipped one; on the death
+// overlay south tries again and east goes to the main menu.
+// Movement stays with the "Move" action (W, A, S, D and the arrows) and the left stick; the
+// right stick turns the camera. Every button may be absent: its key then does nothing.
+// Depends on input/{input,gamepad} and ui/widgets.
 #pragma once
 
 #include "engine/scene/component.h"

@@ -1,6 +1,9 @@
-// main_menu.cpp — the main menu's button handlers. Depends on scene/scene and localization/loc.
+// main_menu.cpp — the main menu's button handlers and keys. Depends on scene/scene,
+// input/input, platform/quit_request and localization/loc.
 #include "game/hud/main_menu.h"
 
+#include "engine/input/input.h"
+#include "engine/platform/quit_request.h"
 #include "engine/scene/scene.h"
 #include "game/localization/loc.h"
 
@@ -13,6 +16,13 @@ void MainMenu::Continue() {
 
 void MainMenu::SchoolDay() {
     eng::SceneManager::LoadScene(SCHOOL_SCENE);
+}
+
+void MainMenu::Update() {
+    if (eng::Input::GetKeyDown(eng::Key::Enter))
+        Continue();
+    else if (eng::Input::GetKeyDown(eng::Key::Escape))
+        eng::QuitRequest::Ask();
 }
 
 void MainMenu::LangToggle() {

@@ -2,8 +2,9 @@
 //
 // Continue loads the game level "gloam" at the end of the frame, replacing the main menu;
 // SchoolDay loads the school day ("school") the same way; LangToggle switches between English
-// and Russian. Needs no time manager. Depends on
-// scene/scene and localization/loc.
+// and Russian. On a keyboard Enter presses Continue and Escape asks to quit (the desktop window
+// closes; a web page stays). Needs no time manager. Depends on scene/scene, input/input,
+// platform/quit_request and localization/loc.
 #pragma once
 
 #include "engine/scene/component.h"
@@ -18,6 +19,9 @@ public:
     void Continue();
     void SchoolDay();
     void LangToggle();
+
+protected:
+    void Update() override;
 };
 
 }  // namespace game

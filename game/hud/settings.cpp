@@ -1,8 +1,9 @@
 // settings.cpp — the option setters, each writing its flag or the engine switch it stands for.
-// Depends on render/render_settings and audio/audio_listener.
+// Depends on render/render_settings, audio/audio_listener and platform/device_feedback.
 #include "game/hud/settings.h"
 
 #include "engine/audio/audio_listener.h"
+#include "engine/platform/device_feedback.h"
 #include "engine/render/render_settings.h"
 
 namespace game {
@@ -27,6 +28,15 @@ void Settings::SetMSAA(bool state) {
     eng::QualitySettings::antiAliasing = state ? MSAA_ON_SAMPLES : 0;
 }
 
+bool Settings::IsCameraShakeOn() {
+    if (cameraShake_ < 0) cameraShake_ = eng::DeviceFeedback::PrefersReducedMotion() ? 0 : 1;
+    return cameraShake_ == 1;
+}
+
+void Settings::SetCameraShake(bool state) {
+    cameraShake_ = state ? 1 : 0;
+}
+
 void Settings::SetMute(bool state) {
     isMuted_ = state;
     eng::AudioListener::SetVolume(state ? 0.0f : 1.0f);
@@ -39,6 +49,7 @@ void Settings::SetDebug(bool state) {
 void Settings::ResetForTests() {
     useOnlyLQ_ = false;
     isMuted_ = false;
+    cameraShake_ = -1;
     isDebugEnabled_ = false;
 }
 

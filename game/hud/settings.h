@@ -1,9 +1,10 @@
 // settings.h — the player's run-time options: low quality only, fog, anti-aliasing, mute, debug.
 //
 // A static holder; nothing here is stored, so every start begins with the defaults (all flags
-// off). Fog and anti-aliasing live in the engine's render and quality settings and start as the
-// project sets them; mute drives the global listener volume. The crowd's decision tick reads
-// UseOnlyLQ. Depends on render/render_settings and audio/audio_listener.
+// off, the camera shake on unless the system asks for reduced motion). Fog and anti-aliasing live
+// in the engine's render and quality settings and start as the project sets them; mute drives the
+// global listener volume. The crowd's decision tick reads UseOnlyLQ. Depends on
+// render/render_settings, audio/audio_listener and platform/device_feedback.
 #pragma once
 
 namespace game {
@@ -16,12 +17,15 @@ public:
     static bool IsMuted() { return isMuted_; }
     static bool isDebugEnabled() { return isDebugEnabled_; }
     static bool IsFogEnabled();  // the engine's scene-wide fog switch
+    // The camera's shake on hits; on unless the system asks for reduced motion.
+    static bool IsCameraShakeOn();
 
     static void SetOnlyLQ(bool state);
     static void SetFog(bool state);
     static void SetMSAA(bool state);  // 2 samples when on, 0 when off
     static void SetMute(bool state);  // listener volume 0 when muted, 1 when not
     static void SetDebug(bool state);
+    static void SetCameraShake(bool state);
 
     // Back to the start-of-run flags (tests). The engine's fog, anti-aliasing and listener
     // volume are the engine's to reset.
@@ -31,6 +35,7 @@ private:
     static inline bool useOnlyLQ_ = false;       // never the crowd's highest detail level
     static inline bool isMuted_ = false;         // listener volume held at 0
     static inline bool isDebugEnabled_ = false;  // debug panel and debug aids wanted
+    static inline int cameraShake_ = -1;         // -1: not chosen yet (the system's wish)
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/widgets.h"
+#include "game/hud/hero_status_manager.h"
 #include "game/hud/settings.h"
 #include "game/hud/time_manager.h"
 #include "game/localization/loc.h"
@@ -56,6 +57,8 @@ void SettingsMenuController::OnPauseClick() {
 
 void SettingsMenuController::OpenMenu() {
     if (!menuPanel) return;
+    // One panel at a time: the pause menu replaces the hero panel.
+    if (HeroStatusManager* hero = HeroStatusManager::Instance()) hero->ClosePanel();
     menuPanel->SetActive(true);
     ColorPauseButton(MENU_OPEN_COLOR);
     UpdateUI();
@@ -109,6 +112,11 @@ void SettingsMenuController::OnLanguageToggleClick() {
     Loc::ToggleLanguage();
 }
 
+void SettingsMenuController::OnShakeToggleClick() {
+    Settings::SetCameraShake(!Settings::IsCameraShakeOn());
+    UpdateUI();
+}
+
 void SettingsMenuController::UpdateUI() {
     SetKeyedText(fogButtonText, Settings::IsFogEnabled(), "fog_on", "fog_off");
     SetKeyedText(muteButtonText, Settings::IsMuted(), "mute_on", "mute_off");
@@ -116,6 +124,7 @@ void SettingsMenuController::UpdateUI() {
     SetKeyedText(lqButtonText, Settings::UseOnlyLQ(), "lq_on", "lq_off");
     SetKeyedText(debugButtonText, Settings::isDebugEnabled(), "debug_on", "debug_off");
     SetKeyedText(langButtonText, true, "lang_btn", "lang_btn");
+    SetKeyedText(shakeButtonText, Settings::IsCameraShakeOn(), "shake_on", "shake_off");
 }
 
 // The pause button must show the menu state whenever there is a menu; a scene that forgot to

@@ -1,10 +1,10 @@
 // settings_menu_controller.h — the in-game pause menu.
 //
 // The pause button opens the menu and pauses the game (a second press closes it as continue
-// does); the option buttons toggle fog, anti-aliasing, low quality, mute, debug and the
-// language; the speed button toggles fast-forward. The six button texts show the live state in
-// the current language and are rewritten when the language changes. Every scene reference may
-// be absent: the step that needs it is skipped. Without a TimeManager the menu still opens and
+// does); the option buttons toggle fog, anti-aliasing, low quality, mute, debug, the camera
+// shake and the language; the speed button toggles fast-forward. The six button texts show the live
+// state in the current language and are rewritten when the language changes. Every scene reference
+// may be absent: the step that needs it is skipped. Without a TimeManager the menu still opens and
 // closes, but nothing pauses or speeds up. Depends on ui/widgets, hud/settings,
 // hud/time_manager and localization/loc.
 #pragma once
@@ -32,6 +32,7 @@ public:
     eng::Text* muteButtonText = nullptr;     // "Mute: On" / "Mute: Off"
     eng::Text* debugButtonText = nullptr;    // "Debug: On" / "Debug: Off"
     eng::Text* langButtonText = nullptr;     // names the current language
+    eng::Text* shakeButtonText = nullptr;    // "Shake: On" / "Shake: Off"
 
     void OnPauseClick();
     void OnContinueClick();
@@ -42,6 +43,7 @@ public:
     void OnMSAAToggleClick();
     void OnLQToggleClick();
     void OnLanguageToggleClick();
+    void OnShakeToggleClick();
 
     bool isMenuOpened() const { return _isMenuOpened; }
 

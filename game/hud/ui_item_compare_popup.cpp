@@ -11,6 +11,7 @@
 #include "engine/ui/widgets.h"
 #include "game/hud/time_manager.h"
 #include "game/hud/ui_slot_view.h"
+#include "game/localization/loc.h"
 
 namespace game {
 
@@ -58,9 +59,11 @@ void UIItemComparePopup::RefreshUI() {
                CompareIndicator(_equippedItem, _pendingItem));
     // Keeping the equipped item scraps the new one, and the other way round.
     if (equippedScrapHint && _pendingItem)
-        equippedScrapHint->SetText(fmt::format("Оставить (+{0} XP)", _pendingItem->ScrapXP()));
+        equippedScrapHint->SetText(
+            fmt::format(fmt::runtime(Loc::Get("popup_keep")), _pendingItem->ScrapXP()));
     if (pendingScrapHint && _equippedItem)
-        pendingScrapHint->SetText(fmt::format("Заменить (+{0} XP)", _equippedItem->ScrapXP()));
+        pendingScrapHint->SetText(
+            fmt::format(fmt::runtime(Loc::Get("popup_replace")), _equippedItem->ScrapXP()));
 }
 
 void UIItemComparePopup::RenderCard(const EquipmentItemPtr& item, eng::Image* icon, eng::Image* bg,

@@ -2,6 +2,9 @@
 // Depends on hud/{ui_item_tooltip,ui_slot_view}, ui/widgets, scene/game_object, fmt.
 #include "game/hud/ui_item_tooltip.h"
 
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+
 #include <fmt/format.h>
 
 #include "engine/scene/game_object.h"
@@ -26,11 +29,29 @@ void UIItemTooltip::Show(const EquipmentItemPtr& item) {
     if (titleText)
         titleText->SetText(fmt::format("{0} <b>{1}</b>", ItemName(*item), RankName(item->rank)));
     if (statsText) statsText->SetText(item->GetStatsDescription());
+    _pinned = false;
+    _shownFrame = eng::Time::FrameCount();
     gameObject()->SetActive(true);
 }
 
 void UIItemTooltip::Hide() {
+    _pinned = false;
     gameObject()->SetActive(false);
+}
+
+void UIItemTooltip::Pin() {
+    _pinned = gameObject()->activeSelf();
+}
+
+// A pinned tooltip closes at the next press, wherever it lands (a press on a slot shows that
+// slot's item again in the same frame).
+void UIItemTooltip::Update() {
+    if (!_pinned || _shownFrame == eng::Time::FrameCount()) return;
+    for (int i = 0; i < eng::Input::touchCount(); ++i) {
+        if (eng::Input::GetTouch(i).phase != eng::TouchPhase::Began) continue;
+        Hide();
+        return;
+    }
 }
 
 }  // namespace game

@@ -1,9 +1,12 @@
 // ui_item_tooltip.h — the details of an equipped item while its slot is pressed or hovered.
 //
 // Icon, rank colour, "<name> <b><rank></b>" and the stat lines. Hidden when it wakes; the slot
-// views show and hide it. It stays where the scene placed it. The last to wake is Instance.
-// Depends on equipment/equipment_item, ui/widgets, hud/ui_slot_view.
+// views show and hide it. A slot tapped (pressed and let go on it at once, as a mouse click)
+// pins it: it then stays until the next press anywhere. It stays where the scene placed it. The
+// last to wake is Instance. Depends on equipment/equipment_item, ui/widgets, hud/ui_slot_view.
 #pragma once
+
+#include <cstdint>
 
 #include "engine/scene/component.h"
 #include "game/equipment/equipment_item.h"
@@ -28,13 +31,19 @@ public:
     // Fills in `item` and shows the tooltip; nothing without an item.
     void Show(const EquipmentItemPtr& item);
     void Hide();
+    // Keeps the shown tooltip up after the finger lifts, until the next press anywhere.
+    void Pin();
+    bool IsPinned() const { return _pinned; }
 
 protected:
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
     static inline UIItemTooltip* instance_ = nullptr;
+    bool _pinned = false;      // stays up after the finger lifted
+    uint64_t _shownFrame = 0;  // the frame of the last Show: its own press does not close it
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "engine/core/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/widgets.h"
 #include "game/hud/ui_item_tooltip.h"
@@ -71,13 +72,25 @@ void UISlotView::OnPointerEnter(const eng::PointerEventData&) {
     ShowTooltip();
 }
 void UISlotView::OnPointerDown(const eng::PointerEventData&) {
+    _pressedAt = eng::Time::RealtimeSinceStartup();
+    _pressed = true;
     ShowTooltip();
 }
 void UISlotView::OnPointerExit(const eng::PointerEventData&) {
-    HideTooltip();
+    _pressed = false;
+    const UIItemTooltip* tooltip = UIItemTooltip::Instance();
+    if (!tooltip || !tooltip->IsPinned()) HideTooltip();
 }
+// A press let go at once is a tap (a click): the tooltip stays until the next press. A press
+// held longer is a look while held, over when the finger lifts.
 void UISlotView::OnPointerUp(const eng::PointerEventData&) {
-    HideTooltip();
+    const bool tap = _pressed && eng::Time::RealtimeSinceStartup() - _pressedAt <= TAP_SECONDS;
+    _pressed = false;
+    UIItemTooltip* tooltip = UIItemTooltip::Instance();
+    if (tap && currentItem_ && tooltip)
+        tooltip->Pin();
+    else
+        HideTooltip();
 }
 
 }  // namespace game

@@ -27,6 +27,7 @@ class UISlotView : public eng::Component,
                    public eng::IPointerUpHandler {
 public:
     static constexpr eng::Color EMPTY_FRAME_COLOR{0.2f, 0.2f, 0.2f, 0.5f};
+    static constexpr float TAP_SECONDS = 0.3f;  // a press let go sooner pins the tooltip
 
     // Set in the scene.
     EquipSlotType slotType = EquipSlotType::Weapon;  // the slot this view stands for
@@ -50,6 +51,8 @@ private:
     static void HideTooltip();
 
     EquipmentItemPtr currentItem_;  // the equipped item, or none
+    float _pressedAt = 0;           // real clock at the last press on the slot
+    bool _pressed = false;          // a press began here and has not left or lifted
 };
 
 // What the slot, the popup's cards and the tooltip show of an item. An item without a base

@@ -110,6 +110,13 @@ constexpr Row ROWS[] = {
     {"period_break", "Break", "Перемена"},               // 83
     {"period_closing", "After School", "После уроков"},  // 84
     {"school_day", "School Day", "Учебный день"},        // 85
+    // The compare popup's two choices ({0}: the experience the scrapped item gives), the sword
+    // button and the pause menu's camera-shake switch.
+    {"popup_keep", "Keep (+{0} XP)", "Оставить (+{0} XP)"},        // 86
+    {"popup_replace", "Replace (+{0} XP)", "Заменить (+{0} XP)"},  // 87
+    {"attack_btn", "ATTACK", "АТАКА"},                             // 88
+    {"shake_on", "Shake: On", "Тряска: Вкл"},                      // 89
+    {"shake_off", "Shake: Off", "Тряска: Выкл"},                   // 90
 };
 
 using Table = std::unordered_map<std::string_view, const Row*>;

@@ -9,12 +9,14 @@
 #include "engine/core/log.h"
 #include "engine/core/rotation.h"
 #include "engine/core/time.h"
+#include "engine/input/gamepad.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/crowd/entity_manager.h"
+#include "game/player/camera_shake.h"
 #include "game/player/input_manager.h"
 
 namespace game {
@@ -23,8 +25,12 @@ using eng::Vec3;
 
 namespace {
 
-constexpr float WALL_GAP = 0.1f;      // metres kept between the camera sphere and a wall
-constexpr float MIN_DISTANCE = 0.5f;  // the camera never comes nearer than this
+constexpr float WALL_GAP = 0.1f;           // metres kept between the camera sphere and a wall
+constexpr float HEAD_HEIGHT = 1.55f;       // the player's head above her feet at height scale 1
+constexpr float MIN_VIEW_DISTANCE = 1.5f;  // metres from her head the camera tries to keep
+constexpr float RISE_STEP = 10.0f;         // degrees per try when climbing over a wall
+constexpr float MAX_RISE_PITCH = 89.0f;    // at most straight down on her
+constexpr float RISE_SHARPNESS = 4.0f;     // per second, the easing back down
 
 // Share of the remaining way covered this frame at `sharpness` per second.
 float EaseFactor(float sharpness, float dt) {
@@ -62,6 +68,11 @@ void CameraController::RecalculateAspect() {
 
 void CameraController::Update() {
     if (InputManager::IsCameraDirty()) Turn(InputManager::CameraDelta());
+    // A gamepad's right stick turns at up to padTurnSpeed, on the real clock (pause and slow
+    // motion keep the camera's feel); stick up looks up.
+    const eng::Vec2 pad = eng::Gamepad::RightStick();
+    if (pad != eng::Vec2(0.0f) && sensitivity > 0)
+        Turn(pad * (padTurnSpeed / sensitivity * eng::Time::UnscaledDeltaTime()));
 }
 
 void CameraController::Turn(eng::Vec2 dragPixels) {
@@ -90,11 +101,45 @@ void CameraController::LateUpdate() {
     }
     EaseFocus(player, height, eng::Time::DeltaTime());
 
-    const eng::Quat rot = eng::EulerDeg(_pitch, _yaw, 0);
-    const Vec3 dir = rot * Vec3(0, 0, -1);
-    float dist = _cachedDistance * (1.0f + (s - 1.0f) * eng::Clamp01(distanceScaleInfluence));
-    dist = PulledInDistance(dir, dist);
-    _transform->SetPositionAndRotation(_currentFocus + dir * dist, rot);
+    const float dist = _cachedDistance * (1.0f + (s - 1.0f) * eng::Clamp01(distanceScaleInfluence));
+    const Vec3 head = player + Vec3(0, HEAD_HEIGHT * s, 0);
+    // Pressed against a wall the camera rises over her at once, instead of ending in her head,
+    // and settles back down eased when the wall is behind it.
+    const float rise = RiseOverWalls(head, dist);
+    if (rise > _rise)
+        _rise = rise;
+    else
+        _rise += (rise - _rise) * EaseFactor(RISE_SHARPNESS, eng::Time::UnscaledDeltaTime());
+    const float pitch = std::min(_pitch + _rise, MAX_RISE_PITCH);
+    const eng::Quat rot = eng::EulerDeg(pitch, _yaw, 0);
+    // A shake only turns the camera: its place stays the cleared one.
+    const eng::Quat shake =
+        CameraShake::Step(eng::Time::UnscaledDeltaTime(), eng::Time::RealtimeSinceStartup());
+    _transform->SetPositionAndRotation(
+        ClearedPosition(head, _currentFocus + rot * Vec3(0, 0, -1) * dist), rot * shake);
+}
+
+// Degrees the orbit climbs above the player's pitch so the camera clears what stands behind
+// her by at least MIN_VIEW_DISTANCE: 0 in the open; else the first step up that is clear
+// enough, or the one that gets farthest.
+float CameraController::RiseOverWalls(const Vec3& head, float dist) const {
+    const auto clearance = [&](float pitch) {
+        const Vec3 dir = eng::EulerDeg(pitch, _yaw, 0) * Vec3(0, 0, -1);
+        return glm::distance(ClearedPosition(head, _currentFocus + dir * dist), head);
+    };
+    float best = clearance(_pitch);
+    if (best >= MIN_VIEW_DISTANCE) return 0;
+    float bestRise = 0;
+    for (int step = 1; _pitch < MAX_RISE_PITCH; ++step) {
+        const float pitch = std::min(_pitch + RISE_STEP * static_cast<float>(step), MAX_RISE_PITCH);
+        const float c = clearance(pitch);
+        if (c > best + 0.05f) {
+            best = c;
+            bestRise = pitch - _pitch;
+        }
+        if (best >= MIN_VIEW_DISTANCE || pitch >= MAX_RISE_PITCH) break;
+    }
+    return bestRise;
 }
 
 void CameraController::EaseFocus(const Vec3& player, float height, float dt) {
@@ -105,11 +150,19 @@ void CameraController::EaseFocus(const Vec3& player, float height, float dt) {
     _currentFocus.y += (player.y + height - _currentFocus.y) * b;
 }
 
-float CameraController::PulledInDistance(const Vec3& dir, float dist) const {
+// The way is swept from the player's head, which her body keeps clear of every wall, rather
+// than from the eased focus, which can lag round a corner or into a wall: whatever the sphere
+// meets first pulls the camera in on her side of it, so nothing stands between the camera and
+// her head and the camera never ends inside scenery.
+Vec3 CameraController::ClearedPosition(const Vec3& head, const Vec3& wanted) const {
+    const Vec3 way = wanted - head;
+    const float length = glm::length(way);
+    if (length < 1e-4f) return wanted;
+    const Vec3 dir = way / length;
     eng::RaycastHit hit;
-    if (!eng::Physics::SphereCast(_currentFocus, collisionRadius, dir, dist, collisionMask, &hit))
-        return dist;
-    return std::max(hit.distance - WALL_GAP, MIN_DISTANCE);
+    if (!eng::Physics::SphereCast(head, collisionRadius, dir, length, collisionMask, &hit))
+        return wanted;
+    return head + dir * std::max(hit.distance - WALL_GAP, 0.0f);
 }
 
 }  // namespace game

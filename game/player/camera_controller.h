@@ -2,11 +2,13 @@
 //
 // It follows slot 0 at a distance and height that grow on portrait screens and with the player
 // character's height scale, turns by the camera finger's drag, eases toward the player (fast
-// horizontally, slower vertically, independent of the frame rate) and pulls in when level
-// geometry lies between the player and the camera. On screens narrower than 16:9 its vertical
-// field of view widens to keep the 16:9 horizontal view, up to a cap. Depends on
-// crowd/entity_manager, player/input_manager, render/camera, physics/physics, platform/platform,
-// core/{rotation,time,log}.
+// horizontally, slower vertically, independent of the frame rate) and pulls in, on the
+// player's side, when level geometry lies between the player's head and the camera; when that
+// would bring it nearer than 1.5 m to her head it climbs over her (up to nearly straight down)
+// until it is clear. On screens
+// narrower than 16:9 its vertical field of view widens to keep the 16:9 horizontal view, up to a
+// cap. Depends on crowd/entity_manager, player/input_manager, render/camera, physics/physics,
+// platform/platform, core/{rotation,time,log}.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +57,7 @@ public:
     float verticalSharpness = 5;                     // per second, vertical easing
     eng::LayerMask collisionMask = 0;                // what blocks the camera (scene)
     float collisionRadius = 0.25f;                   // metres, the swept sphere
+    float padTurnSpeed = 150;                        // degrees a second, gamepad stick at full
 
     // Turns the orbit by a drag in pixels: right turns right, down tilts the view down.
     void Turn(eng::Vec2 dragPixels);
@@ -75,10 +78,12 @@ protected:
 private:
     float HeightScale() const;
     void EaseFocus(const eng::Vec3& player, float height, float dt);
-    float PulledInDistance(const eng::Vec3& dir, float dist) const;
+    eng::Vec3 ClearedPosition(const eng::Vec3& head, const eng::Vec3& wanted) const;
+    float RiseOverWalls(const eng::Vec3& head, float dist) const;
 
     float _yaw = 0;     // degrees about the vertical, not wrapped
     float _pitch = 15;  // degrees, positive looks down
+    float _rise = 0;    // degrees the orbit has climbed over a wall behind her (eased)
     eng::Transform* _transform = nullptr;
     eng::Camera* _cam = nullptr;    // on this object; may be none
     eng::Vec3 _currentFocus{0.0f};  // the point the camera orbits

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/string_id.h"
 #include "engine/core/time.h"
+#include "engine/input/gamepad.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "game/crowd/entity_manager.h"
@@ -120,11 +121,11 @@ void InputManager::Update() {
 }
 
 // W/A/S/D stand in for the stick while no finger holds it: a full key press runs, a diagonal
-// is as long as a straight one.
+// is as long as a straight one. Without a key held, a gamepad's left stick steers.
 eng::Vec2 InputManager::KeyboardStick() const {
-    if (!_controls) return eng::Vec2(0.0f);
-    const eng::Vec2 k = _controls->Player().ReadMove();
+    const eng::Vec2 k = _controls ? _controls->Player().ReadMove() : eng::Vec2(0.0f);
     const float sq = glm::dot(k, k);
+    if (sq == 0.0f) return eng::Gamepad::LeftStick();
     return sq > 1.0f ? k / std::sqrt(sq) : k;
 }
 

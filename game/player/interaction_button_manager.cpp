@@ -1,6 +1,6 @@
 // interaction_button_manager.cpp — what each action button does.
 // Depends on player/{interaction_button_manager,input_manager}, crowd/entity_manager,
-// equipment/anvil_manager, ui/widgets, core/log.
+// equipment/anvil_manager, localization/loc, ui/widgets, core/log.
 #include "game/player/interaction_button_manager.h"
 
 #include "engine/core/log.h"
@@ -8,6 +8,7 @@
 #include "engine/ui/widgets.h"
 #include "game/crowd/entity_manager.h"
 #include "game/equipment/anvil_manager.h"
+#include "game/localization/loc.h"
 #include "game/player/input_manager.h"
 
 namespace game {
@@ -26,7 +27,19 @@ void InteractionButtonManager::OnDestroy() {
 
 void InteractionButtonManager::Start() {
     gameObject()->SetActive(true);
-    if (buttonText) buttonText->SetText("ATTACK");
+    RefreshLabel();
+}
+
+void InteractionButtonManager::OnEnable() {
+    Loc::OnLanguageChanged.Subscribe<&InteractionButtonManager::RefreshLabel>(this);
+}
+
+void InteractionButtonManager::OnDisable() {
+    Loc::OnLanguageChanged.Unsubscribe<&InteractionButtonManager::RefreshLabel>(this);
+}
+
+void InteractionButtonManager::RefreshLabel() {
+    if (buttonText) buttonText->SetText(Loc::Get("attack_btn"));
 }
 
 void InteractionButtonManager::Attack(int action) {

@@ -40,10 +40,13 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
     static void Attack(int action);
+    void RefreshLabel();  // the sword button's label in the current language
 
     static inline InteractionButtonManager* instance_ = nullptr;
 };

@@ -14,7 +14,30 @@
 
 namespace game {
 
+using eng::Quat;
 using eng::Vec3;
+
+namespace {
+
+// The shortest rotation turning unit vector `from` onto unit vector `to`.
+Quat FromTo(Vec3 from, Vec3 to) {
+    const float c = glm::dot(from, to);
+    if (c > 0.99999f) return Quat(1, 0, 0, 0);
+    if (c < -0.99999f) {
+        Vec3 axis = glm::cross(Vec3(1, 0, 0), from);
+        if (glm::dot(axis, axis) < 1e-6f) axis = glm::cross(Vec3(0, 1, 0), from);
+        return glm::angleAxis(3.14159265f, glm::normalize(axis));
+    }
+    const Vec3 axis = glm::cross(from, to);
+    return glm::normalize(Quat(1 + c, axis.x, axis.y, axis.z));
+}
+
+// The rotation of the frame the strand hangs in (the head), identity for a parentless root.
+Quat HeadRotation(const eng::Transform& root) {
+    return root.parent() ? root.parent()->rotation() : Quat(1, 0, 0, 0);
+}
+
+}  // namespace
 
 void VerletIntegrationJob::Execute(int i) const {
     if (i == 0) return;  // the anchor follows the root
@@ -47,6 +70,14 @@ void DistanceConstraintJob::Execute() const {
     }
 }
 
+void LengthLimitJob::Execute() const {
+    for (int k = 0; k + 1 < Positions.length; ++k) {
+        const Vec3 delta = Positions[k + 1] - Positions[k];
+        const float d = glm::length(delta);
+        if (d > BoneLengths[k]) Positions[k + 1] = Positions[k] + delta * (BoneLengths[k] / d);
+    }
+}
+
 void ApplyPositionsJob::Execute(int i) const {
     Bones.SetPosition(i, Positions[i]);
 }
@@ -75,9 +106,19 @@ void SimpleVerletChain::InitializeChain() {
     positions.Allocate(n);
     previousPositions.Allocate(n);
     boneLengths.Allocate(n - 1);
+    restRotations.Allocate(n);
+    restDirections.Allocate(n);
+    const Quat toHead = glm::inverse(HeadRotation(*rootBone));
     for (int k = 0; k < n; ++k) {
         positions[k] = previousPositions[k] = bones[static_cast<size_t>(k)]->position();
-        if (k >= 1) boneLengths[k - 1] = glm::distance(positions[k - 1], positions[k]);
+        restRotations[k] = toHead * bones[static_cast<size_t>(k)]->rotation();
+        restDirections[k] = Vec3(0.0f);
+        if (k >= 1) {
+            boneLengths[k - 1] = glm::distance(positions[k - 1], positions[k]);
+            if (boneLengths[k - 1] > 1e-6f)
+                restDirections[k - 1] =
+                    toHead * ((positions[k] - positions[k - 1]) / boneLengths[k - 1]);
+        }
     }
     transformAccessArray.Allocate(bones.data(), n);
     isInitialized = true;
@@ -88,7 +129,29 @@ void SimpleVerletChain::CompleteJobs() {
     jobHandle = {};
     if (!_writeBackPending) return;
     _writeBackPending = false;
-    transformAccessArray.ApplyPositions(1);  // the anchor stays on the animated body
+    // The jobs simulated around last frame's anchor; the head has moved on since.
+    ApplyToBones(rootBone->position() - _simulatedAnchor);
+}
+
+void SimpleVerletChain::ApplyToBones(Vec3 shift) {
+    const int n = transformAccessArray.length();
+    const Quat head = HeadRotation(*rootBone);
+    for (int k = 0; k + 1 < n; ++k) {
+        eng::Transform* bone = transformAccessArray[k];
+        eng::Transform* next = transformAccessArray[k + 1];
+        if (!bone || !next) return;
+        const Vec3 target = transformAccessArray.PendingPosition(k + 1) + shift;
+        // Bone k turned from its rest pose so its rest direction points at its next point.
+        const Vec3 rest = restDirections[k];
+        const Vec3 toNext = target - bone->position();
+        const float len = glm::length(toNext);
+        if (len > 1e-6f && glm::dot(rest, rest) > 0.5f) {
+            const Vec3 restWorld = head * rest;
+            bone->SetRotation(
+                glm::normalize(FromTo(restWorld, toNext / len) * head * restRotations[k]));
+        }
+        next->SetPosition(target);  // after its parent turned, which carried it along
+    }
 }
 
 void SimpleVerletChain::ResyncToBones() {
@@ -104,7 +167,7 @@ void SimpleVerletChain::LateUpdate() {
         ResyncToBones();
     }
     const int n = positions.Length();
-    positions[0] = rootBone->position();
+    positions[0] = _simulatedAnchor = rootBone->position();
 
     VerletIntegrationJob integrate{positions.Span(), previousPositions.Span(),
                                    eng::Physics::Gravity() * gravityScale, damping,
@@ -122,6 +185,9 @@ void SimpleVerletChain::LateUpdate() {
 
     const DistanceConstraintJob relax{positions.Span(), boneLengths.Span(), stiffness};
     for (int pass = 0; pass < constraintIterations; ++pass) h = eng::JobSystem::Schedule(relax, h);
+    // The limit closes the relaxation; a chain with no passes moves its points freely.
+    if (constraintIterations > 0)
+        h = eng::JobSystem::Schedule(LengthLimitJob{positions.Span(), boneLengths.Span()}, h);
 
     const ApplyPositionsJob writeBack{positions.Span(), transformAccessArray.Writer()};
     jobHandle = eng::JobSystem::ScheduleParallelFor(writeBack, n, BATCH_SIZE, h);
@@ -148,6 +214,8 @@ void SimpleVerletChain::Release() {
     if (positions.IsCreated()) positions.Dispose();
     if (previousPositions.IsCreated()) previousPositions.Dispose();
     if (boneLengths.IsCreated()) boneLengths.Dispose();
+    if (restRotations.IsCreated()) restRotations.Dispose();
+    if (restDirections.IsCreated()) restDirections.Dispose();
     if (transformAccessArray.IsCreated()) transformAccessArray.Dispose();
     isInitialized = false;
 }

@@ -4,12 +4,16 @@
 // and keeps one point per bone in persistent buffers. Each late update it completes the
 // previous frame's jobs, puts the anchor (point 0) on the animated root, and schedules Verlet
 // integration under scaled gravity, one push-out pass per collider (capsules used as spheres),
-// `constraintIterations` length-relaxation passes and the write-back, as one strict chain of
-// jobs that runs on the workers while the frame renders. The write-back fills the bones'
-// pending world positions; they are applied to the bones (all but the anchor, which stays where
-// animation put it) on the main thread when the next late update has completed the jobs, so no
-// job ever touches the scene graph. Destroying the component waits for its jobs, then frees
-// the buffers. Depends on jobs/*, physics/collider, scene, core/time.
+// `constraintIterations` length-relaxation passes closed by a pass that lets no segment stretch
+// past its rest length (so no game speed or frame time can pull a strand off its root) and
+// the write-back, as one strict chain of jobs that runs on the workers while the frame
+// renders. The write-back fills the bones' pending world positions; they are applied to the
+// bones (all but the anchor, which stays where animation put it) on the main thread when the
+// next late update has completed the jobs, moved along by however far the anchor has gone
+// since, and each bone is turned to point at the next one, so the pieces hung on the bones
+// stay a joined strand on the head. No job ever touches the scene graph. Destroying the
+// component waits for its jobs, then frees the buffers. Depends on jobs/*, physics/collider,
+// scene, core/time.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +58,14 @@ struct DistanceConstraintJob {
     void Execute() const;
 };
 
+// One pass from the anchor outwards: a segment longer than its rest length is pulled back to
+// it by moving its outer point, so every point stays within the strand's length of the anchor.
+struct LengthLimitJob {
+    eng::JobSpan<eng::Vec3> Positions;
+    eng::JobSpan<float> BoneLengths;
+    void Execute() const;
+};
+
 // Writes each point as its bone's pending world position.
 struct ApplyPositionsJob {
     eng::JobSpan<eng::Vec3> Positions;
@@ -85,15 +97,19 @@ private:
 
     void InitializeChain();
     static void AddChildrenRecursive(eng::Transform* bone, std::vector<eng::Transform*>& list);
-    void CompleteJobs();   // waits for the frame's jobs and applies their bone positions
-    void ResyncToBones();  // points back onto the bones, at rest
+    void CompleteJobs();  // waits for the frame's jobs and applies their bone positions
+    void ApplyToBones(eng::Vec3 shift);  // pending positions + shift, each bone aimed down
+    void ResyncToBones();                // points back onto the bones, at rest
     void Release();
 
     eng::PersistentArray<eng::Vec3> positions;          // current world positions
     eng::PersistentArray<eng::Vec3> previousPositions;  // positions of the previous step
     eng::PersistentArray<float> boneLengths;            // rest distance of point k to k + 1
+    eng::PersistentArray<eng::Quat> restRotations;      // bone k's rest rotation, head frame
+    eng::PersistentArray<eng::Vec3> restDirections;     // rest k → k + 1 unit, head frame
     eng::TransformAccessArray transformAccessArray;     // the bones, for the write-back
     eng::JobHandle jobHandle;                           // last job of the frame's chain
+    eng::Vec3 _simulatedAnchor{0.0f};                   // the anchor the jobs in flight used
     bool isInitialized = false;                         // buffers exist
     bool _writeBackPending = false;                     // jobs wrote positions not yet applied
     bool _resync = false;                               // disabled since the last step

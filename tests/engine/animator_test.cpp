@@ -294,8 +294,10 @@ TEST_F(AnimatorTest, EntersTheDefaultStateOnTheFirstUpdate) {
     RunFrames(1);
     EXPECT_THAT(hooks.EntersAndExits(), ElementsAre("enter Locomotion"));
     ASSERT_EQ(hooks.Updates("Locomotion").size(), 1u);
-    EXPECT_EQ(hooks.Updates("Locomotion")[0]->normalizedTime, 0.0f);
-    EXPECT_NEAR(Norm(), DT / 1.0f, 1e-6f);  // idle: one second long
+    // The update hook sees the time this update reached (idle: one second long).
+    EXPECT_NEAR(hooks.Updates("Locomotion")[0]->normalizedTime, DT / 1.0f, 1e-6f);
+    EXPECT_EQ(hooks.EnterExitCalls()[0]->normalizedTime, 0.0f);
+    EXPECT_NEAR(Norm(), DT / 1.0f, 1e-6f);
     RunFrames(2);
     EXPECT_THAT(hooks.EntersAndExits(), ElementsAre("enter Locomotion"));
     EXPECT_EQ(hooks.Updates("Locomotion").size(), 3u);
@@ -459,11 +461,13 @@ TEST_F(AnimatorTest, NormalisedTimeFollowsLengthAndTheSpeedParameter) {
         EXPECT_EQ(info.speed, k.attackSpeed);
         EXPECT_EQ(info.length, 0.8f);
         EXPECT_FALSE(info.loop);
-        // The hook sees the time reached before its update's advance: 0, one step, two, ...
+        // The hook sees the time its update reached: one step, two, ... so a hit at 35 % lands
+        // in the very update that gets there.
         const std::vector<const Hook*> updates = hooks.Updates("Attack");
         ASSERT_EQ(updates.size(), static_cast<size_t>(reached));
         for (size_t i = 0; i < updates.size(); ++i)
-            EXPECT_NEAR(updates[i]->normalizedTime, i * DT * k.attackSpeed / 0.8f, 1e-4f);
+            EXPECT_NEAR(updates[i]->normalizedTime, (i + 1) * DT * k.attackSpeed / 0.8f, 1e-4f);
+        EXPECT_GE(updates.back()->normalizedTime, 0.35f);
     }
 }
 
@@ -549,7 +553,8 @@ TEST_F(AnimatorTest, AHookThatCallsPlaySwitchesAtOnceAndItsHooksRunNextUpdate) {
     RunFrames(1);
     EXPECT_THAT(hooks.EntersAndExits(), ElementsAre("enter Locomotion", "exit Locomotion",
                                                     "enter Attack", "exit Attack", "enter Dead"));
-    EXPECT_EQ(hooks.calls.back().normalizedTime, 0.0f);
+    EXPECT_EQ(hooks.EnterExitCalls().back()->normalizedTime, 0.0f);
+    EXPECT_NEAR(hooks.calls.back().normalizedTime, DT, 1e-6f);  // its first update, advanced
     EXPECT_NEAR(Norm(), DT, 1e-6f);
 }
 

@@ -58,6 +58,20 @@ TEST_F(AnvilManagerTest, StartShowsTheChargesAndSumsTheEmptySlots) {
     EXPECT_EQ(links.statRefreshes, 1);
 }
 
+TEST_F(AnvilManagerTest, TheBadgeCountsToNinetyNineThenReadsNinetyNinePlus) {
+    AnvilManager* anvil = MakeAnvil();  // starts with 3
+    struct Case {
+        int32_t add;
+        const char* shown;
+    };
+    const Case cases[] = {{6, "9"}, {90, "99"}, {1, "99+"}, {900, "99+"}};
+    for (const Case& c : cases) {
+        anvil->AppendCharges(c.add);
+        EXPECT_EQ(anvil->anvilCounterText->text(), c.shown) << anvil->CurrentCharges();
+    }
+    EXPECT_EQ(anvil->CurrentCharges(), 1000);  // the count itself is not capped
+}
+
 TEST_F(AnvilManagerTest, ThreeCraftsEmptyTheChargesAndAFourthChangesNothing) {
     AnvilManager* anvil = MakeAnvil();  // no popup: crafts for the filled slot are dropped
     for (int i = 0; i < 3; ++i) anvil->CraftRandomItem();

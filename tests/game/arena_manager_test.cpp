@@ -335,6 +335,22 @@ TEST_F(ArenaManagerTest, TheClockStandsStillWhileTheBossLivesAndTheBodyFollowsSl
     EXPECT_NEAR(body.up().y, 1.0f, 1e-5f);  // a pure yaw
 }
 
+// The hero's death ends the run: the clock stops at the time she fell (boss or not) and the
+// scene fades back to its default look once, so the boss fog never covers the overlay.
+TEST_F(ArenaManagerTest, TheHerosDeathStopsTheClockForGoodAndFadesToTheDefaultLookOnce) {
+    StartArena();
+    Access::ShowClockAt(*arena, 299.5f);
+    RunFrames(1);
+    const std::string shown = Clock();
+    const float seconds = arena->arenaSeconds();
+    crowd->SetState(0, EntityState::Dead);
+    RunFrames(120);
+    EXPECT_EQ(arena->arenaSeconds(), seconds);
+    EXPECT_EQ(Clock(), shown);
+    EXPECT_FALSE(arena->isBossSpawned()) << "no boss comes for a fallen hero";
+    EXPECT_EQ(environment.calls, (std::vector<EnvironmentCall>{{EnvironmentState::Default, 0.5f}}));
+}
+
 TEST_F(ArenaManagerTest, ASecondBossRequestWhileOneLivesIsIgnored) {
     StartArena();
     SpawnBossAtFive();

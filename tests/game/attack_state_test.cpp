@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "content/characters/clip_library.h"
 #include "engine/animation/animator.h"
+#include "engine/animation/animator_controller.h"
 #include "engine/render/trail.h"
 #include "forge_test_support.h"
 #include "game/player/attack_state_behaviour.h"
@@ -241,6 +243,48 @@ TEST_F(AttackStateTest, AStateWithAnEarlierHitTimeStrikesEarlier) {
     Pass({0.15f}, false);
     EXPECT_TRUE(hook.damageApplied());
     EXPECT_EQ(links.sounds, (Sounds{"BladeWhoosh", "BladeAttack", "BladeRing"}));
+}
+
+// Through the real animator and the real punch clip (0.6 s): the strike lands in the update
+// whose advance reaches 35 % of the clip, 13 frames of 1/60 s after the trigger (0.217 s >=
+// 0.21 s), not one frame later.
+TEST_F(AttackStateTest, WithTheRealPunchClipTheHitLandsInTheFrameThatReachesItsTime) {
+    const eng::AnimationClip* idle = content::FindClip("idle");
+    const eng::AnimationClip* punch = content::FindClip("punch");
+    ASSERT_TRUE(idle && punch);
+    ASSERT_FLOAT_EQ(punch->length, 0.6f);
+    ForceCriticals(false);
+    PlaceEnemy(2, Vec3(0, 0, 1.2f));
+    auto c = std::make_shared<eng::AnimatorController>();
+    c->parameters = {{"Punch", eng::AnimatorParameterType::Trigger, 0}};
+    eng::AnimatorLayerDef layer;
+    layer.name = "Base";
+    layer.defaultState = "Ready";
+    eng::AnimatorStateDef ready;
+    ready.name = "Ready";
+    ready.clip = idle;
+    eng::AnimatorTransition toPunch;
+    toPunch.destination = "Punch";
+    toPunch.conditions.push_back({eng::ConditionMode::If, "Punch", 0});
+    toPunch.duration = 0.05f;
+    ready.transitions.push_back(toPunch);
+    eng::AnimatorStateDef attack;
+    attack.name = "Punch";
+    attack.clip = punch;
+    attack.behaviours.push_back([] { return std::make_unique<AttackStateBehaviour>(); });
+    layer.states = {ready, attack};
+    c->layers.push_back(layer);
+    animator->SetController(c);
+    RunFrames(2);
+    links.sounds.clear();
+    animator->SetTrigger(eng::Animator::StringToHash("Punch"));
+    int hitFrame = 0;
+    for (int f = 1; f <= 40 && !hitFrame; ++f) {
+        RunFrames(1);
+        if (std::count(links.sounds.begin(), links.sounds.end(), std::string("BladeAttack")))
+            hitFrame = f;
+    }
+    EXPECT_EQ(hitFrame, 13);
 }
 
 }  // namespace

@@ -189,19 +189,21 @@ TEST_F(CameraControllerTest, TheSameMoveEasesAlikeAtThirtyFramesASecond) {
     EXPECT_NEAR(rig->currentFocus().x, 1 - std::exp(-18 * 0.1f), 1e-4f);
 }
 
-TEST_F(CameraControllerTest, WallsBehindPullTheCameraIn) {
+// The way to the camera is swept from the player's head (1.55 m up): a wall on it pulls the
+// camera in to 0.1 m short of the touching sphere, however near, never to the wall's far side.
+TEST_F(CameraControllerTest, WallsBehindPullTheCameraInOnThePlayersSide) {
     struct Case {
         const char* what;
-        float contact;  // metres the sphere travels before touching the wall
+        float contact;  // metres behind the head where the sphere touches the wall
         bool onMask;
-        float expected;
+        bool pulled;
     };
     const Case cases[] = {
-        {"a wall 1 m behind", 1.0f, true, 0.9f},
-        {"a wall 0.3 m behind: the minimum", 0.3f, true, 0.5f},
-        {"a wall 2.5 m behind", 2.5f, true, 2.4f},
-        {"a wall beyond the distance", 4.0f, true, 3.5f},
-        {"a wall on another layer", 1.0f, false, 3.5f},
+        {"a wall 1 m behind", 1.0f, true, true},
+        {"a wall 0.3 m behind: still in front of it", 0.3f, true, true},
+        {"a wall 2.5 m behind", 2.5f, true, true},
+        {"a wall beyond the distance", 4.0f, true, false},
+        {"a wall on another layer", 1.0f, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,14 +212,30 @@ TEST_F(CameraControllerTest, WallsBehindPullTheCameraIn) {
         SetUp();
         rig->collisionMask = eng::Layers::MaskOf(layers.enviroment);
         rig->Turn({0, 75});  // pitch 0: the camera looks along +z from straight behind
-        // A slab across the view, its face `contact` + the sphere's radius behind the focus.
+        // A slab across the view, its face `contact` + the sphere's radius behind the head.
         eng::GameObject* wall = eng::CreateGameObject("Wall");
         wall->layer = c.onMask ? layers.enviroment : layers.wall;
         wall->transform().SetPosition(Vec3(0, 1.4f, -(c.contact + 0.25f + 0.1f)));
         wall->AddComponent<eng::BoxCollider>(Vec3(10, 10, 0.2f));
         RunFrames(1);
-        EXPECT_NEAR(DistanceFromFocus(), c.expected, 2e-3f);
-        EXPECT_NEAR(glm::length(rig->transform().position() - Expected(c.expected)), 0.0f, 2e-3f);
+        const Vec3 head(0, 1.55f, 0);
+        const Vec3 wanted = Expected(3.5f);
+        const Vec3 at = rig->transform().position();
+        if (!c.pulled) {
+            EXPECT_NEAR(glm::length(at - wanted), 0.0f, 2e-3f);
+            continue;
+        }
+        // On her side of the wall, its sphere at least 0.1 m off the face; nearer than 1.5 m
+        // it has climbed over her to see her from above.
+        EXPECT_GE(at.z, -c.contact - 1e-3f) << "its sphere stays off the wall's face";
+        if (c.contact < 1.5f) {
+            EXPECT_GT(at.y, 1.6f) << "it climbed";
+            EXPECT_GT(rig->transform().forward().y, -1.0f);
+        } else {
+            EXPECT_NEAR(glm::length(glm::cross(at - head, glm::normalize(wanted - head))), 0.0f,
+                        2e-3f)
+                << "a plain pull-in along the way";
+        }
     }
 }
 

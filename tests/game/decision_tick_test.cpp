@@ -371,7 +371,9 @@ TEST_F(DecisionTickTest, ADyingEnemyNeitherChasesNorStrikes) {
     EXPECT_EQ(PlayerData().health, health);
 }
 
-TEST_F(DecisionTickBareTest, ThePlayersDeathEndsTheMatchOnceAndTheEnemiesKeepStriking) {
+// The strike that takes the last health ends the match; from then on the crowd stands down:
+// nobody chases or strikes the body, so no more damage and no more numbers over it.
+TEST_F(DecisionTickBareTest, ThePlayersDeathEndsTheMatchOnceAndTheCrowdStopsAttacking) {
     AttackCancelSpy cancel;
     CrowdLinks::input = &cancel;
     eng::test::LogCapture log;
@@ -386,20 +388,27 @@ TEST_F(DecisionTickBareTest, ThePlayersDeathEndsTheMatchOnceAndTheEnemiesKeepStr
     em->GetDataPool()[0].armor = 0;
     em->ToggleAutoHunt();
     em->SpawnEntity(2, 1, 1, Vec3(0, 0, 1), EntityState::Attack);
+    em->SpawnEntity(3, 1, 1, Vec3(0, 0, 6), EntityState::Walk);  // still on its way
     em->GetDataPool()[2].damage = 100;
     HotData& enemy = em->GetPool()[2];
 
-    for (int strike = 1; strike <= 3; ++strike) {
+    float healthAtDeath = 0;
+    for (int tick = 1; tick <= 3; ++tick) {
         enemy.animTime = 0.5f;
         enemy.attackCooldown = 0;
-        enemy.moveDirection = Vec3(1, 0, 0);
         EntityManagerTestAccess::DecisionTick(*em);
-        EXPECT_LT(em->GetDataPool()[0].health, 5.0f - 60.0f * static_cast<float>(strike));
+        if (tick == 1) healthAtDeath = em->GetDataPool()[0].health;
+        EXPECT_LT(healthAtDeath, 5.0f - 60.0f);
+        EXPECT_EQ(em->GetDataPool()[0].health, healthAtDeath) << "tick " << tick;
         EXPECT_EQ(em->GetPool()[0].state, EntityState::Dead);
         EXPECT_FALSE(em->IsAutoHunting());
-        EXPECT_EQ(cancel.calls, strike);
-        EXPECT_EQ(enemy.moveDirection, Vec3(0.0f));
+        EXPECT_EQ(cancel.calls, 1);
         EXPECT_TRUE(animator->GetBool(EntityManager::IsDeadHash));
+        if (tick > 1) {
+            EXPECT_EQ(enemy.state, EntityState::Idle);
+            EXPECT_EQ(em->GetPool()[3].state, EntityState::Idle);
+            EXPECT_EQ(em->GetPool()[3].moveDirection, Vec3(0.0f));
+        }
     }
     EXPECT_FALSE(TelegramBridge::Instance()->matchStarted());
     EXPECT_EQ(log.Count(eng::LogLevel::Info, "[Mock] EndMatch"), 1);

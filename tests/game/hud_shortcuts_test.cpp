@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "engine/input/gamepad.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/widgets.h"
@@ -129,6 +130,99 @@ TEST_F(HudShortcutsTest, AButtonThatIsNotInteractableIsNotClicked) {
     keys->forgeButton->interactable = false;
     Press(Key::F);
     EXPECT_EQ(clicks["Forge"], 0);
+}
+
+// Stands in for a platform's gamepad: holds one button down during the frames it is told to,
+// written in its Update, before the shortcuts read it.
+struct FakePad : eng::Component {
+    eng::PadButton button = eng::PadButton::South;
+    int framesDown = 0;
+    void Update() override {
+        eng::Gamepad::SetConnected(true);
+        eng::Gamepad::SetButton(button, framesDown-- > 0);
+    }
+};
+
+// The gamepad presses the same buttons: one press, one click, for what is open.
+TEST_F(HudShortcutsTest, GamepadButtonsClickTheirButtonsForWhatIsOpen) {
+    using eng::PadButton;
+    struct PadCase {
+        Open open;
+        PadButton button;
+        const char* clicked;
+    };
+    const PadCase cases[] = {
+        {Open::Nothing, PadButton::South, "Attack"},
+        {Open::Nothing, PadButton::West, "Punch"},
+        {Open::Nothing, PadButton::North, "Kick"},
+        {Open::Nothing, PadButton::East, ""},
+        {Open::Nothing, PadButton::LeftShoulder, "Forge"},
+        {Open::Nothing, PadButton::RightShoulder, "AutoHunt"},
+        {Open::Nothing, PadButton::Start, "Pause"},
+        {Open::Menu, PadButton::Start, "Pause"},
+        {Open::Menu, PadButton::South, ""},
+        {Open::Popup, PadButton::South, "Replace"},
+        {Open::Popup, PadButton::East, "Keep"},
+        {Open::Popup, PadButton::LeftShoulder, ""},
+        {Open::Death, PadButton::South, "Retry"},
+        {Open::Death, PadButton::East, "Home"},
+    };
+    // The fixture's shortcuts wait; a copy made after the pad reads it in the same frame.
+    FakePad* pad = eng::CreateGameObject("Pad")->AddComponent<FakePad>();
+    HudShortcuts* padKeys = eng::CreateGameObject("PadShortcuts")->AddComponent<HudShortcuts>();
+    padKeys->kickButton = keys->kickButton;
+    padKeys->attackButton = keys->attackButton;
+    padKeys->heavyPunchButton = keys->heavyPunchButton;
+    padKeys->autoHuntButton = keys->autoHuntButton;
+    padKeys->forgeButton = keys->forgeButton;
+    padKeys->pauseButton = keys->pauseButton;
+    padKeys->heroButton = keys->heroButton;
+    padKeys->speedButton = keys->speedButton;
+    padKeys->keepCardButton = keys->keepCardButton;
+    padKeys->replaceCardButton = keys->replaceCardButton;
+    padKeys->retryButton = keys->retryButton;
+    padKeys->homeButton = keys->homeButton;
+    padKeys->comparePopup = keys->comparePopup;
+    padKeys->menuPanel = keys->menuPanel;
+    padKeys->deathPanel = keys->deathPanel;
+    keys->SetEnabled(false);
+    for (const PadCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.button) << " open " << static_cast<int>(c.open));
+        keys->comparePopup->SetActive(c.open == Open::Popup);
+        keys->menuPanel->SetActive(c.open == Open::Menu);
+        keys->deathPanel->SetActive(c.open == Open::Death);
+        clicks.clear();
+        pad->button = c.button;
+        pad->framesDown = 4;  // held for a few frames: still one click
+        RunFrames(6);
+        int total = 0;
+        for (const auto& [name, n] : clicks) total += n;
+        EXPECT_EQ(total, *c.clicked ? 1 : 0);
+        if (*c.clicked) {
+            EXPECT_EQ(clicks[c.clicked], 1);
+        }
+    }
+    eng::Gamepad::Reset();
+}
+
+TEST(GamepadTest, SticksLoseTheirDeadZoneAndPointUp) {
+    struct Case {
+        eng::Vec2 raw;  // y down, as pads report
+        eng::Vec2 stick;
+    };
+    const Case cases[] = {
+        {{0.1f, -0.1f}, {0, 0}},                // inside the dead zone: rest
+        {{1, 0}, {1, 0}},                       // full right
+        {{0, -1}, {0, 1}},                      // pushed away: up
+        {{0, 0.6f}, {0, -0.5f}},                // (0.6 - 0.2) / 0.8 of the way down
+        {{1, 1}, {0.70710678f, -0.70710678f}},  // a corner is never longer than 1
+    };
+    for (const Case& c : cases) {
+        const eng::Vec2 v = eng::Gamepad::Shape(c.raw);
+        EXPECT_NEAR(v.x, c.stick.x, 1e-5f) << c.raw.x << "," << c.raw.y;
+        EXPECT_NEAR(v.y, c.stick.y, 1e-5f) << c.raw.x << "," << c.raw.y;
+    }
 }
 
 }  // namespace

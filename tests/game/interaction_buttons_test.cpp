@@ -79,6 +79,11 @@ TEST_F(InteractionButtonsTest, StartLabelsTheMainButton) {
     RunFrames(1);
     EXPECT_EQ(buttons->buttonText->text(), "ATTACK");
     EXPECT_TRUE(buttons->gameObject()->activeSelf());
+    // A change of language rewrites the label at once.
+    Loc::SetLanguage(Lang::RU);
+    EXPECT_EQ(buttons->buttonText->text(), "АТАКА");
+    Loc::SetLanguage(Lang::EN);
+    EXPECT_EQ(buttons->buttonText->text(), "ATTACK");
 }
 
 TEST_F(InteractionButtonsTest, AutoHuntSwapsThePictureAtOnce) {

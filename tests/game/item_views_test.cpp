@@ -129,7 +129,34 @@ TEST_P(UISlotViewPointerTest, AFilledSlotShowsTheTooltipAndAnEmptyOneOnlyHidesIt
     EXPECT_FALSE(tooltip->gameObject()->activeSelf());
 
     GetParam().show(filled->gameObject(), {});
+    RunFrames(30);  // half a second: a look while held, not a tap
     GetParam().hide(filled->gameObject(), {});
+    EXPECT_FALSE(tooltip->gameObject()->activeSelf());
+}
+
+// A click (a tap) on a filled slot leaves its tooltip up; the next press anywhere closes it,
+// and a press on a slot shows that slot's item instead.
+TEST_F(UISlotViewTest, ATapPinsTheTooltipUntilTheNextPress) {
+    UIItemTooltip* tooltip = MakeTooltip();
+    UISlotView* sword = MakeSlot(EquipSlotType::Weapon);
+    UISlotView* helm = MakeSlot(EquipSlotType::Head);
+    sword->SetItem(MakeItem(SwordDef(), ItemRank::A, 12));
+    helm->SetItem(MakeItem(HelmDef(), ItemRank::E, 0, 30, 2));
+    eng::EventSystem::Tap(sword->gameObject());
+    RunFrames(5);
+    EXPECT_TRUE(tooltip->gameObject()->activeSelf());
+    EXPECT_TRUE(tooltip->IsPinned());
+    EXPECT_EQ(tooltip->titleText->text(), "Broadsword <b>A</b>");
+
+    eng::EventSystem::Tap(helm->gameObject());
+    RunFrames(1);
+    EXPECT_TRUE(tooltip->gameObject()->activeSelf());
+    EXPECT_EQ(tooltip->titleText->text(), "Iron Helm <b>E</b>");
+
+    // A press elsewhere on the screen.
+    platform.Schedule(
+        {platform.framesRun(), eng::ScriptedInput::Kind::FingerDown, 3, eng::Vec2(5, 5)});
+    RunFrames(1);
     EXPECT_FALSE(tooltip->gameObject()->activeSelf());
 }
 
@@ -237,6 +264,11 @@ TEST_F(ComparePopupTest, OpeningShowsBothCardsAndSlowsTheGame) {
     EXPECT_TRUE(w.pending.icon->gameObject()->activeSelf());
     EXPECT_EQ(w.pending.icon->sprite, &SWORD_ICON);
     // Keeping the S scraps the new F, replacing it scraps the S.
+    EXPECT_EQ(w.equipped.hint->text(), "Keep (+10 XP)");
+    EXPECT_EQ(w.pending.hint->text(), "Replace (+600 XP)");
+    // The two choices speak the player's language, like the rest of the popup.
+    Loc::SetLanguage(Lang::RU);
+    w.popup->Open(equipped, pending, {});
     EXPECT_EQ(w.equipped.hint->text(), "Оставить (+10 XP)");
     EXPECT_EQ(w.pending.hint->text(), "Заменить (+600 XP)");
 }
@@ -337,7 +369,7 @@ TEST_F(ComparePopupTest, ReopeningReplacesThePairAndTheCallback) {
     EXPECT_EQ(first.calls, 0);
     EXPECT_EQ(second.calls, 1);
     EXPECT_EQ(second.chosen, c);
-    EXPECT_EQ(w.pending.hint->text(), "Заменить (+10 XP)");
+    EXPECT_EQ(w.pending.hint->text(), "Replace (+10 XP)");
 }
 
 }  // namespace

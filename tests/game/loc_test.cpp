@@ -60,9 +60,9 @@ TEST_F(LocTest, TheTableHoldsEveryRowExactly) {
         {"mute_off", "Mute: Off", "Звук: Вкл"},
         {"lang_btn", "Language: EN", "Язык: RU"},
     };
-    // The 71 rows above, then the death overlay's six, the drag button's two, the store and the
-    // school day's five.
-    EXPECT_EQ(Loc::TableSize(), 85);
+    // The 71 rows above, then the death overlay's six, the drag button's two, the store, the
+    // school day's five and the popup, sword button and shake switch's five.
+    EXPECT_EQ(Loc::TableSize(), 90);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.en) << r.key;
     Loc::SetLanguage(Lang::RU);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.ru) << r.key;
@@ -84,6 +84,11 @@ TEST_F(LocTest, TheDeathOverlayTextsExistInBothLanguages) {
         {"death_level", "Level:", "Уровень:"},
         {"death_retry", "Try Again", "Ещё раз"},
         {"death_home", "Main Menu", "В меню"},
+        {"popup_keep", "Keep (+{0} XP)", "Оставить (+{0} XP)"},
+        {"popup_replace", "Replace (+{0} XP)", "Заменить (+{0} XP)"},
+        {"attack_btn", "ATTACK", "АТАКА"},
+        {"shake_on", "Shake: On", "Тряска: Вкл"},
+        {"shake_off", "Shake: Off", "Тряска: Выкл"},
     };
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.en) << r.key;
     Loc::SetLanguage(Lang::RU);

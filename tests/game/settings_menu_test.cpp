@@ -67,6 +67,21 @@ protected:
     }
 };
 
+// The camera-shake switch: its text shows the state and a press flips the setting.
+TEST_F(SettingsMenuTest, TheShakeButtonTogglesTheCameraShake) {
+    Settings::ResetForTests();
+    Menu* m = StartedMenu();
+    m->shakeButtonText = MakeText("Shake");
+    m->OnPauseClick();
+    EXPECT_EQ(m->shakeButtonText->text(), "Shake: On");
+    m->OnShakeToggleClick();
+    EXPECT_FALSE(Settings::IsCameraShakeOn());
+    EXPECT_EQ(m->shakeButtonText->text(), "Shake: Off");
+    m->OnShakeToggleClick();
+    EXPECT_TRUE(Settings::IsCameraShakeOn());
+    Settings::ResetForTests();
+}
+
 TEST_F(SettingsMenuTest, TheFirstFrameClosesThePanelAndWritesTheTexts) {
     Menu* m = MakeFullMenu();
     EXPECT_TRUE(m->menuPanel->activeSelf());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -75,6 +76,18 @@ TEST(VerletJobsTest, RelaxationMovesTheFirstFreePointFullyAndLaterPairsByHalves)
     const DistanceConstraintJob degenerate{{same.data(), 2}, {lengths.data(), 1}, 0.8f};
     degenerate.Execute();
     EXPECT_EQ(same[1], Vec3(1));
+}
+
+TEST(VerletJobsTest, TheLengthLimitPullsStretchedSegmentsBackAndLeavesShortOnes) {
+    std::vector<Vec3> pos = {Vec3(0, 0, 0), Vec3(0, -0.5f, 0), Vec3(0, -3, 0), Vec3(4, -1.5f, 0)};
+    std::vector<float> lengths = {1, 1, 1};
+    const LengthLimitJob job{{pos.data(), 4}, {lengths.data(), 3}};
+    job.Execute();
+    EXPECT_EQ(pos[0], Vec3(0, 0, 0));
+    EXPECT_EQ(pos[1], Vec3(0, -0.5f, 0));  // a short segment is left as it is
+    EXPECT_NEAR(pos[2].y, -1.5f, 1e-6f);   // pulled back along its segment
+    EXPECT_NEAR(pos[3].x, 1.0f, 1e-6f);    // measured from its parent's new place
+    EXPECT_NEAR(pos[3].y, -1.5f, 1e-6f);
 }
 
 class SimpleVerletChainTest : public GameTest {
@@ -212,6 +225,47 @@ TEST_F(SimpleVerletChainTest, TheAnchorFollowsTheAnimatedRootAndASingleBoneIsJus
     Access::Complete(*single);
     ASSERT_EQ(Access::Count(*single), 1);
     EXPECT_EQ(Access::Point(*single, 0), Vec3(3, 0, 0));
+}
+
+// A head running a tight circle while turning, at twice the game speed and long frames: every
+// bone drawn stays within the strand's length of its root (the head), frame after frame, and
+// each piece points at the next bone.
+TEST_F(SimpleVerletChainTest, StrandsStayOnTheHeadAtEveryGameSpeedAndFrameTime) {
+    const float frameTimes[] = {1.0f / 60.0f, 1.0f / 20.0f, 0.1f, 0.25f};
+    for (float frameTime : frameTimes) {
+        SCOPED_TRACE(testing::Message() << "frame time " << frameTime);
+        eng::test::ResetEngine();
+        platform = eng::HeadlessPlatform(1080, 1920, frameTime);
+        bones.clear();
+        MakeChain(Vec3(0, 1.6f, 0), 5, Vec3(0, -0.08f, -0.02f));
+        eng::Time::SetTimeScale(2.0f);
+        RunFrames(1);
+        float worst = 0;
+        for (int f = 0; f < 120; ++f) {
+            // 7 m/s around a 2 m circle, the head facing where it runs.
+            const float a = eng::Time::Now() * 3.5f;
+            holder->transform().SetPosition(Vec3(2 * std::cos(a), 1.6f, 2 * std::sin(a)));
+            holder->transform().SetRotation(glm::angleAxis(-a, Vec3(0, 1, 0)));
+            RunFrames(1);
+            float along = 0;
+            for (size_t k = 1; k < bones.size(); ++k) {
+                along += 0.08246f;  // |(0, -0.08, -0.02)|
+                const float d = glm::distance(bones[k]->position(), bones[0]->position());
+                worst = std::max(worst, d - along);
+                ASSERT_LE(d, along + 1e-3f) << "bone " << k << " frame " << f;
+                ASSERT_LE(glm::distance(bones[k]->position(), bones[k - 1]->position()),
+                          0.08246f + 1e-3f);
+                // The piece hung on bone k-1 halfway to bone k lies on the segment between them.
+                const Vec3 mid = bones[k - 1]->TransformPoint(Vec3(0, -0.04f, -0.01f));
+                ASSERT_NEAR(
+                    glm::distance(mid, (bones[k - 1]->position() + bones[k]->position()) / 2.0f),
+                    0.0f, 0.01f)
+                    << "bone " << k << " frame " << f;
+            }
+        }
+        EXPECT_LE(worst, 1e-3f);
+    }
+    eng::Time::SetTimeScale(1.0f);
 }
 
 TEST_F(SimpleVerletChainTest, DestroyingAChainWithJobsInFlightWaitsAndFrees) {

@@ -9,7 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include <SDL2/SDL.h>
+
 #include "../support/program_run.h"
+#include "engine/platform/sdl/sdl_platform.h"
 
 namespace {
 
@@ -53,7 +56,8 @@ TEST(AppDrawingTest, AWindowRunDrawsTheSceneAndWritesItsLastFrame) {
     if (!HasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
     const std::string png = TempPath("moonforge_window.png");
     std::filesystem::remove(png);
-    const ProgramRun r = Moonforge("", "--scene crowdtest --seconds 1 --screenshot " + png);
+    const ProgramRun r =
+        Moonforge("", "--scene crowdtest --seconds 1 --window 540x960 --screenshot " + png);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(CountLines(r.out, "summary: scene crowdtest, windowed"), 1) << r.out;
     EXPECT_EQ(CountLines(r.err, "running headless"), 0) << r.err;
@@ -61,6 +65,45 @@ TEST(AppDrawingTest, AWindowRunDrawsTheSceneAndWritesItsLastFrame) {
     EXPECT_TRUE(s.png);
     EXPECT_EQ(s.width, 540);
     EXPECT_EQ(s.height, 960);
+}
+
+// Without --window the window is a phone's portrait shape 90 % as tall as the display, so the
+// HUD's top and bottom rows are on screen whatever the display; the frame fills it.
+TEST(AppDrawingTest, TheWindowFitsAPhoneShapeToTheDisplay) {
+    if (!HasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    int w = 0, h = 0;
+    eng::FitPhoneWindow(usable.w, usable.h, w, h);
+    const std::string png = TempPath("moonforge_fitted_window.png");
+    std::filesystem::remove(png);
+    const ProgramRun r = Moonforge("", "--scene crowdtest --seconds 1 --screenshot " + png);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const PngSize s = ReadPngSize(png);
+    ASSERT_TRUE(s.png);
+    EXPECT_EQ(s.width, w);
+    EXPECT_EQ(s.height, h);
+    EXPECT_LE(s.height, usable.h);
+}
+
+TEST(AppDrawingTest, APhoneWindowIsNineBySixteenAndFitsTheDisplay) {
+    struct Case {
+        int usableW, usableH, width, height;
+    };
+    const Case cases[] = {
+        {1280, 800, 405, 720},   // the laptop that cut the HUD off: 90 % of 800
+        {1920, 1050, 532, 945},  // a desktop under a task bar
+        {600, 1400, 540, 960},   // a tall narrow screen: 90 % of the width
+        {100, 100, 180, 320},    // never smaller than this
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        eng::FitPhoneWindow(c.usableW, c.usableH, w, h);
+        EXPECT_EQ(w, c.width) << c.usableW << "x" << c.usableH;
+        EXPECT_EQ(h, c.height) << c.usableW << "x" << c.usableH;
+    }
 }
 
 // Without --scene the window opens on the main menu, and the run says whether sound plays (a

@@ -10,6 +10,8 @@
 //   build/dev/tests/mf_render_tests --gtest_filter='ScreenshotsTest.*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,6 +23,7 @@
 #include "content/levels/home_level.h"
 #include "content/levels/school_level.h"
 #include "engine/core/time.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/open_url.h"
@@ -32,6 +35,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/widgets.h"
@@ -47,7 +51,9 @@
 #include "game/interaction/interaction_manager.h"
 #include "game/interaction/interaction_ui.h"
 #include "game/localization/loc.h"
+#include "game/player/camera_controller.h"
 #include "game/presentation/environment_manager.h"
+#include "game/presentation/simple_verlet_chain.h"
 #include "game/school/end_screen.h"
 #include "game/school/police_manager.h"
 #include "game/school/school_schedule.h"
@@ -330,6 +336,113 @@ TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
     EXPECT_GE(hud.deathOverlay->playerLevel(), 2);
     const Picture dead = Shoot("death-overlay");
     EXPECT_GT(ChangedShare(alive, dead, ScreenRectOf(hud.deathPanel)), 0.3f);
+}
+
+// The arena's felt faults, fixed, in pictures: the sword button in Russian and the experience
+// bar empty at the start, a three-digit forge count on one line, the hair on the head while
+// running at twice the speed, the red edges of low health, and the overlay after death with
+// the clock stopped and the crowd standing down.
+TEST_F(ScreenshotsTest, TheArenasLabelsBadgeHairAndDeathAsAPlayerSeesThem) {
+    OverrideSystemLanguage("ru");
+    Load(content::GLOAM_SCENE);
+    const content::ArenaHud& hud = content::CurrentArenaHud();
+    ASSERT_EQ(game::Loc::Current(), game::Lang::RU);
+    const Text* label =
+        hud.interactionButton->transform().Find("Label")->gameObject()->GetComponent<Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "АТАКА");
+    EXPECT_EQ(hud.expBar->fillAmount, 0.0f);
+    const Picture start = Shoot("arena-start-ru");
+    EXPECT_GT(ColoursIn(start, ScreenRectOf(hud.interactionButton)), 8);
+
+    // Past 99 charges the badge reads "99+" inside its pill.
+    game::AnvilManager* forge = hud.equipment.forge;
+    forge->AppendCharges(120);
+    Frames(1);
+    EXPECT_EQ(hud.equipment.chargeCounter->text(), "99+");
+    Shoot("forge-badge-99-plus");
+    game::Loc::SetLanguage(game::Lang::EN);
+
+    // Against the north wall with the camera turned to look away from it (it would stand in the
+    // wall): it pulls in on her side, and the frame shows her, not the inside of the wall.
+    game::CameraController* rig = FindObjectOfType<game::CameraController>();
+    ASSERT_NE(rig, nullptr);
+    for (int f = 0; f < 120; ++f) {
+        hud.crowd->_cc->Move(Vec3(0, -0.05f, 0.1f));
+        Frames(1);
+    }
+    rig->Turn(Vec2(180.0f / rig->sensitivity, 0));
+    Frames(20);
+    const Vec3 cam = rig->transform().position();
+    EXPECT_LT(cam.z, -28.0f) << "the camera stays inside the arena";
+    const Picture wall = Shoot("camera-at-north-wall");
+    const Vec3 onScreen =
+        Camera::main()->WorldToScreenPoint(hud.crowd->GetPool()[0].position + Vec3(0, 1.2f, 0));
+    EXPECT_GT(onScreen.z, 0.0f);
+    EXPECT_GT(ColoursIn(wall, Rect{Vec2(onScreen.x - 60, onScreen.y - 60),
+                                   Vec2(onScreen.x + 60, onScreen.y + 60)}),
+              8)
+        << "she is drawn, not a flat colour";
+    rig->Turn(Vec2(180.0f / rig->sensitivity, 0));
+
+    // Twice the game speed, the player running circles: every strand stays on her head.
+    Time::SetTimeScale(2.0f);
+    std::vector<game::SimpleVerletChain*> chains;
+    FindObjectsOfType(chains);
+    ASSERT_FALSE(chains.empty());
+    float worst = 0;
+    // W held, with A and D in turn: she runs in curves as a keyboard player steers.
+    platform.Schedule({platform.framesRun(), Kind::KeyDown, 0, Vec2(0), Key::W});
+    for (int f = 0; f < 150; ++f) {
+        if (f % 40 == 0) {
+            const bool left = (f / 40) % 2 == 0;
+            platform.Schedule(
+                {platform.framesRun(), Kind::KeyUp, 0, Vec2(0), left ? Key::D : Key::A});
+            platform.Schedule(
+                {platform.framesRun(), Kind::KeyDown, 0, Vec2(0), left ? Key::A : Key::D});
+        }
+        Frames(1);
+        for (const game::SimpleVerletChain* c : chains) {
+            if (!c->rootBone || !c->isActiveAndEnabled()) continue;
+            float along = 0;
+            for (const Transform* t = c->rootBone; t->childCount() > 0;) {
+                const Transform* next = t->GetChild(0);
+                along += glm::length(next->localPosition() * t->lossyScale());
+                worst = std::max(worst, glm::distance(next->position(), c->rootBone->position()) -
+                                            along - 0.02f);
+                t = next;
+            }
+        }
+    }
+    const Vec3 ran = hud.crowd->GetPool()[0].position;
+    EXPECT_LE(worst, 0.0f) << "a strand came off the head";
+    Shoot("hair-at-2x-speed");
+    for (Key k : {Key::W, Key::A, Key::D})
+        platform.Schedule({platform.framesRun(), Kind::KeyUp, 0, Vec2(0), k});
+    Frames(1);
+    Time::SetTimeScale(1.0f);
+    EXPECT_GT(glm::length(ran - Vec3(-19.6f, 0, -40.0f)), 3.0f) << "she ran";
+
+    // Low health: red edges.
+    game::EntityData& hero = hud.crowd->GetDataPool()[0];
+    hero.health = 0.12f * hero.healthMax;
+    Frames(2);
+    const Picture low = Shoot("low-health");
+    const MeanColour edge = Mean(low);
+    EXPECT_GT(edge.r, edge.b);
+
+    // Death: the overlay, then three seconds on: the clock has not moved and no enemy strikes.
+    hero.health = 0;
+    hud.crowd->SetState(0, game::EntityState::Dead);
+    Frames(1);
+    ASSERT_TRUE(hud.deathPanel->activeSelf());
+    const std::string clock = hud.timerText->text();
+    const float bodyHealth = hero.health;
+    RunUntil(3, [] { return false; });
+    EXPECT_EQ(hud.timerText->text(), clock);
+    EXPECT_EQ(hero.health, bodyHealth);
+    EXPECT_EQ(hud.deathOverlay->minuteReached(), hud.arena->GetCurrentMinute());
+    Shoot("death-overlay-after-3s");
 }
 
 }  // namespace

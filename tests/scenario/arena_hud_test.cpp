@@ -189,6 +189,42 @@ TEST_F(ArenaHudTest, TheOverlayIsReadableInRussianOnALandscapeScreen) {
     eng::OverrideSystemLanguage("");
 }
 
+// A fresh run: the experience bar is empty at level 1 and the sword button speaks the
+// player's language.
+TEST_F(ArenaHudTest, AFreshRunShowsAnEmptyExperienceBarAndALocalisedSwordButton) {
+    struct Case {
+        const char* system;
+        const char* attack;
+    };
+    for (const Case& c : {Case{"en", "ATTACK"}, Case{"ru", "АТАКА"}}) {
+        SCOPED_TRACE(c.system);
+        eng::Prefs::UseMemory();
+        eng::OverrideSystemLanguage(c.system);
+        Load(1080, 1920);
+        const content::ArenaHud& hud = content::CurrentArenaHud();
+        EXPECT_EQ(hud.expBar->fillAmount, 0.0f);
+        const eng::Text* label = hud.interactionButton->transform()
+                                     .Find("Label")
+                                     ->gameObject()
+                                     ->GetComponent<eng::Text>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), c.attack);
+    }
+    eng::OverrideSystemLanguage("");
+}
+
+// One panel at a time: pausing over the open hero panel closes it.
+TEST_F(ArenaHudTest, ThePauseMenuReplacesTheHeroPanel) {
+    Load(1080, 1920);
+    const content::ArenaHud& hud = content::CurrentArenaHud();
+    HeroStatusManager* hero = hud.equipment.hero;
+    hero->TogglePanel();
+    ASSERT_TRUE(hero->statsPanel->activeSelf());
+    Tap(CentreOf(hud.pauseButton));
+    EXPECT_TRUE(hud.menuPanel->activeSelf());
+    EXPECT_FALSE(hero->statsPanel->activeSelf());
+}
+
 // Turning the phone (or resizing the window across square) re-places the HUD for the new shape.
 TEST_F(ArenaHudTest, TurningTheScreenReshapesThePanels) {
     Load(1080, 1920);

@@ -47,6 +47,7 @@ protected:
         const float until = eng::Time::Now() + seconds;
         while (eng::Time::Now() < until) {
             ChooseInPopup();
+            KeepHeroAlive();
             RunFrames(1);
             if (done()) return true;
         }
@@ -58,6 +59,12 @@ protected:
         if (!eq.popup->IsOpen()) return;
         const bool better = eq.pendingTitle->text().find("▲") != std::string::npos;
         EventSystem::Tap(better ? eq.replaceCard : eq.keepCard);
+    }
+    // This run is about the clock and the boss, and a fallen hero ends the run (the clock
+    // stops): between frames she is healed back to full, as a player who never lets her fall.
+    void KeepHeroAlive() {
+        EntityData& hero = hud->crowd->GetDataPool()[0];
+        if (hud->crowd->GetPool()[0].state != EntityState::Dead) hero.health = hero.healthMax;
     }
     int LiveEnemies() const {
         int n = 0;

@@ -146,6 +146,33 @@ TEST(HeadlessDemoTest, TheScreenshotFolderIsTakenOnlyAsAPlainPath) {
     }
 }
 
+// --window takes WIDTHxHEIGHT in points; anything else is refused with the value named.
+TEST(HeadlessDemoTest, TheWindowSizeIsTakenAsWidthByHeight) {
+    struct Case {
+        std::string value;
+        bool taken;
+        int width, height;
+    };
+    const std::vector<Case> cases = {
+        {"540x960", true, 540, 960}, {"1280x800", true, 1280, 800},
+        {"64x64", true, 64, 64},     {"63x960", false, 0, 0},
+        {"540x", false, 0, 0},       {"x960", false, 0, 0},
+        {"540*960", false, 0, 0},    {"-540x960", false, 0, 0},
+        {"540x960x2", false, 0, 0},  {"99999999x1", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        app::RunOptions o;
+        std::string error;
+        EXPECT_EQ(app::ParseCommandLine({"--window", c.value}, o, error), c.taken) << c.value;
+        EXPECT_EQ(o.windowWidth, c.width) << c.value;
+        EXPECT_EQ(o.windowHeight, c.height) << c.value;
+        if (!c.taken) {
+            EXPECT_NE(error.find("--window"), std::string::npos) << error;
+        }
+    }
+}
+
 // Every number flag takes one strict form; the value is taken exactly or the flag refused.
 TEST(HeadlessDemoTest, NumbersOfEveryFlagTakeOneStrictForm) {
     struct Case {

@@ -6,9 +6,11 @@
 #include "content/levels.h"
 #include "content/levels/home_level.h"
 #include "content/levels/school_level.h"
+#include "engine/audio/audio_source.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/open_url.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/quit_request.h"
 #include "engine/platform/system_language.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_input.h"
@@ -16,6 +18,7 @@
 #include "game/arena/arena_manager.h"
 #include "game/bridge/link_opener.h"
 #include "game/localization/loc.h"
+#include "game/presentation/sound_manager.h"
 #include "game/school/school_schedule.h"
 #include "game_fixture.h"
 
@@ -104,6 +107,36 @@ TEST_F(HomeMenuTest, SchoolDayLoadsTheSchoolInTheChosenLanguage) {
                   content::CurrentSchoolLevel().crowd->CountSchoolDay().atDesks +
                   content::CurrentSchoolLevel().crowd->CountSchoolDay().atOtherPoints,
               content::SCHOOL_STUDENTS);
+}
+
+// On a keyboard: Enter is Continue, Escape asks to quit (the desktop window closes on it).
+TEST_F(HomeMenuTest, EnterContinuesAndEscapeAsksToQuit) {
+    Load("en");
+    eng::QuitRequest::Reset();
+    auto press = [&](eng::Key key) {
+        platform.Schedule({platform.framesRun(), Kind::KeyDown, 0, eng::Vec2(0), key});
+        RunFrames(1);
+        platform.Schedule({platform.framesRun(), Kind::KeyUp, 0, eng::Vec2(0), key});
+        RunFrames(1);
+    };
+    press(eng::Key::Escape);
+    EXPECT_TRUE(eng::QuitRequest::Asked());
+    EXPECT_EQ(eng::SceneManager::ActiveScene()->name(), "home");
+    eng::QuitRequest::Reset();
+    press(eng::Key::Enter);
+    RunFrames(1);
+    EXPECT_EQ(eng::SceneManager::ActiveScene()->name(), "gloam");
+    EXPECT_FALSE(eng::QuitRequest::Asked());
+}
+
+// The menu has its music: the playlist starts on one of the two music sources.
+TEST_F(HomeMenuTest, TheMenuPlaysMusic) {
+    Load("en");
+    RunFrames(30);
+    const SoundManager* sound = eng::FindObjectOfType<SoundManager>();
+    ASSERT_NE(sound, nullptr);
+    ASSERT_TRUE(sound->musicSourceA && sound->musicSourceB);
+    EXPECT_TRUE(sound->musicSourceA->isPlaying() || sound->musicSourceB->isPlaying());
 }
 
 }  // namespace

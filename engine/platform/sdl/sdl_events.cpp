@@ -88,6 +88,10 @@ bool MapKey(SDL_Scancode sc, Key& out) {
 void SdlPlatform::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
+    gamepad_.Poll();
+    // A fullscreen switch can land without any event (no window manager): the frame and the
+    // HUD follow the drawable size as it is now.
+    UpdateScreenSize();
 }
 
 void SdlPlatform::HandleEvent(const SDL_Event& e) {
@@ -113,6 +117,10 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             HandleWindow(e);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+            gamepad_.HandleEvent(e);
             break;
         default:
             break;

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/log.h"
@@ -37,7 +38,21 @@ void RequestEsContext() {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 }
 
+constexpr float PHONE_ASPECT = 9.0f / 16.0f;  // width over height of the portrait window
+constexpr float SCREEN_SHARE = 0.9f;          // of the display's usable height
+
 }  // namespace
+
+void FitPhoneWindow(int usableW, int usableH, int& width, int& height) {
+    float h = SCREEN_SHARE * static_cast<float>(usableH);
+    float w = h * PHONE_ASPECT;
+    if (w > SCREEN_SHARE * static_cast<float>(usableW)) {
+        w = SCREEN_SHARE * static_cast<float>(usableW);
+        h = w / PHONE_ASPECT;
+    }
+    width = std::max(180, static_cast<int>(std::lround(w)));
+    height = std::max(320, static_cast<int>(std::lround(h)));
+}
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Open(const SdlWindowOptions& options, std::string& why) {
     if (!HasDisplay()) {
@@ -61,10 +76,17 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const SdlWindowOptions& options, 
         return nullptr;
     }
     std::unique_ptr<SdlPlatform> p(new SdlPlatform());
+    int width = options.width, height = options.height;
+    if (width <= 0 || height <= 0) {
+        SDL_Rect usable{0, 0, 540 * 10 / 9, 960 * 10 / 9};  // a 540 x 960 window if unknown
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+            SDL_GetDisplayBounds(0, &usable);
+        FitPhoneWindow(usable.w, usable.h, width, height);
+    }
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     p->window_ = SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(options.width, 1), std::max(options.height, 1), flags);
+                                  std::max(width, 1), std::max(height, 1), flags);
     if (!p->window_) {
         why = std::string("SDL cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -74,6 +96,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const SdlWindowOptions& options, 
         why = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
         return nullptr;
     }
+    p->gamepad_.Start();
     p->startCounter_ = p->lastFrameCounter_ = p->lastPresentCounter_ = SDL_GetPerformanceCounter();
     p->UpdateScreenSize();
     p->ApplySwapInterval();
@@ -89,7 +112,7 @@ SdlPlatform::~SdlPlatform() {
 void SdlPlatform::UpdateScreenSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
-    if (w > 0 && h > 0) Screen::SetSize(w, h);
+    if (w > 0 && h > 0 && (w != Screen::width() || h != Screen::height())) Screen::SetSize(w, h);
 }
 
 float SdlPlatform::FrameTime() {
@@ -108,8 +131,14 @@ double SdlPlatform::RealClock() {
 
 void SdlPlatform::ToggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         Log::Warning("SdlPlatform: cannot switch fullscreen: {}", SDL_GetError());
+    if (full && windowedW_ > 0 && windowedH_ > 0) {
+        // Without a window manager nothing restores the windowed size: ask for it.
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     UpdateScreenSize();
 }
 

@@ -1,14 +1,18 @@
 // sdl_platform.h — the desktop backend: an SDL2 window with an OpenGL ES 3.0 context.
 //
-// Opens a resizable window (F11 toggles desktop fullscreen) only when a display exists
+// Opens a resizable window only when a display exists
 // (DISPLAY or WAYLAND_DISPLAY is set and SDL can open it); otherwise Open returns null with the
-// reason, so the caller can run headless. Events go into eng::Input: the left mouse button is
-// finger 0, touch-screen fingers get their own ids from 1 up, positions are drawable pixels with
-// the origin bottom left, and the keyboard feeds eng::Key. The drawable size goes into
-// eng::Screen at start and on every resize; closing the window asks to quit. Present swaps with
-// vertical sync as QualitySettings::vSyncCount says and, without vsync, paces the frames to
-// QualitySettings::targetFrameRate. F12 raises a screenshot request for the caller.
-// Depends on platform/platform, input/input, render/render_settings, SDL2.
+// reason, so the caller can run headless. Without a size asked for, the window takes a phone's
+// 9:16 portrait shape 90 % as tall as the display's usable area, centred on it. F11 toggles
+// desktop fullscreen and back to the windowed size. Events go into eng::Input: the left mouse
+// button is finger 0, touch-screen fingers get their own ids from 1 up, positions are drawable
+// pixels with the origin bottom left, and the keyboard feeds eng::Key. The drawable size goes into
+// eng::Screen at start and whenever it changes; a QuitRequest from the game closes it too (read
+// every frame, as a display without a window manager may apply a size without a resize event);
+// closing the window asks to quit. Present swaps with vertical sync as QualitySettings::vSyncCount
+// says and, without vsync, paces the frames to QualitySettings::targetFrameRate. F12 raises a
+// screenshot request for the caller. Depends on platform/platform, input/input,
+// render/render_settings, SDL2.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +20,8 @@
 #include <string>
 
 #include "engine/platform/platform.h"
+#include "engine/platform/quit_request.h"
+#include "engine/platform/sdl/sdl_gamepad.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -24,10 +30,14 @@ namespace eng {
 
 struct SdlWindowOptions {
     const char* title = "moonforge";
-    int width = 540;  // window points; a phone's portrait shape
-    int height = 960;
+    int width = 0;  // window points; 0 (either): a phone's shape fitted to the display
+    int height = 0;
     bool hidden = false;  // no window on screen (the context still works)
 };
+
+// The phone-shaped window for a display whose usable area is `usableW` x `usableH` points:
+// 9:16, 90 % of the height (narrower displays: 90 % of the width), never below 180 x 320.
+void FitPhoneWindow(int usableW, int usableH, int& width, int& height);
 
 class SdlPlatform : public Platform {
 public:
@@ -40,7 +50,7 @@ public:
     void PollEvents() override;
     float FrameTime() override;
     double RealClock() override;
-    bool QuitRequested() const override { return quit_; }
+    bool QuitRequested() const override { return quit_ || QuitRequest::Asked(); }
     void Present() override;
 
     void RequestQuit() { quit_ = true; }
@@ -63,6 +73,7 @@ private:
     void ApplySwapInterval();
     void PaceFrame();
 
+    SdlGamepad gamepad_;  // the first game controller, if one is plugged in
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     bool quit_ = false;
@@ -70,6 +81,8 @@ private:
     bool mouseDown_ = false;
     int64_t fingers_[MAX_TOUCH_FINGERS] = {};  // SDL finger id per slot
     bool fingerUsed_[MAX_TOUCH_FINGERS] = {};
+    int windowedW_ = 0;  // the window's size before fullscreen, to go back to
+    int windowedH_ = 0;
     int swapInterval_ = -1;      // as applied; -1 = not yet
     bool vsyncWorks_ = false;    // the driver accepted a swap interval of 1
     uint64_t startCounter_ = 0;  // performance counter at Open

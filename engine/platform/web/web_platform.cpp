@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/platform/web/web_feedback.h"
+#include "engine/platform/web/web_gamepad.h"
 
 namespace eng {
 
@@ -39,6 +41,7 @@ std::unique_ptr<WebPlatform> WebPlatform::Open(const WebCanvasOptions& options, 
     EmscriptenVisibilityChangeEvent vis{};
     if (emscripten_get_visibility_status(&vis) == EMSCRIPTEN_RESULT_SUCCESS)
         p->hidden_ = vis.hidden != 0;
+    InstallWebFeedback();
     p->startMs_ = emscripten_get_now();
     p->hiddenSinceMs_ = p->startMs_;
     return p;
@@ -222,6 +225,7 @@ void WebPlatform::PollEvents() {
         }
     }
     queued_ = 0;
+    PollWebGamepad();
 }
 
 float WebPlatform::FrameTime() {

@@ -1,0 +1,231 @@
+// The follow camera in the arena "gloam" as a player moves it: the player walks along every
+// wall, into every corner and up to every prop, and at each stop the camera turns through 360°
+// in 30° steps (level, looking up and looking down); nothing may stand between the camera and
+// her head, and the camera is never inside scenery. Also: every drawn piece of the arena that
+// stands off the floor lies inside a collider the camera sees.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "content/game_assets.h"
+#include "content/levels.h"
+#include "content/levels/gloam_level.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
+#include "game/crowd/entity_manager.h"
+#include "game/localization/loc.h"
+#include "game/player/camera_controller.h"
+#include "game_fixture.h"
+
+namespace game {
+namespace {
+
+using eng::Vec2;
+using eng::Vec3;
+
+// The arena's inner wall faces.
+constexpr float WEST = -38.0f, EAST = 0.0f, NORTH = -28.0f, SOUTH = -68.0f;
+constexpr float HEAD_HEIGHT = 1.55f;
+constexpr float STEP = 0.08f;  // metres walked per frame (about a run)
+
+struct Box {
+    Vec3 lo, hi;
+};
+
+class CameraWalkTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        Loc::ResetForTests();
+        std::string error;
+        ASSERT_TRUE(content::LoadGameAssets(content::DefaultAssetDir(), error)) << error;
+        content::RegisterLevels();
+        eng::Physics::EnsureWorld();
+        ASSERT_TRUE(eng::SceneManager::LoadSceneNow(content::GLOAM_SCENE));
+        RunFrames(2);
+        rig = eng::FindObjectOfType<CameraController>();
+        crowd = content::CurrentArenaHud().crowd;
+        ASSERT_TRUE(rig && crowd && crowd->_cc && crowd->_pt);
+    }
+    void TearDown() override {
+        GameTest::TearDown();
+        Loc::ResetForTests();
+    }
+
+    Vec3 Feet() const { return crowd->_pt->position(); }
+    Vec3 Head() const {
+        const float s = rig->playerCustomization ? rig->playerCustomization->HeightScale() : 1.0f;
+        return crowd->GetPool()[0].position + Vec3(0, HEAD_HEIGHT * s, 0);
+    }
+
+    // Nothing on the camera's layers between the camera and the head, either way along the
+    // line (a ray that starts inside a box does not see that box), and the camera in the open.
+    void ExpectClearView(const std::string& where) {
+        const Vec3 cam = rig->transform().position();
+        const Vec3 head = Head();
+        const Vec3 way = head - cam;
+        const float d = glm::length(way);
+        ++checks;
+        if (d > 1e-3f) {
+            eng::RaycastHit hit;
+            if (eng::Physics::Raycast(cam, way / d, d, rig->collisionMask, &hit) ||
+                eng::Physics::Raycast(head, -way / d, d, rig->collisionMask, &hit)) {
+                ADD_FAILURE() << where << ": '" << hit.collider->gameObject()->name
+                              << "' stands between the camera (" << cam.x << ", " << cam.y << ", "
+                              << cam.z << ") and the head at yaw " << rig->yaw() << " pitch "
+                              << rig->pitch();
+                ++failures;
+            }
+        }
+        // She stays in sight: the camera never ends up in her head (under a column's capital
+        // it cannot climb over her and comes to about 0.8 m).
+        if (d < 0.6f) {
+            ADD_FAILURE() << where << ": the camera is " << d << " m from her head at yaw "
+                          << rig->yaw() << " pitch " << rig->pitch();
+            ++failures;
+        }
+        eng::Collider* inside[4];
+        if (eng::Physics::OverlapSphere(cam, 0.05f, rig->collisionMask, inside, 4) > 0) {
+            ADD_FAILURE() << where << ": the camera is inside '" << inside[0]->gameObject()->name
+                          << "' at yaw " << rig->yaw() << " pitch " << rig->pitch();
+            ++failures;
+        }
+    }
+
+    // Walks toward `target` on the ground, sliding along what is in the way, until there or
+    // stuck; the view is checked every frame on the way.
+    void WalkTo(Vec3 target, const std::string& where) {
+        int stuck = 0;
+        for (int frame = 0; frame < 1500 && stuck < 15 && failures < 5; ++frame) {
+            Vec3 to = target - Feet();
+            to.y = 0;
+            const float left = glm::length(to);
+            if (left < 0.1f) return;
+            const Vec3 before = Feet();
+            crowd->_cc->Move(to / left * std::min(STEP, left) + Vec3(0, -0.05f, 0));
+            RunFrames(1);
+            ExpectClearView(where + " (walking)");
+            const Vec3 moved = Feet() - before;
+            stuck = moved.x * moved.x + moved.z * moved.z < 1e-4f ? stuck + 1 : 0;
+        }
+    }
+
+    // At a stop: a full turn in 30° steps at the usual pitch, looking up and looking down.
+    void LookAround(const std::string& where) {
+        for (float pitch : {15.0f, rig->minPitch, rig->maxPitch}) {
+            rig->Turn(Vec2(0, (rig->pitch() - pitch) / rig->sensitivity));
+            for (int step = 0; step < 12 && failures < 5; ++step) {
+                rig->Turn(Vec2(30.0f / rig->sensitivity, 0));
+                RunFrames(1);
+                ExpectClearView(where);
+            }
+        }
+        ++stops;
+    }
+
+    // Walks a straight leg in stops of about two metres.
+    void Leg(Vec3 from, Vec3 to, const std::string& name) {
+        const int stopsOnLeg = std::max(1, static_cast<int>(glm::length(to - from) / 2.0f));
+        for (int k = 1; k <= stopsOnLeg && failures < 5; ++k) {
+            const Vec3 at = from + (to - from) * (static_cast<float>(k) / stopsOnLeg);
+            const std::string where = name + " stop " + std::to_string(k);
+            WalkTo(at, where);
+            LookAround(where);
+        }
+    }
+
+    CameraController* rig = nullptr;
+    EntityManager* crowd = nullptr;
+    int checks = 0;
+    int failures = 0;
+    int stops = 0;
+};
+
+TEST_F(CameraWalkTest, AlongEveryWallIntoEveryCornerAndPropTheCameraSeesTheHead) {
+    // Around the arena 0.4 m inside the walls: the buttresses, merlons, gates and the braziers
+    // beside them stand along the way; the corners are the legs' ends.
+    const float in = 0.4f;
+    const Vec3 nw(WEST + in, 0, NORTH - in), ne(EAST - in, 0, NORTH - in);
+    const Vec3 se(EAST - in, 0, SOUTH + in), sw(WEST + in, 0, SOUTH + in);
+    WalkTo(Vec3(-19, 0, NORTH - in), "to the north wall");
+    LookAround("the north wall");
+    Leg(Feet(), nw, "north wall, west");
+    Leg(nw, sw, "west wall");
+    Leg(sw, se, "south wall");
+    Leg(se, ne, "east wall");
+    Leg(ne, Vec3(-19, 0, NORTH - in), "north wall, east");
+    // Into each pillar, rock and brazier from its four sides.
+    struct Prop {
+        const char* name;
+        Vec3 center;
+        float reach;  // metres from the centre to start the approach
+    };
+    const Prop props[] = {
+        {"west pillar", {-27, 0, -38}, 2.5f},   {"east pillar", {-11, 0, -38}, 2.5f},
+        {"west rock", {-26, 0, -60}, 3.0f},     {"east rock", {-9, 0, -58}, 3.0f},
+        {"NW brazier", {-36.4f, 0, -55}, 1.5f}, {"SW brazier", {-36.4f, 0, -42.4f}, 1.5f},
+        {"NE brazier", {-1.6f, 0, -55}, 1.5f},  {"SE brazier", {-1.6f, 0, -42.4f}, 1.5f},
+    };
+    const Vec3 sides[] = {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)};
+    for (const Prop& prop : props) {
+        for (const Vec3& side : sides) {
+            const std::string where = std::string(prop.name) + " side " +
+                                      std::to_string(static_cast<int>(side.x)) + "," +
+                                      std::to_string(static_cast<int>(side.z));
+            WalkTo(prop.center + side * prop.reach, where + " (approach)");
+            WalkTo(prop.center, where);
+            LookAround(where);
+        }
+    }
+    EXPECT_GE(stops, 100);
+    EXPECT_EQ(failures, 0) << "of " << checks << " views";
+}
+
+// Every vertex of the arena's merged dressing that stands off the floor lies inside a box
+// collider on the camera's layers: nothing drawn can be walked or looked through.
+TEST_F(CameraWalkTest, EveryDrawnSolidOfTheArenaHasACollider) {
+    std::vector<Box> boxes;
+    std::vector<eng::BoxCollider*> colliders;
+    eng::FindObjectsOfType(colliders);
+    for (eng::BoxCollider* c : colliders) {
+        const eng::GameObject* o = c->gameObject();
+        if (!(rig->collisionMask & eng::Layers::MaskOf(o->layer))) continue;
+        const Vec3 half = glm::abs(o->transform().lossyScale()) * c->size() * 0.5f;
+        const Vec3 mid = o->transform().TransformPoint(c->center());
+        boxes.push_back({mid - half, mid + half});
+    }
+    ASSERT_GT(boxes.size(), 100u);
+    eng::GameObject* dressing = eng::FindObjectByName("Arena Dressing");
+    ASSERT_NE(dressing, nullptr);
+    int checked = 0, bare = 0;
+    for (eng::Transform* child : dressing->transform().children()) {
+        const auto* r = child->gameObject()->GetComponent<eng::MeshRenderer>();
+        if (!r || !r->mesh) continue;
+        for (const Vec3& local : r->mesh->positions) {
+            const Vec3 v = child->TransformPoint(local);
+            if (v.y < 0.4f) continue;  // the floor's flat dressing
+            ++checked;
+            const bool covered = std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) {
+                return glm::all(glm::greaterThanEqual(v, b.lo - 1e-3f)) &&
+                       glm::all(glm::lessThanEqual(v, b.hi + 1e-3f));
+            });
+            if (!covered && bare++ < 5)
+                ADD_FAILURE() << r->mesh->name << " vertex (" << v.x << ", " << v.y << ", " << v.z
+                              << ") has no collider";
+        }
+    }
+    EXPECT_GT(checked, 1000);
+    EXPECT_EQ(bare, 0);
+}
+
+}  // namespace
+}  // namespace game
