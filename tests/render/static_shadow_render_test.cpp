@@ -54,6 +54,9 @@ TEST_F(StaticShadowTest, AMovingCasterKeepsAShadowThatFollowsItWithoutANewBake) 
 }
 
 TEST_F(StaticShadowTest, TheCrowdOverAStaticFloorIsLitAsWithoutShadows) {
+    gl::SceneLight::direction = Vec3(-0.35f, -0.85f, 0.40f);
+    AddBox("Wall", Vec3(0, 2, 30), Vec3(30, 4, 1), &boxMat)->isStatic = true;
+    AddBox("Body", Vec3(-4, 1, 2), Vec3(0.5f, 2, 0.5f), &boxMat);
     const int near = AddInstance(Vec3(-2, 0.5f, 2), 0, 200, 200, 200);
     AddInstance(Vec3(2, 0.05f, 8), 0, 200, 200, 200);  // lying on the floor
     DrawCrowd(2);

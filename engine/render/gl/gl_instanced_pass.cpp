@@ -144,9 +144,10 @@ void ApplyProperties(const Program& p, const DrawCommand& cmd, int first, int co
 }
 
 void BindAnimationTexture(const Program& p, const Material* m) {
+    // The unit first: an upload binds the new texture to whichever unit is active.
+    glActiveTexture(GL_TEXTURE0 + UNIT_ANIM);
     const AnimationTexture* tex = AnimationTextures::Get(m);
     const GLuint id = tex ? B().textures.Get(tex) : 0;
-    glActiveTexture(GL_TEXTURE0 + UNIT_ANIM);
     glBindTexture(GL_TEXTURE_2D, id);
     p.SetInt(uid::HAS_ANIM_TEX, id ? 1 : 0);
 }
