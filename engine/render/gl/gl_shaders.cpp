@@ -155,7 +155,7 @@ void main() {
 // Skinned meshes (u_skinned) carry the bone each vertex follows in a_bone and their flat colour
 // in the uvs: u = red × 256 + green, v = blue, each 0..255. Meshes without bone data follow
 // bone 0 in the material's colour. The phase's whole part is a hit flash: n of HIT_FLASH_STEPS
-// turns the instance that far toward white (the clip reads only the fraction). Characters are
+// turns the instance that far toward white (70 % at most, so its shape still reads) (the clip reads only the fraction). Characters are
 // made of small triangles, so their fog is worked out per vertex.
 const char* const CROWD_VS = "#define HIT_FLASH_STEPS 4.0\n" MF_FOG_GLSL R"(
 in vec3 a_position;
@@ -263,7 +263,7 @@ void main() {
 #else
     vec3 albedo = _BaseColor.rgb * v_color * v_tint.rgb;
     vec3 c = mix(u_fogColor.rgb, Shade(albedo, v_normal, v_lightClip), v_fog);
-    fragColor = vec4(mix(c, vec3(1.0), v_flash), 1.0);
+    fragColor = vec4(mix(c, vec3(1.0), v_flash * 0.7), 1.0);  // white, the shape kept
 #endif
 }
 )";
