@@ -85,7 +85,7 @@ struct ProgramSet {
 // the moving casters (now and a frame ago) are cleared and redrawn. Without static renderers
 // the map follows the camera and is redrawn whole each frame.
 struct ShadowState {
-    static constexpr int MAX_STATIC = 128;  // static casters checked for changes
+    static constexpr int MAX_STATIC = 512;  // static casters checked for changes
     static constexpr int MAX_RECTS = 8;     // moving-caster rectangles kept
 
     struct Baked {

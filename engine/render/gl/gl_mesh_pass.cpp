@@ -177,7 +177,7 @@ struct Sorted {
     bool wide;
     float key;  // distance squared for small pieces, minus the height for wide ones
 };
-constexpr int MAX_SORTED = 256;     // static renderers ordered; more are drawn after, unordered
+constexpr int MAX_SORTED = 512;     // static renderers ordered; more are drawn after, unordered
 constexpr float WIDE_SPAN = 20.0f;  // metres across (x or z) from which a piece counts as wide
 
 bool DrawnBefore(const Sorted& a, const Sorted& b) {
