@@ -74,8 +74,12 @@ void DestroyPrograms(ProgramSet& p) {
 }
 
 // Multisampling off by default where the GPU is a software rasteriser: there it multiplies the
-// pixels shaded. The settings menu can still switch it on.
+// pixels shaded. Decided at the first start only, so a later restart of the renderer keeps what
+// the settings menu switched.
 void ChooseDefaultQuality() {
+    static bool chosen = false;
+    if (chosen) return;
+    chosen = true;
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     if (!Renderer::IsSoftwareRenderer(name)) return;
     QualitySettings::antiAliasing = 0;
