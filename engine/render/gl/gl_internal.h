@@ -67,10 +67,12 @@ constexpr int32_t SHADOW_SIZE = PropertyToID("_ShadowSize");
 enum class InstancedShader : uint8_t { Crowd, Blob, Ring, DamageNumbers, Unknown };
 InstancedShader ShaderOf(const Material* material);
 
-// The lit program's variants by what a surface uses: bit 0 a hue shift, bit 1 shadows received.
+// The lit program's variants by what a surface uses: bit 0 a hue shift, bit 1 shadows received,
+// bit 2 fog per vertex (small pieces such as characters' parts).
 constexpr int LIT_HUE_SHIFT = 1;
 constexpr int LIT_SHADOWED = 2;
-constexpr int LIT_VARIANTS = 4;
+constexpr int LIT_VERTEX_FOG = 4;
+constexpr int LIT_VARIANTS = 8;
 
 struct ProgramSet {
     Program lit[LIT_VARIANTS];

@@ -1,7 +1,8 @@
 // gl_mesh_pass.cpp — MeshRenderers: the lit pass with the optional outline hull, and the
 // silhouettes. The lit pass draws each material slot's index range with that slot's material
 // and block (base colour from "_BaseColor" or "_Color", hue turned by "_HueShift") through the
-// cheapest lit variant that slot needs (hue shift or not, shadowed or not); the outline pass
+// cheapest lit variant that slot needs (hue shift or not, shadowed or not, fog per vertex for
+// pieces of at most 2 m, whose triangles are small); the outline pass
 // draws the whole mesh at once. Moving renderers draw first in the order they were enabled; the
 // static level draws after them, nearest first, so the depth test spares the pixels hidden
 // behind. Silhouette renderers draw last: first their flat shape wherever something already
@@ -75,7 +76,7 @@ struct SlotLook {
     int variant = 0;
 };
 
-SlotLook LookOf(const MeshRenderer& r, int slot, bool shadowed) {
+SlotLook LookOf(const MeshRenderer& r, int slot, bool shadowed, bool vertexFog) {
     const Material* m = r.GetMaterial(slot);
     if (!m) m = r.material;
     WarnUnknownShader(*m);
@@ -84,7 +85,8 @@ SlotLook LookOf(const MeshRenderer& r, int slot, bool shadowed) {
     PropVector(props, uid::BASE_COLOR, look.color);
     PropVector(props, COLOR, look.color);
     if (props) props->GetFloat(HUE_SHIFT, look.hue);
-    look.variant = (look.hue != 0.0f ? LIT_HUE_SHIFT : 0) | (shadowed ? LIT_SHADOWED : 0);
+    look.variant = (look.hue != 0.0f ? LIT_HUE_SHIFT : 0) | (shadowed ? LIT_SHADOWED : 0) |
+                   (vertexFog ? LIT_VERTEX_FOG : 0);
     return look;
 }
 
@@ -113,14 +115,19 @@ void Use(const Program& p, const Program*& current) {
     current = &p;
 }
 
+constexpr float VERTEX_FOG_SPAN = 2.0f;  // metres across up to which a piece fogs per vertex
+
 void DrawLit(const MeshRenderer& r, const GpuMesh& g, const Program*& current) {
     Backend& b = B();
     const Mat4 model = r.transform().localToWorldMatrix();
     const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
     const bool shadowed = r.receiveShadows && b.frame.shadows;
+    // A small piece (a character's part) has small triangles: fog per vertex is as good there.
+    const Vec3 diagonal = glm::mat3(model) * (g.boundsMax - g.boundsMin);
+    const bool small = LengthSq(diagonal) <= VERTEX_FOG_SPAN * VERTEX_FOG_SPAN;
     glCullFace(GL_BACK);
     for (int slot = 0; slot < r.slotCount(); ++slot) {
-        const SlotLook look = LookOf(r, slot, shadowed);
+        const SlotLook look = LookOf(r, slot, shadowed, small);
         const Program& lit = b.programs.lit[look.variant];
         Use(lit, current);
         SetModel(lit, model, normal);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
@@ -39,15 +40,30 @@ int ChooseArrayLength() {
     return std::clamp((static_cast<int>(vectors) - 48) / 2, 16, 128);
 }
 
+// The lit variant `v` (LIT_* bits) with the defines its bits ask for.
+bool BuildLitVariant(Program& prog, int v, int len) {
+    static const char* const NAMES[LIT_VARIANTS] = {
+        "lit",
+        "lit (hue shift)",
+        "lit (shadowed)",
+        "lit (shadowed, hue shift)",
+        "lit (vertex fog)",
+        "lit (vertex fog, hue shift)",
+        "lit (vertex fog, shadowed)",
+        "lit (vertex fog, shadowed, hue shift)",
+    };
+    static char defines[LIT_VARIANTS][80];
+    std::snprintf(defines[v], sizeof defines[v], "%s%s%s",
+                  v & LIT_SHADOWED ? "" : "#define NO_SHADOWS\n",
+                  v & LIT_HUE_SHIFT ? "#define HUE_SHIFT\n" : "",
+                  v & LIT_VERTEX_FOG ? "#define VERTEX_FOG\n" : "");
+    return prog.Build(NAMES[v], shaders::LIT_VS, shaders::LIT_FS, defines[v], len);
+}
+
 bool BuildPrograms(ProgramSet& p, int len) {
     using namespace shaders;
     bool ok = true;
-    ok &= p.lit[0].Build("lit", LIT_VS, LIT_FS, "#define NO_SHADOWS\n", len);
-    ok &= p.lit[LIT_HUE_SHIFT].Build("lit (hue shift)", LIT_VS, LIT_FS,
-                                     "#define NO_SHADOWS\n#define HUE_SHIFT\n", len);
-    ok &= p.lit[LIT_SHADOWED].Build("lit (shadowed)", LIT_VS, LIT_FS, "", len);
-    ok &= p.lit[LIT_SHADOWED | LIT_HUE_SHIFT].Build("lit (shadowed, hue shift)", LIT_VS, LIT_FS,
-                                                    "#define HUE_SHIFT\n", len);
+    for (int v = 0; v < LIT_VARIANTS; ++v) ok &= BuildLitVariant(p.lit[v], v, len);
     ok &= p.litDepth.Build("lit (shadow map)", LIT_VS, LIT_FS, "#define DEPTH_PASS\n", len);
     ok &= p.litOutline.Build("lit (outline)", LIT_VS, LIT_FS, "#define OUTLINE\n", len);
     ok &= p.litSilhouette.Build("lit (silhouette)", LIT_VS, LIT_FS, "#define SILHOUETTE\n", len);

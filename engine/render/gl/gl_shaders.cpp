@@ -71,10 +71,10 @@ static_assert(CrowdLook::HIT_FLASH_STEPS == 4, "the crowd shader divides the fla
 // ---- lit meshes ----------------------------------------------------------------------------
 
 // Variants by define: HUE_SHIFT (the material turns its hue), NO_SHADOWS (the surface takes no
-// shadow), DEPTH_PASS (the shadow map), OUTLINE (the inverted hull), SILHOUETTE (the flat shape
-// that shows through what hides the renderer).
-
-const char* const LIT_VS = R"(
+// shadow), VERTEX_FOG (fog worked out per vertex: for small pieces such as the characters'
+// parts, whose triangles are small), DEPTH_PASS (the shadow map), OUTLINE (the inverted hull),
+// SILHOUETTE (the flat shape that shows through what hides the renderer).
+const char* const LIT_VS = MF_FOG_GLSL R"(
 in vec3 a_position;
 in vec3 a_normal;
 in vec2 a_uv;
@@ -83,9 +83,11 @@ uniform mat3 u_normalMatrix;
 uniform mat4 u_viewProj;
 uniform mat4 u_lightViewProj;
 uniform float u_outlineWidth;
+uniform vec3 u_cameraPos;
 out vec3 v_worldPos;
 out vec3 v_normal;
 out vec4 v_lightClip;
+out float v_fog;
 void main() {
     vec3 p = a_position;
 #ifdef OUTLINE
@@ -100,6 +102,11 @@ void main() {
     v_lightClip = u_lightViewProj * world;
     gl_Position = u_viewProj * world;
 #endif
+#ifdef VERTEX_FOG
+    v_fog = FogFactor(FogDistance(world.xyz, u_cameraPos));
+#else
+    v_fog = 1.0;
+#endif
 }
 )";
 
@@ -107,6 +114,7 @@ const char* const LIT_FS = MF_FOG_GLSL MF_LIGHT_GLSL R"(
 in vec3 v_worldPos;
 in vec3 v_normal;
 in vec4 v_lightClip;
+in float v_fog;
 uniform vec4 _BaseColor;
 uniform float _HueShift;  // turns the base colour's hue by this fraction of the circle
 uniform vec4 _Outline_Color;
@@ -140,7 +148,11 @@ void main() {
     vec3 albedo = _BaseColor.rgb;
 #endif
     vec3 c = Shade(albedo, v_normal, v_lightClip);
+#ifdef VERTEX_FOG
+    fragColor = vec4(mix(u_fogColor.rgb, c, v_fog), _BaseColor.a);
+#else
     fragColor = vec4(ApplyFog(c, FogDistance(v_worldPos, u_cameraPos)), _BaseColor.a);
+#endif
 #endif
 }
 )";
@@ -155,8 +167,9 @@ void main() {
 // Skinned meshes (u_skinned) carry the bone each vertex follows in a_bone and their flat colour
 // in the uvs: u = red × 256 + green, v = blue, each 0..255. Meshes without bone data follow
 // bone 0 in the material's colour. The phase's whole part is a hit flash: n of HIT_FLASH_STEPS
-// turns the instance that far toward white (70 % at most, so its shape still reads) (the clip reads only the fraction). Characters are
-// made of small triangles, so their fog is worked out per vertex.
+// turns the instance that far toward white (70 % at most, so its shape still reads) (the clip reads
+// only the fraction). Characters are made of small triangles, so their fog is worked out per
+// vertex.
 const char* const CROWD_VS = "#define HIT_FLASH_STEPS 4.0\n" MF_FOG_GLSL R"(
 in vec3 a_position;
 in vec3 a_normal;
