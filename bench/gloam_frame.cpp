@@ -1,4 +1,5 @@
-// gloam_frame — the whole arena frame with the first wave on the field, at 1280×720.
+// gloam_frame — the whole arena frame with the first wave on the field, at 1280×720 and at
+// 1080×1920 (a phone held upright).
 //
 // The "gloam" level is played as a player plays it (app/arena_autopilot: five forge taps, auto-
 // hunt kills the training dummy, the first wave of 28 comes through the gates), then the frame
@@ -13,7 +14,11 @@
 // exits 0.
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "alloc_counter.h"
@@ -27,6 +32,7 @@
 #include "engine/platform/egl/egl_offscreen.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/open_url.h"
+#include "engine/platform/platform.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/gl_renderer.h"
@@ -40,7 +46,10 @@ namespace {
 
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
+constexpr int PORTRAIT_WIDTH = 1080;
+constexpr int PORTRAIT_HEIGHT = 1920;
 constexpr float MAX_TUTORIAL_SECONDS = 120;  // game time the autopilot gets to reach the wave
+constexpr int ALLOCATION_FRAMES = 60;        // frames the allocations are counted over
 
 eng::HeadlessPlatform* g_platform = nullptr;
 app::ArenaAutopilot g_pilot;
@@ -83,39 +92,68 @@ bool ReachFirstWave(std::string& why) {
     return true;
 }
 
-// Whole frames; `drawn` false leaves the Render system out, which splits the game's part (and
-// its allocations) from the GL backend's.
-void MeasureFrames(benchmark::State& state, bool drawn) {
+// True for code of the GL driver's libraries (Mesa's gallium, its GL ES, EGL and dispatch
+// libraries, LLVM, the X and DRM libraries under them): their allocations are the driver's.
+bool IsDriverCaller(const void* caller) {
+    Dl_info info;
+    if (!dladdr(caller, &info) || !info.dli_fname) return false;
+    for (const char* lib : {"libgallium", "_dri.so", "libGLES", "libEGL", "libglapi", "libLLVM",
+                            "libdrm", "libxcb", "libX11", "libgbm", "libexpat", "libz."})
+        if (std::strstr(info.dli_fname, lib)) return true;
+    return false;
+}
+
+// Allocations per frame over a few more frames, with or without the driver's.
+double AllocationsPerFrame(bool withoutDriver) {
+    alloc_counter::SetCallerFilter(withoutDriver ? IsDriverCaller : nullptr);
+    alloc_counter::Start();
+    for (int f = 0; f < ALLOCATION_FRAMES; ++f) {
+        Frame();
+        glFinish();
+    }
+    const uint64_t n = alloc_counter::Stop();
+    alloc_counter::SetCallerFilter(nullptr);
+    return static_cast<double>(n) / ALLOCATION_FRAMES;
+}
+
+// Whole frames at `width`×`height`; `drawn` false leaves the Render system out, which splits the
+// game's part (and its allocations) from the GL backend's.
+void MeasureFrames(benchmark::State& state, bool drawn, int width, int height) {
+    eng::Screen::SetSize(width, height);
     if (drawn)
         eng::gl::Renderer::RegisterWithPlayerLoop();
     else
         eng::PlayerLoop::SetSystem(eng::LoopPhase::Render, nullptr);
-    uint64_t frames = 0;
-    alloc_counter::Start();
+    Frame();  // the HUD lays itself out for the size
     for (auto _ : state) {
         Frame();
         glFinish();
-        ++frames;
     }
-    const uint64_t allocations = alloc_counter::Stop();
     const eng::gl::RenderStats& stats = eng::gl::Renderer::stats();
     state.counters["enemies"] = LiveEnemies();
     if (drawn) {
         state.counters["draw_calls"] = stats.drawCalls;
         state.counters["ui_quads"] = stats.uiQuads;
+        state.counters["msaa"] = stats.samples;
     }
-    state.counters["allocs_per_frame"] =
-        frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    const double ours = AllocationsPerFrame(true);
+    state.counters["allocs_per_frame"] = ours;
+    state.counters["driver_allocs_per_frame"] = std::max(AllocationsPerFrame(false) - ours, 0.0);
+    eng::Screen::SetSize(WIDTH, HEIGHT);
 }
 
 void BM_GloamFrame(benchmark::State& state) {
-    MeasureFrames(state, true);
+    MeasureFrames(state, true, WIDTH, HEIGHT);
+}
+void BM_GloamFramePortrait(benchmark::State& state) {
+    MeasureFrames(state, true, PORTRAIT_WIDTH, PORTRAIT_HEIGHT);
 }
 void BM_GloamFrameUndrawn(benchmark::State& state) {
-    MeasureFrames(state, false);
+    MeasureFrames(state, false, WIDTH, HEIGHT);
 }
 
 BENCHMARK(BM_GloamFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_GloamFramePortrait)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_GloamFrameUndrawn)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

@@ -1,12 +1,13 @@
 // render_frame — the crowd test level's frame drawn through the GL backend at 1280×720.
 //
-// The level runs with 99 entities (the test spawner's 30 and 69 more), the camera moved and
-// tilted down onto the crowd and a floor to receive the shadows. BM_GLBackendFrame draws the
+// The level runs with 99 entities (the test spawner's 30 and 69 more) on the level's own floor,
+// the camera moved and tilted down onto the crowd. BM_GLBackendFrame draws the
 // frame's draw list (the crowd's own instanced draws: one per type and level of detail, blob
 // shadows, hit rings) with the GL backend; BM_NaiveFrame draws the same frame one entity per draw
 // call (bench/naive_renderer). Both wait for the GPU (glFinish), so the time is the frame's. At the
-// end the two times and their ratio are printed. Needs a GL ES 3 context (EGL; under Xvfb or
-// Mesa's surfaceless platform); without one it says so and exits 0.
+// end the two times and their ratio are printed: the medians when the run has repetitions
+// (--benchmark_repetitions), else the single runs' times. Needs a GL ES 3 context (EGL; under Xvfb
+// or Mesa's surfaceless platform); without one it says so and exits 0.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,7 +15,6 @@
 
 #include "content/game_assets.h"
 #include "content/levels.h"
-#include "content/placeholder_art.h"
 #include "engine/core/random.h"
 #include "engine/core/rotation.h"
 #include "engine/physics/physics.h"
@@ -25,7 +25,6 @@
 #include "engine/render/gl/gl_api.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/player_loop.h"
 #include "engine/scene/scene.h"
@@ -39,7 +38,6 @@ constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
 constexpr int ENTITIES = 99;  // slots 1..99
 
-const eng::Material floorMaterial{"floor", "lit", eng::Color{0.45f, 0.47f, 0.42f, 1.0f}};
 bench::NaiveRenderer naive;
 double backendNs = 0, naiveNs = 0;
 
@@ -64,12 +62,6 @@ bool BuildLevel(eng::HeadlessPlatform& platform, std::string& why) {
     cam->transform().SetPosition(eng::Vec3(0, 18, -6));
     cam->transform().SetRotation(eng::AngleAxisDeg(70.0f, eng::Vec3(1, 0, 0)));
     if (!cam->GetComponent<eng::Camera>()) cam->AddComponent<eng::Camera>();
-    eng::GameObject* floor = eng::CreateGameObject("Floor mesh");
-    floor->transform().SetPosition(eng::Vec3(0, -0.5f, 0));
-    floor->transform().SetLocalScale(eng::Vec3(60, 1, 60));
-    auto* r = floor->AddComponent<eng::MeshRenderer>();
-    r->mesh = &content::BoxMesh();
-    r->material = &floorMaterial;
     for (int f = 0; f < 30; ++f) eng::PlayerLoop::RunFrame(platform);  // the crowd walks off
     return true;
 }
@@ -104,15 +96,20 @@ void BM_NaiveFrame(benchmark::State& state) {
 BENCHMARK(BM_GLBackendFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_NaiveFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps each benchmark's time per frame for the closing comparison.
+// Keeps each benchmark's time per frame for the closing comparison: a run's own time, or with
+// repetitions their median (the mean, deviation and coefficient-of-variation rows are not
+// times of a frame).
 class Collect : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type == Run::RT_Aggregate && !median) continue;
+            if (r.run_type == Run::RT_Iteration && r.repetitions > 1) continue;
             const double ns = r.GetAdjustedRealTime() * 1e6;  // reported in milliseconds
-            if (r.benchmark_name().find("GLBackend") != std::string::npos) backendNs = ns;
-            if (r.benchmark_name().find("Naive") != std::string::npos) naiveNs = ns;
+            if (r.run_name.function_name.find("GLBackend") != std::string::npos) backendNs = ns;
+            if (r.run_name.function_name.find("Naive") != std::string::npos) naiveNs = ns;
         }
     }
 };

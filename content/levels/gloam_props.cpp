@@ -310,6 +310,7 @@ void BuildGloamArena(const game::GameLayers& layers, Vec3 bossSpawn) {
         r->mesh = &pieces.meshes[s];
         r->material = SurfaceMaterial(static_cast<Surface>(s));
         r->castShadows = s != MOSS;
+        r->isStatic = true;
     }
 }
 

@@ -23,6 +23,7 @@ eng::GameObject* SolidBox(const char* name, Vec3 center, Vec3 size, int layer,
         auto* r = o->AddComponent<eng::MeshRenderer>();
         r->mesh = &BoxMesh();
         r->material = material;
+        r->isStatic = true;  // level geometry: its shadow is rendered once
     }
     return o;
 }

@@ -12,7 +12,12 @@ std::vector<MeshRenderer*>& Registry() {
     static std::vector<MeshRenderer*> all;
     return all;
 }
+uint32_t g_revision = 0;
 }  // namespace
+
+uint32_t MeshRenderer::Revision() {
+    return g_revision;
+}
 
 const std::vector<MeshRenderer*>& MeshRenderer::All() {
     return Registry();
@@ -71,11 +76,13 @@ const MaterialPropertyBlock* MeshRenderer::propertyBlock(int slot) const {
 
 void MeshRenderer::OnEnable() {
     Registry().push_back(this);
+    ++g_revision;
 }
 
 void MeshRenderer::OnDisable() {
     auto& r = Registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    ++g_revision;
 }
 
 }  // namespace eng

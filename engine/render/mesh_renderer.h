@@ -6,10 +6,13 @@
 // materials' properties (a colour under "_BaseColor" or "_Color", "_HueShift",
 // "_Outline_Color", ...) come from property blocks, so shared materials are never changed: the
 // renderer's block applies to every slot, and a slot's own block, where set, replaces it for
-// that slot. Shadow switches as the draws have them. Depends on scene/component, render/mesh and
-// render/property_block.
+// that slot. Shadow switches as the draws have them. A static renderer (level geometry) has its
+// shadow rendered once and drawn front to back; a renderer marked `silhouette` (the player's
+// body) shows as a flat shape where something stands between it and the camera.
+// Depends on scene/component, render/mesh and render/property_block.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/property_block.h"
@@ -28,6 +31,8 @@ public:
     const Material* material = nullptr;  // slot 0; not owned, shared by many renderers
     bool castShadows = true;
     bool receiveShadows = true;
+    bool isStatic = false;    // never moves: its shadow is rendered once, not every frame
+    bool silhouette = false;  // shows through whatever hides it from the camera
 
     // Slot `slot`'s material (slot 0 is `material`); out-of-range slots are refused (logged once).
     void SetMaterial(int slot, const Material* m);
@@ -56,6 +61,9 @@ public:
 
     // Every enabled renderer on an active object, in the order they were enabled.
     static const std::vector<MeshRenderer*>& All();
+    // Goes up whenever a renderer is enabled or disabled (the renderer re-renders the static
+    // shadows when the set of static renderers may have changed).
+    static uint32_t Revision();
 
 protected:
     void OnEnable() override;

@@ -1,11 +1,13 @@
 // render_settings.h — scene-wide look and quality switches.
 //
-// The fog of the scene (on/off, mode, colour, density, linear range) and the quality settings
-// (multisample count, vertical sync, target frame rate). The renderer reads them every frame;
-// the game's settings menu and environment presets write them. Depends on core/color.
+// The fog of the scene (on/off, mode, colour, density, linear range, an optional clear sphere
+// around the player) and the quality settings (multisample count, vertical sync, target frame
+// rate). The renderer reads them every frame; the game's settings menu and environment presets
+// write them. Depends on core/color, core/mathf.
 #pragma once
 
 #include "engine/core/color.h"
+#include "engine/core/mathf.h"
 
 namespace eng {
 
@@ -18,10 +20,28 @@ struct RenderSettings {
     static inline float fogDensity = 0.01f;       // exponential modes
     static inline float fogStartDistance = 0.0f;  // linear mode
     static inline float fogEndDistance = 300.0f;  // linear mode
+    // Above 0: the fog's distance is measured from the edge of a sphere of this radius around
+    // fogFocus instead of from the camera (0: from the camera; below 1 m the two are mixed).
+    static inline float fogClearRadius = 0.0f;
+    static inline Vec3 fogFocus{0.0f};  // world point, usually the player's chest
+};
+
+// How the crowd's instance data asks for looks beyond its tint.
+struct CrowdLook {
+    // The whole part of an instance's animation phase is a hit flash of this many steps: n turns
+    // the instance n / HIT_FLASH_STEPS of the way toward white.
+    static constexpr int HIT_FLASH_STEPS = 4;
+};
+
+// The flat shape the player's body shows where something hides her from the camera.
+struct SilhouetteLook {
+    static inline Color color{0.55f, 0.85f, 1.0f, 1.0f};
 };
 
 struct QualitySettings {
-    static inline int antiAliasing = 2;      // multisample count; 0 = off
+    // Multisample count; 0 = off. The GL backend turns it off at start-up on a software
+    // rasteriser (where it costs a quarter of the frame); the settings menu still switches it.
+    static inline int antiAliasing = 2;
     static inline int vSyncCount = 1;        // 0 = no vertical sync
     static inline int targetFrameRate = 60;  // frames per second asked of the platform
 };

@@ -115,6 +115,10 @@ public:
     // What the last frame's drawing laid out (for the renderer's tests and tools).
     const eng::Vec4* instancePosRot() const { return _webglPosRotArray; }
     const eng::Vec4* instanceAnimData() const { return _webglAnimDataArray; }
+    // Seconds of white flash left on slot `i` since it was last hurt (0 when none).
+    float hitFlashLeft(int32_t i) const { return _hitFlashLeft[i]; }
+    static constexpr float HIT_FLASH_DURATION = 0.12f;   // seconds a hurt enemy flashes white
+    static constexpr float CROWD_OUTLINE_WIDTH = 0.03f;  // metres, near level of detail only
     const eng::Vec4* hitRingData() const { return _hitRingDataWebGL; }
     int32_t groupCount(int type, int lod) const { return _groupLODCounts[type][lod]; }
     int32_t groupOffset(int type, int lod) const { return _groupOffsets[type][lod]; }
@@ -184,7 +188,9 @@ private:
     // The drawing pass (entity_manager_draw.cpp).
     void DrawCrowd(float dt);
     int32_t LayOutGroups();
-    void FillInstance(const HotData& h, int32_t g);
+    void FillInstance(const HotData& h, int32_t g, float flash);
+    void UpdateHitFlashes(float dt);
+    void MarkPlayerSilhouette();
     void DrawGroups(int32_t drawn, const eng::Vec3& boundsCenter);
     void DrawHitRings(float dt, const eng::Vec3& boundsCenter);
     void SeparateBodies();
@@ -268,6 +274,10 @@ private:
     eng::Vec4 _webglAnimDataArray[MAX_ENTITIES] = {};             // (phase, offset, scale, rgba)
     eng::Vec4 _hitRingDataWebGL[MAX_HIT_RINGS] = {};              // (x, y, z, age); w 2 hidden
     eng::MaterialPropertyBlock _drawProps;                        // shared by every draw
+    float _drawnHealth[MAX_ENTITIES] = {};   // health when last drawn: a drop starts a flash
+    float _hitFlashLeft[MAX_ENTITIES] = {};  // seconds of hit flash left
+    uint32_t _silhouetteRevision = ~0u;      // renderer set the player's silhouette was marked on
+    const eng::Transform* _silhouetteFor = nullptr;  // the player it was marked for
 };
 
 }  // namespace game

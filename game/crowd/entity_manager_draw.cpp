@@ -1,12 +1,18 @@
 // The crowd's drawing pass: instances sorted by type and level of detail into two vector
-// arrays, one instanced draw per group, one for the blob shadows, then the damage numbers and
-// the hit rings.
+// arrays, one instanced draw per group (the outline hull on the near level only), one for the
+// blob shadows, then the damage numbers and the hit rings. An enemy whose health dropped since
+// the last frame flashes white for a moment (the flash rides in the whole part of its phase),
+// and the player's renderers are marked to show their silhouette through what hides them.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/string_id.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "game/crowd/entity_manager.h"
 #include "game/hud/damage_numbers_manager.h"
@@ -17,6 +23,7 @@ const int32_t EntityManager::HitRingDataArrayID = eng::PropertyToID("_HitRingDat
 const int32_t EntityManager::WebGLPosRotArrayID = eng::PropertyToID("_WebGLPosRotArray");
 const int32_t EntityManager::WebGLAnimDataArrayID = eng::PropertyToID("_WebGLAnimDataArray");
 const int32_t EntityManager::BaseInstanceID = eng::PropertyToID("_BaseInstanceID");
+static const int32_t OutlineWidthID = eng::PropertyToID("_Outline_Width");
 
 namespace {
 
@@ -41,6 +48,8 @@ uint8_t DeadAlpha(float animTime) {
 
 void EntityManager::DrawCrowd(float dt) {
     if (!_mainCamTransform) return;
+    MarkPlayerSilhouette();
+    UpdateHitFlashes(dt);
     const eng::Vec3 center = _mainCamTransform->position();
     const int32_t drawn = LayOutGroups();
     DrawGroups(drawn, center);
@@ -70,18 +79,52 @@ int32_t EntityManager::LayOutGroups() {
     }
     for (int32_t i = 1; i < MAX_ENTITIES; ++i) {
         const HotData& h = _hotPool[i];
-        if (drawnSlot(h)) FillInstance(h, _groupRenderIndices[h.typeId][h.currentLod]++);
+        if (drawnSlot(h))
+            FillInstance(h, _groupRenderIndices[h.typeId][h.currentLod]++, _hitFlashLeft[i]);
     }
     return s;
 }
 
-void EntityManager::FillInstance(const HotData& h, int32_t g) {
+// `flash`: seconds of hit flash left; the shader reads its steps from the phase's whole part.
+void EntityManager::FillInstance(const HotData& h, int32_t g, float flash) {
     const float q = h.animLength > 0 ? h.animTime / h.animLength : 0.0f;
     const float phase = q - std::floor(q);
     const uint8_t alpha = h.state == EntityState::Dead ? DeadAlpha(h.animTime) : h.tint.a;
+    constexpr float steps = eng::CrowdLook::HIT_FLASH_STEPS;
+    const float flashSteps = std::ceil(std::fmin(flash / HIT_FLASH_DURATION, 1.0f) * steps);
     _webglPosRotArray[g] = eng::Vec4(h.position, h.rotY);
-    _webglAnimDataArray[g] =
-        eng::Vec4(phase, h.atlasOffset, h.atlasScale, PackColor(h.tint, alpha));
+    _webglAnimDataArray[g] = eng::Vec4(phase + std::fmax(flashSteps, 0.0f), h.atlasOffset,
+                                       h.atlasScale, PackColor(h.tint, alpha));
+}
+
+// A drop in an enemy's health since the last frame starts its flash; a slot that is empty or
+// gets a new occupant (health going up) does not flash.
+void EntityManager::UpdateHitFlashes(float dt) {
+    for (int32_t i = 1; i < MAX_ENTITIES; ++i) {
+        const float health = _entityDataPool[i].health;
+        const bool present = _hotPool[i].state != EntityState::Inactive;
+        float& left = _hitFlashLeft[i];
+        left = std::fmax(left - dt, 0.0f);
+        if (!present)
+            left = 0.0f;
+        else if (health < _drawnHealth[i])
+            left = HIT_FLASH_DURATION;
+        _drawnHealth[i] = health;
+    }
+}
+
+// Marks every renderer under the player as a silhouette renderer, again whenever renderers
+// come or go (a look put on later is marked too).
+void EntityManager::MarkPlayerSilhouette() {
+    if (!_pt) return;
+    const uint32_t revision = eng::MeshRenderer::Revision();
+    if (revision == _silhouetteRevision && _pt == _silhouetteFor) return;
+    static std::vector<eng::MeshRenderer*> found;  // keeps its capacity between scenes
+    found.clear();
+    _pt->gameObject()->GetComponentsInChildren<eng::MeshRenderer>(found, true);
+    for (eng::MeshRenderer* r : found) r->silhouette = true;
+    _silhouetteRevision = revision;
+    _silhouetteFor = _pt;
 }
 
 void EntityManager::DrawGroups(int32_t drawn, const eng::Vec3& boundsCenter) {
@@ -95,6 +138,7 @@ void EntityManager::DrawGroups(int32_t drawn, const eng::Vec3& boundsCenter) {
             if (_groupLODCounts[t][l] <= 0) continue;
             const LODLevel& lod = entityConfigs[static_cast<size_t>(t)].lods[l];
             _drawProps.SetInt(BaseInstanceID, _groupOffsets[t][l]);
+            _drawProps.SetFloat(OutlineWidthID, l == 0 ? CROWD_OUTLINE_WIDTH : 0.0f);
             eng::DrawList::DrawMeshInstancedProcedural(lod.meshAsset, lod.materialAsset,
                                                        _groupLODCounts[t][l], &_drawProps,
                                                        boundsCenter, bounds, true, true);

@@ -1,6 +1,6 @@
-// environment_manager.cpp — preset lookup, instant application and the smooth blend.
-// Depends on render/{camera,render_settings,material_colors,mesh}, core/{time,string_id,mathf},
-// scene/game_object.
+// environment_manager.cpp — preset lookup, instant application, the smooth blend and the
+// fog's clear sphere on the player. Depends on render/{camera,render_settings,material_colors,
+// mesh}, core/{time,string_id,mathf}, scene/{game_object,transform}, crowd/entity_manager.
 #include "game/presentation/environment_manager.h"
 
 #include "engine/core/mathf.h"
@@ -10,6 +10,8 @@
 #include "engine/render/material_colors.h"
 #include "engine/render/mesh.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
+#include "game/crowd/entity_manager.h"
 
 namespace game {
 
@@ -57,8 +59,25 @@ void EnvironmentManager::OnDisable() {
     if (!gameObject()->activeInHierarchy()) _transitionRoutine = 0;
 }
 
+// The clear sphere follows the player; without one the fog runs from the camera.
+void EnvironmentManager::LateUpdate() {
+    bool found = false;
+    eng::Vec3 focus(0.0f);
+    if (fogFocus) {
+        focus = fogFocus->position();
+        found = true;
+    } else if (EntityManager* crowd = EntityManager::Instance()) {
+        const HotData& player = crowd->GetPool()[0];
+        found = player.state != EntityState::Inactive;
+        focus = player.position;
+    }
+    RenderSettings::fogFocus = focus + eng::Vec3(0, FOCUS_HEIGHT, 0);
+    RenderSettings::fogClearRadius = found ? _fogClearRadius : 0.0f;
+}
+
 void EnvironmentManager::OnDestroy() {
     if (instance_ != this) return;
+    RenderSettings::fogClearRadius = 0.0f;  // the next level's fog runs from its camera
     instance_ = nullptr;
     if (EnvironmentLinks::manager == this) EnvironmentLinks::manager = nullptr;
 }
@@ -68,9 +87,9 @@ void EnvironmentManager::InitializeDefaultPresets() {
         {"Default", EnvironmentState::Default, FogMode::Linear, DEFAULT_FOG, 30.0f, 1.0f, 29.0f,
          0.05f, DEFAULT_OUTLINE},
         {"Boss Fight", EnvironmentState::BossFight, FogMode::ExponentialSquared, RED, 25.0f, 1.0f,
-         29.0f, 0.3f, RED},
+         29.0f, 0.3f, RED, BOSS_FOG_CLEAR_RADIUS},
         {"Cursed Forest", EnvironmentState::CursedForest, FogMode::ExponentialSquared,
-         CURSED_VIOLET, 25.0f, 1.0f, 29.0f, 0.3f, CURSED_VIOLET},
+         CURSED_VIOLET, 25.0f, 1.0f, 29.0f, 0.3f, CURSED_VIOLET, BOSS_FOG_CLEAR_RADIUS},
     };
 }
 
@@ -98,6 +117,7 @@ void EnvironmentManager::ApplyPresetInstant(const EnvironmentPreset& target) {
     RenderSettings::fogStartDistance = target.fogStartDistance;
     RenderSettings::fogEndDistance = target.fogEndDistance;
     RenderSettings::fogDensity = target.fogDensity;
+    _fogClearRadius = target.fogClearRadius;
     if (targetCamera) {
         targetCamera->backgroundColor = target.fogColor;
         if (target.cameraFarClip > 0) targetCamera->farClipPlane = target.cameraFarClip;
@@ -128,7 +148,8 @@ EnvironmentManager::TransitionStart EnvironmentManager::BeginTransition(
                          RenderSettings::fogEndDistance,
                          RenderSettings::fogDensity,
                          targetCamera ? targetCamera->farClipPlane : target.cameraFarClip,
-                         CurrentOutlineColor(target.npcOutlineColor)};
+                         CurrentOutlineColor(target.npcOutlineColor),
+                         _fogClearRadius};
     if (RenderSettings::fogMode != target.fogMode) {
         if (target.fogMode == FogMode::Linear) {
             from.fogStart = RenderSettings::fogStartDistance = MODE_SWITCH_FOG_START;
@@ -150,6 +171,7 @@ void EnvironmentManager::StepTransition(const TransitionStart& from,
             targetCamera->farClipPlane = Lerp(from.farClip, target.cameraFarClip, s);
     }
     SetNpcOutlineColor(Lerp(from.outline, target.npcOutlineColor, s));
+    _fogClearRadius = Lerp(from.clearRadius, target.fogClearRadius, s);
     if (target.fogMode == FogMode::Linear) {
         RenderSettings::fogStartDistance = Lerp(from.fogStart, target.fogStartDistance, s);
         RenderSettings::fogEndDistance = Lerp(from.fogEnd, target.fogEndDistance, s);

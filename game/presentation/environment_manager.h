@@ -5,9 +5,12 @@
 // many seconds of game time, so a paused game holds the blend. A new request ends the running
 // blend first and starts from wherever it had got to. Every change switches the scene's fog on.
 // The outline colour is a shared property of the crowd's materials, so one write recolours every
-// figure drawn with them. While it lives, the manager is the level's EnvironmentLink. Depends on
-// scene/component, render/{camera,render_settings,material_colors,mesh}, core/time,
-// presentation/environment_link.
+// figure drawn with them. A mood may keep a sphere around the player clear of fog (the fog's
+// distance then runs from its edge, not from the camera): the thick boss fog still hides the
+// arena beyond, but not the player, the boss and the crowd fighting beside her. Each frame the
+// manager puts the sphere on the player. While it lives, the manager is the level's
+// EnvironmentLink. Depends on scene/component, render/{camera,render_settings,material_colors,
+// mesh}, core/time, presentation/environment_link, crowd/entity_manager (the player's place).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,7 @@
 namespace eng {
 class Camera;
 struct Material;
+class Transform;
 }  // namespace eng
 
 namespace game {
@@ -38,6 +42,7 @@ struct EnvironmentPreset {
     float fogEndDistance = 0;                            // linear fog is full here
     float fogDensity = 0;                                // exponential fog density
     eng::Color npcOutlineColor{0, 0, 0, 1};              // outline colour of the crowd's materials
+    float fogClearRadius = 0;  // metres around the player the fog leaves clear; 0: fog from camera
 };
 
 class EnvironmentManager : public eng::Component, public EnvironmentLink {
@@ -46,6 +51,8 @@ public:
     static constexpr float MODE_SWITCH_DENSITY = 0.015f;  // exponential fog starts a blend here
     static constexpr float MODE_SWITCH_FOG_START = 1.0f;  // linear fog starts a blend from ...
     static constexpr float MODE_SWITCH_FOG_END = 6.0f;    // ... this range
+    static constexpr float BOSS_FOG_CLEAR_RADIUS = 4.0f;  // metres the thick moods keep clear
+    static constexpr float FOCUS_HEIGHT = 1.0f;           // the clear sphere's centre over her feet
 
     static EnvironmentManager* Instance() { return instance_; }
 
@@ -53,6 +60,7 @@ public:
     std::vector<const eng::Material*> npcMaterials;      // the crowd's shared materials
     std::string outlinePropertyName = "_Outline_Color";  // their outline colour property
     std::vector<EnvironmentPreset> presets;              // empty: the three default moods
+    eng::Transform* fogFocus = nullptr;  // where the clear sphere sits; none: the crowd's player
 
     // Moves to the preset of `targetState` over `duration` seconds of game time; a state without
     // a preset is ignored (a running blend goes on).
@@ -61,6 +69,7 @@ public:
 
 protected:
     void Awake() override;
+    void LateUpdate() override;
     void OnDisable() override;
     void OnDestroy() override;
 
@@ -73,6 +82,7 @@ private:
         float fogDensity;     // exponential modes
         float farClip;        // camera far clip
         eng::Color outline;   // crowd outline colour
+        float clearRadius;    // fog-free sphere around the player
     };
 
     void ApplyPresetInstant(const EnvironmentPreset& target);
@@ -88,6 +98,7 @@ private:
     std::unordered_map<EnvironmentState, EnvironmentPreset> _presetMap;
     int32_t _outlineColorPropertyID = 0;    // PropertyToID(outlinePropertyName)
     eng::RoutineId _transitionRoutine = 0;  // the running blend, 0 when idle
+    float _fogClearRadius = 0;              // the mood's clear sphere, as blended so far
 };
 
 }  // namespace game

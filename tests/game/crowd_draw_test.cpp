@@ -1,10 +1,14 @@
-// The crowd's drawing pass: group layout, instance vectors, shadow, rings, draw counts.
+// The crowd's drawing pass: group layout, instance vectors, shadow, rings, draw counts, the hit
+// flash, outlines by level of detail and the player's silhouette.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "engine/core/string_id.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
 #include "game_fixture.h"
 
 namespace game {
@@ -160,6 +164,68 @@ TEST_F(CrowdDrawTest, WithoutACameraNothingIsDrawn) {
     DrawList::Clear();
     EntityManagerTestAccess::DrawCrowd(*lone, 1.0f / 60.0f);
     EXPECT_EQ(DrawList::count(), 0);
+}
+
+TEST_F(CrowdDrawTest, AHurtEnemyFlashesWhiteBrieflyAndANewOccupantDoesNot) {
+    Spawn(3, 1, Vec3(0.0f), 1);
+    HotData& h = em->GetPool()[3];
+    h.animTime = 0.5f;  // phase 0.25
+    Frame();
+    EXPECT_LT(em->instanceAnimData()[0].x, 1.0f) << "unhurt: no flash";
+
+    em->GetDataPool()[3].health -= 1.0f;
+    Frame();
+    const float steps = eng::CrowdLook::HIT_FLASH_STEPS;
+    EXPECT_NEAR(em->instanceAnimData()[0].x, 0.25f + steps, 1e-4f) << "full flash at the hit";
+    EXPECT_GT(em->hitFlashLeft(3), 0.0f);
+    int frames = 1;
+    while (em->instanceAnimData()[0].x >= 1.0f && frames < 60) Frame(), ++frames;
+    const float flashed = (frames - 1) / 60.0f;  // the last frame run shows no flash
+    EXPECT_NEAR(flashed, EntityManager::HIT_FLASH_DURATION, 1.5f / 60.0f);
+    EXPECT_NEAR(em->instanceAnimData()[0].x, 0.25f, 1e-4f) << "the phase itself is untouched";
+
+    // A slot emptied and spawned again (health up) starts without a flash.
+    em->GetDataPool()[3].health -= 5.0f;
+    em->GetPool()[3].state = EntityState::Inactive;
+    Frame();
+    Spawn(3, 1, Vec3(0.0f), 1);
+    Frame();
+    EXPECT_EQ(em->hitFlashLeft(3), 0.0f);
+    EXPECT_LT(em->instanceAnimData()[0].x, 1.0f);
+}
+
+TEST_F(CrowdDrawTest, OnlyTheNearLevelOfDetailAsksForAnOutline) {
+    Spawn(3, 1, Vec3(0.0f), 0);
+    Spawn(4, 1, Vec3(1.0f), 1);
+    Frame();
+    const auto draws = DrawsOf(&typeMat[1]);
+    ASSERT_EQ(draws.size(), 2u);
+    const int32_t width = eng::PropertyToID("_Outline_Width");
+    for (const eng::DrawCommand* d : draws) {
+        float w = -1;
+        for (int k = 0; k < d->scalarCount; ++k)
+            if (d->scalars[k].id == width) w = d->scalars[k].f;
+        if (d->mesh == &lodMesh[0])
+            EXPECT_GT(w, 0.0f);
+        else
+            EXPECT_EQ(w, 0.0f);
+    }
+}
+
+TEST_F(CrowdDrawTest, ThePlayersRenderersAreMarkedForTheSilhouetteAndOthersAreNot) {
+    eng::GameObject* player = eng::CreateGameObject("Player");
+    eng::GameObject* arm = eng::CreateGameObject("Arm", &player->transform());
+    auto* body = arm->AddComponent<eng::MeshRenderer>();
+    auto* prop = eng::CreateGameObject("Prop")->AddComponent<eng::MeshRenderer>();
+    em->_pt = &player->transform();
+    Frame();
+    EXPECT_TRUE(body->silhouette);
+    EXPECT_FALSE(prop->silhouette);
+    // A look put on later (a renderer added under her) is marked on the next frame.
+    auto* hair =
+        eng::CreateGameObject("Hair", &arm->transform())->AddComponent<eng::MeshRenderer>();
+    Frame();
+    EXPECT_TRUE(hair->silhouette);
 }
 
 }  // namespace

@@ -282,6 +282,43 @@ TEST_F(EnvironmentManagerTest, BossFightBlendsSmoothlyOverGameTime) {
     ExpectColorNear(MaterialColors::GetColor(crowd, OUTLINE), RED, "outline");
 }
 
+TEST_F(EnvironmentManagerTest, TheBossFogKeepsASphereAroundThePlayerClearAndBlendsItAway) {
+    platform = eng::HeadlessPlatform(1080, 1920, 0.25f);
+    MakeCamera();
+    eng::GameObject* player = eng::CreateGameObject("Player");
+    player->transform().SetPosition(eng::Vec3(3, 0, 4));
+    EnvironmentManager* m =
+        MakeManager([&](EnvironmentManager& e) { e.fogFocus = &player->transform(); });
+    RunFrames(1);
+    EXPECT_EQ(RenderSettings::fogClearRadius, 0.0f) << "the default mood fogs from the camera";
+
+    m->SetEnvironment(EnvironmentState::BossFight, 0);
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(RenderSettings::fogClearRadius, EnvironmentManager::BOSS_FOG_CLEAR_RADIUS);
+    EXPECT_EQ(RenderSettings::fogFocus, eng::Vec3(3, EnvironmentManager::FOCUS_HEIGHT, 4));
+    player->transform().SetPosition(eng::Vec3(-2, 0, 1));
+    RunFrames(1);
+    EXPECT_EQ(RenderSettings::fogFocus, eng::Vec3(-2, EnvironmentManager::FOCUS_HEIGHT, 1))
+        << "the sphere follows her";
+
+    m->SetEnvironment(EnvironmentState::Default, 1.0f);
+    RunFrames(1);  // half-way
+    EXPECT_NEAR(RenderSettings::fogClearRadius, EnvironmentManager::BOSS_FOG_CLEAR_RADIUS * 0.5f,
+                EPS);
+    RunFrames(4);
+    EXPECT_EQ(RenderSettings::fogClearRadius, 0.0f);
+
+    m->SetEnvironment(EnvironmentState::BossFight, 0);
+    m->fogFocus = nullptr;  // and no crowd to find her in
+    RunFrames(1);
+    EXPECT_EQ(RenderSettings::fogClearRadius, 0.0f) << "without a player the fog runs as set";
+    m->fogFocus = &player->transform();
+    RunFrames(1);
+    eng::Destroy(m->gameObject());
+    RunFrames(1);
+    EXPECT_EQ(RenderSettings::fogClearRadius, 0.0f) << "the next level starts from the camera";
+}
+
 TEST_F(EnvironmentManagerTest, ASecondRequestStartsFromTheHalfWayValues) {
     platform = eng::HeadlessPlatform(1080, 1920, 0.25f);
     eng::Camera* cam = MakeCamera();

@@ -50,7 +50,7 @@ TEST_F(CrowdRenderTest, InstancesAreDrawnWhereTheCameraProjectsThemInTheirTint) 
     EXPECT_EQ(s.instances, 3);
     EXPECT_EQ(s.meshDraws, 1);  // the floor
     EXPECT_EQ(s.skippedDraws, 0);
-    EXPECT_GE(s.drawCalls, 2 * 3 + 1);  // each group: shadow map, body, outline; the floor
+    EXPECT_GE(s.drawCalls, 2 * 2 + 1);  // each group: body, outline; the floor
 }
 
 TEST_F(CrowdRenderTest, AnInstanceCountPastTheArraysIsCutToTheData) {

@@ -1,7 +1,8 @@
 // The game's screenshot set, drawn through the GL backend and written into the build folder
 // (MOONFORGE_SCREENSHOT_DIR): the main menu in English and in Russian, the arena with the first
-// wave, the compare popup, the hero panel, the boss fight's red fog and the death overlay; the
-// school at opening, the prompt over a door, a lesson, the police panel and the end screen. The
+// wave, the player's silhouette through the crowd, the compare popup, the hero panel, the boss
+// fight's red fog (the player and the boss readable in it) and the death overlay; the school at
+// opening, the prompt over a door, a lesson, the police panel and the end screen. The
 // real scenes are driven as a player drives them: taps on the HUD's widgets as scripted fingers
 // at the widgets' screen rects, the arena's own tutorial, the boss called as the clock calls it
 // at 5:00, and the killing blow as the enemies deal it. Each picture is checked for what it is
@@ -22,6 +23,7 @@
 #include "content/levels/gloam_level.h"
 #include "content/levels/home_level.h"
 #include "content/levels/school_level.h"
+#include "engine/core/rotation.h"
 #include "engine/core/time.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics.h"
@@ -123,6 +125,22 @@ MeanColour Mean(const Picture& p) {
     m.g /= static_cast<double>(n);
     m.b /= static_cast<double>(n);
     return m;
+}
+
+// The share of the pixels in a box of `half` pixels around screen point `s` whose colour
+// stands clearly apart from `fog` (how much of a figure the fog leaves readable).
+float ReadableShare(const Picture& p, Vec3 s, int half, const uint8_t fog[3]) {
+    int apart = 0, all = 0;
+    for (int y = int(s.y) - half; y <= int(s.y) + half; ++y)
+        for (int x = int(s.x) - half; x <= int(s.x) + half; ++x) {
+            if (x < 0 || y < 0 || x >= p.width || y >= p.height) continue;
+            const uint8_t* c = p.At(x, y);
+            const int d =
+                std::abs(c[0] - fog[0]) + std::abs(c[1] - fog[1]) + std::abs(c[2] - fog[2]);
+            apart += d > 150 ? 1 : 0;
+            ++all;
+        }
+    return all > 0 ? static_cast<float>(apart) / static_cast<float>(all) : 0.0f;
 }
 
 Rect ScreenRectOf(const GameObject* obj) {
@@ -290,6 +308,37 @@ TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
     }
     EXPECT_GE(crowdDrawn, enemiesInView());
 
+    // The player lost behind the crowd: the view from behind the enemy nearest to her, close
+    // enough that it covers her. Her silhouette shows through it.
+    {
+        const Vec3 player = hud.crowd->GetPool()[0].position;
+        int nearest = -1;
+        float best = 1e9f;
+        for (int i = 2; i < game::MAX_ENTITIES; ++i) {
+            const game::HotData& h = hud.crowd->GetPool()[i];
+            const float d = glm::length(h.position - player);
+            if (game::IsAlive(h.state) && d > 0.8f && d < best) best = d, nearest = i;
+        }
+        ASSERT_GE(nearest, 0);
+        Transform& view = Camera::main()->transform();
+        const Vec3 keepPos = view.position();
+        const Quat keepRot = view.rotation();
+        const Vec3 enemy = hud.crowd->GetPool()[nearest].position;
+        Vec3 away = enemy - player;
+        away.y = 0;
+        away = glm::normalize(away);
+        view.SetPosition(enemy + away * 4.0f + Vec3(0, 1.8f, 0));
+        view.SetRotation(LookRotation(player + Vec3(0, 1.0f, 0) - view.position()));
+        const Picture behind = Shoot("silhouette-through-crowd");
+        const Color& c = SilhouetteLook::color;
+        const uint8_t shape[3] = {uint8_t(c.r * 255), uint8_t(c.g * 255), uint8_t(c.b * 255)};
+        const Vec3 at = Camera::main()->WorldToScreenPoint(player + Vec3(0, 1.0f, 0));
+        EXPECT_LT(ReadableShare(behind, at, 6, shape), 0.9f)
+            << "part of her chest shows in the silhouette colour";
+        view.SetPosition(keepPos);
+        view.SetRotation(keepRot);
+    }
+
     // A forge use on the field brings the popup if the tutorial's crafts did not.
     for (int tries = 0; !popupShot && tries < 40; ++tries) {
         if (eq.forge->CurrentCharges() > 0) craft();
@@ -316,9 +365,26 @@ TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
     ASSERT_TRUE(RunUntil(3, [&] { return !environment->IsTransitioning(); }));
     EXPECT_EQ(RenderSettings::fogMode, FogMode::ExponentialSquared);
     EXPECT_EQ(RenderSettings::fogColor.r, 1.0f);
-    const MeanColour m = Mean(Shoot("boss-fog"));
+    // The fight at its big moment: the boss comes up to the player. The fog keeps the arena
+    // beyond red, but both of them stand out of it.
+    const auto bossInSight = [&] {
+        const Vec3 at = hud.crowd->GetPool()[1].position;
+        const Vec3 s = camera->WorldToScreenPoint(at + Vec3(0, 1, 0));
+        const bool seen =
+            s.z > 0 && s.x > 40 && s.x < WIDTH - 40 && s.y > 300 && s.y < HEIGHT - 300;
+        return seen && glm::length(at - hud.crowd->GetPool()[0].position) < 5.0f;
+    };
+    EXPECT_TRUE(RunUntil(30, bossInSight));
+    const Picture fight = Shoot("boss-fog");
+    const MeanColour m = Mean(fight);
     EXPECT_GT(m.r, 1.5 * m.g) << m.r << " " << m.g << " " << m.b;
     EXPECT_GT(m.r, 1.5 * m.b) << m.r << " " << m.g << " " << m.b;
+    const uint8_t red[3] = {255, 0, 0};
+    const Vec3 her = camera->WorldToScreenPoint(hud.crowd->GetPool()[0].position + Vec3(0, 1, 0));
+    const Vec3 boss = camera->WorldToScreenPoint(hud.crowd->GetPool()[1].position + Vec3(0, 1, 0));
+    EXPECT_GT(ReadableShare(fight, her, 8, red), 0.6f) << "the player stands out of the fog";
+    EXPECT_GT(ReadableShare(fight, boss, 8, red), 0.6f)
+        << "and so does the boss at " << boss.x << ", " << boss.y;
 
     // The killing blow as the enemies deal it, once the hunt is off and the last swing is over
     // (leaving an attack puts the player back to idle): the death overlay comes up the next

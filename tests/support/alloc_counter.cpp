@@ -6,9 +6,19 @@
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<uint64_t> g_count{0};
+std::atomic<bool (*)(const void*)> g_ignore{nullptr};
+thread_local bool t_inFilter = false;  // the filter's own allocations are not asked about
 
-void Counted() {
-    if (g_counting.load(std::memory_order_relaxed)) g_count.fetch_add(1, std::memory_order_relaxed);
+void Counted(const void* caller = nullptr) {
+    if (!g_counting.load(std::memory_order_relaxed)) return;
+    bool (*ignore)(const void*) = g_ignore.load(std::memory_order_relaxed);
+    if (ignore && caller && !t_inFilter) {
+        t_inFilter = true;
+        const bool skip = ignore(caller);
+        t_inFilter = false;
+        if (skip) return;
+    }
+    g_count.fetch_add(1, std::memory_order_relaxed);
 }
 }  // namespace
 
@@ -33,15 +43,15 @@ extern "C" void* __libc_calloc(size_t count, size_t size);
 extern "C" void* __libc_realloc(void* p, size_t size);
 
 extern "C" void* malloc(size_t size) {
-    Counted();
+    Counted(__builtin_return_address(0));
     return __libc_malloc(size);
 }
 extern "C" void* calloc(size_t count, size_t size) {
-    Counted();
+    Counted(__builtin_return_address(0));
     return __libc_calloc(count, size);
 }
 extern "C" void* realloc(void* p, size_t size) {
-    Counted();
+    Counted(__builtin_return_address(0));
     return __libc_realloc(p, size);
 }
 #endif
@@ -57,5 +67,8 @@ uint64_t Stop() {
 }
 uint64_t Count() {
     return g_count;
+}
+void SetCallerFilter(bool (*ignore)(const void* caller)) {
+    g_ignore = ignore;
 }
 }  // namespace alloc_counter

@@ -15,4 +15,9 @@ void Start();      // zero the count and start counting
 uint64_t Stop();   // stop counting; the allocations since Start
 uint64_t Count();  // allocations counted so far
 
+// Allocations whose immediate caller (the code address that called malloc) `ignore` accepts
+// are not counted, e.g. a GL driver's own; null counts every allocation. Only where malloc is
+// interposed: under AddressSanitizer every allocation counts.
+void SetCallerFilter(bool (*ignore)(const void* caller));
+
 }  // namespace alloc_counter

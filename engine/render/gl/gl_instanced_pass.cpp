@@ -6,7 +6,9 @@
 // arrays such as "_Outline_Color"), ints and floats as recorded with the draw; what the block
 // lacks takes the material's value (its colour, its MaterialColors entries) or a default. The
 // instance count is cut to the data the per-instance arrays hold, and a draw longer than the
-// uniform arrays goes out in chunks. Depends on render/gl/gl_internal,
+// uniform arrays goes out in chunks. The crowd draws its outline hull only where the draw's
+// "_Outline_Width" is above 0 (the far level of detail goes without), and it stays out of the
+// shadow map: its blob shadows stand in. Depends on render/gl/gl_internal,
 // render/{animation_texture,draw_list,mesh,property_block}, core/log.
 #include <algorithm>
 
@@ -30,8 +32,7 @@ PassPrograms ProgramsFor(InstancedShader which, bool depthPass) {
     ProgramSet& p = B().programs;
     switch (which) {
         case InstancedShader::Crowd:
-            return depthPass ? PassPrograms{&p.crowdDepth, nullptr}
-                             : PassPrograms{&p.crowd, &p.crowdOutline};
+            return depthPass ? PassPrograms{} : PassPrograms{&p.crowd, &p.crowdOutline};
         case InstancedShader::Blob:
             return {depthPass ? nullptr : &p.blob, nullptr};
         case InstancedShader::Ring:
@@ -143,9 +144,10 @@ void ApplyProperties(const Program& p, const DrawCommand& cmd, int first, int co
 }
 
 void BindAnimationTexture(const Program& p, const Material* m) {
+    // The unit first: an upload binds the new texture to whichever unit is active.
+    glActiveTexture(GL_TEXTURE0 + UNIT_ANIM);
     const AnimationTexture* tex = AnimationTextures::Get(m);
     const GLuint id = tex ? B().textures.Get(tex) : 0;
-    glActiveTexture(GL_TEXTURE0 + UNIT_ANIM);
     glBindTexture(GL_TEXTURE_2D, id);
     p.SetInt(uid::HAS_ANIM_TEX, id ? 1 : 0);
 }
@@ -213,6 +215,9 @@ void DrawCommandWith(const PassPrograms& progs, const DrawCommand& cmd, Instance
         b.stats.instances += total;
     }
     if (!progs.outline) return;
+    float width = DEFAULT_OUTLINE_WIDTH;
+    ScalarOf(cmd, uid::OUTLINE_WIDTH_PROP, width, unusedInt);
+    if (width <= 0.0f) return;
     glCullFace(GL_FRONT);
     glUseProgram(progs.outline->id());
     SetProgramExtras(*progs.outline, cmd, *g, which);

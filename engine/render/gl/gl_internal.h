@@ -37,7 +37,8 @@ constexpr int32_t LIGHT_DIR = PropertyToID("u_lightDir");
 constexpr int32_t LIGHT_COLOR = PropertyToID("u_lightColor");
 constexpr int32_t AMBIENT = PropertyToID("u_ambient");
 constexpr int32_t SHADOW_MAP = PropertyToID("u_shadowMap");
-constexpr int32_t SHADOW_TEXEL = PropertyToID("u_shadowTexel");
+constexpr int32_t FOG_FOCUS = PropertyToID("u_fogFocus");
+constexpr int32_t SILHOUETTE_COLOR = PropertyToID("u_silhouetteColor");
 constexpr int32_t RECEIVE_SHADOWS = PropertyToID("u_receiveShadows");
 constexpr int32_t CAMERA_POS = PropertyToID("u_cameraPos");
 constexpr int32_t CAMERA_RIGHT = PropertyToID("u_cameraRight");
@@ -66,10 +67,49 @@ constexpr int32_t SHADOW_SIZE = PropertyToID("_ShadowSize");
 enum class InstancedShader : uint8_t { Crowd, Blob, Ring, DamageNumbers, Unknown };
 InstancedShader ShaderOf(const Material* material);
 
+// The lit program's variants by what a surface uses: bit 0 a hue shift, bit 1 shadows received,
+// bit 2 fog per vertex (small pieces such as characters' parts).
+constexpr int LIT_HUE_SHIFT = 1;
+constexpr int LIT_SHADOWED = 2;
+constexpr int LIT_VERTEX_FOG = 4;
+constexpr int LIT_VARIANTS = 8;
+
 struct ProgramSet {
-    Program lit, litDepth, litOutline;
-    Program crowd, crowdDepth, crowdOutline;
+    Program lit[LIT_VARIANTS];
+    Program litDepth, litOutline, litSilhouette;
+    Program crowd, crowdOutline;
     Program blob, ring, damage, trail, ui;
+};
+
+// The shadow map's state between frames. With static renderers in the scene the map covers the
+// static level from a fixed light view: the level is rendered into it once (again only when a
+// static renderer is added, removed or moved), and each frame only the texel rectangles under
+// the moving casters (now and a frame ago) are cleared and redrawn. Without static renderers
+// the map follows the camera and is redrawn whole each frame.
+struct ShadowState {
+    static constexpr int MAX_STATIC = 512;  // static casters checked for changes
+    static constexpr int MAX_RECTS = 8;     // moving-caster rectangles kept
+
+    struct Baked {
+        const void* renderer = nullptr;
+        const void* mesh = nullptr;
+        Mat4 model{1.0f};
+    };
+    struct Rect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // texels, x1 and y1 excluded
+    };
+
+    bool levelMode = false;     // the map covers the static level
+    bool baked = false;         // the static level is in the map
+    uint32_t revision = ~0u;    // MeshRenderer::Revision() when the static set was last read
+    Baked casters[MAX_STATIC];  // what the bake drew
+    int casterCount = 0;
+    bool overflow = false;     // more static casters than are checked: re-rendered each frame
+    Mat4 levelViewProj{1.0f};  // the light's view of the static level
+    Vec3 lightDir{0.0f};       // the light's direction when it was taken
+    Rect previous[MAX_RECTS];  // moving casters' rectangles drawn last frame
+    int previousCount = 0;
+    int bakes = 0;  // times the static level was rendered (for tests)
 };
 
 struct FrameValues {
@@ -79,9 +119,11 @@ struct FrameValues {
     Mat4 lightViewProj{1.0f};
     Vec3 cameraPos{0.0f}, cameraRight{1, 0, 0}, cameraUp{0, 1, 0};
     Vec3 towardLight{0, 1, 0};
+    GLuint shadowTexture = 0;  // the map the lit passes read
     int fogMode = -1;
     Vec4 fogColor{0.0f};
     Vec3 fogParams{0.0f};
+    Vec4 fogFocus{0.0f};  // xyz focus, w clear radius (0: fog from the camera)
 };
 
 struct ViewSource {
@@ -99,7 +141,9 @@ struct Backend {
     MeshCache meshes;
     TextureCache textures;
     FrameTargets targets;
-    ShadowMap shadowMap;
+    ShadowMap shadowMap;       // follows the camera
+    ShadowMap levelShadowMap;  // covers the static level
+    ShadowState shadow;
     GlyphAtlas atlas;
     GLuint whiteTexture = 0;
     GLuint streamVao = 0, streamVbo = 0, uiIbo = 0;  // trails and UI quads
@@ -117,7 +161,11 @@ void BindSamplerUnits(const Program& p);
 // Passes.
 void ComputeFrameValues(const ViewSource* view);  // null: no camera this frame
 void DrawShadowCasters();
-void DrawMeshRenderers();
+// MeshRenderers, silhouette renderers excepted: the moving ones (characters, props) or the
+// static level, nearest first so the depth test rejects what stands behind.
+enum class MeshGroup : uint8_t { Moving, Static };
+void DrawMeshRenderers(MeshGroup group);
+void DrawSilhouettes();  // silhouette renderers: their shape where hidden, then themselves
 void DrawInstanced(InstancedShader which, bool depthPass);
 void DrawTrails();
 void DrawUI(int width, int height);

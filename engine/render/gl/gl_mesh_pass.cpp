@@ -1,11 +1,17 @@
-// gl_mesh_pass.cpp — MeshRenderers: the shadow-map pass of every caster (renderers and the
-// draw list's shadow-casting crowd draws) and the lit pass with the optional outline hull. The
-// lit pass draws each material slot's index range with that slot's material and block (base
-// colour from "_BaseColor" or "_Color", hue turned by "_HueShift"); the shadow and outline
-// passes draw the whole mesh at once.
+// gl_mesh_pass.cpp — MeshRenderers: the lit pass with the optional outline hull, and the
+// silhouettes. The lit pass draws each material slot's index range with that slot's material
+// and block (base colour from "_BaseColor" or "_Color", hue turned by "_HueShift") through the
+// cheapest lit variant that slot needs (hue shift or not, shadowed or not, fog per vertex for
+// pieces of at most 2 m, whose triangles are small); the outline pass
+// draws the whole mesh at once. Moving renderers draw first in the order they were enabled; the
+// static level draws after them, nearest first, so the depth test spares the pixels hidden
+// behind. Silhouette renderers draw last: first their flat shape wherever something already
+// drawn stands in front of them, then themselves.
 // Meshes wind counter-clockwise seen from outside in world coordinates; the view flips z (the
 // world is left-handed), so on screen their front faces run clockwise.
-// Depends on render/gl/gl_internal, render/{mesh,mesh_renderer}, scene/transform, core/log.
+// Depends on render/gl/gl_internal, render/{mesh,mesh_renderer,render_settings},
+// scene/transform, core/log.
+#include <algorithm>
 #include <cstdint>
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -13,6 +19,7 @@
 #include "engine/render/gl/gl_internal.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
 #include "engine/scene/transform.h"
 
 namespace eng::gl {
@@ -62,25 +69,25 @@ void DrawRange(const GpuMesh& g, uint32_t first, uint32_t count) {
     ++B().stats.drawCalls;
 }
 
-// The lit pass of slot `slot`: its material's colour under its block's overrides.
-void DrawSlot(const Program& lit, const MeshRenderer& r, const GpuMesh& g, int slot) {
+// The lit variant slot `slot` needs and its colour and hue.
+struct SlotLook {
+    Vec4 color;
+    float hue = 0.0f;
+    int variant = 0;
+};
+
+SlotLook LookOf(const MeshRenderer& r, int slot, bool shadowed, bool vertexFog) {
     const Material* m = r.GetMaterial(slot);
     if (!m) m = r.material;
     WarnUnknownShader(*m);
     const MaterialPropertyBlock* props = r.propertyBlock(slot);
-    Vec4 color = ToVec4(m->color);
-    PropVector(props, uid::BASE_COLOR, color);
-    PropVector(props, COLOR, color);
-    float hue = 0.0f;
-    if (props) props->GetFloat(HUE_SHIFT, hue);
-    lit.SetVec4(uid::BASE_COLOR, color);
-    lit.SetFloat(HUE_SHIFT, hue);
-    if (r.mesh->subMeshes.empty()) {
-        DrawElements(g);
-        return;
-    }
-    const SubMesh& sm = r.mesh->subMeshes[static_cast<size_t>(slot)];
-    DrawRange(g, sm.firstIndex, sm.indexCount);
+    SlotLook look{ToVec4(m->color)};
+    PropVector(props, uid::BASE_COLOR, look.color);
+    PropVector(props, COLOR, look.color);
+    if (props) props->GetFloat(HUE_SHIFT, look.hue);
+    look.variant = (look.hue != 0.0f ? LIT_HUE_SHIFT : 0) | (shadowed ? LIT_SHADOWED : 0) |
+                   (vertexFog ? LIT_VERTEX_FOG : 0);
+    return look;
 }
 
 // The renderer's mesh on the GPU, or null (counted as skipped, logged once) when it has none.
@@ -95,84 +102,169 @@ const GpuMesh* Drawable(const MeshRenderer& r) {
     return g;
 }
 
-void SetModel(const Program& p, const MeshRenderer& r) {
-    const Mat4 model = r.transform().localToWorldMatrix();
+void SetModel(const Program& p, const Mat4& model, const glm::mat3& normal) {
     p.SetMat4(uid::MODEL, model);
-    p.SetMat3(uid::NORMAL_MATRIX, glm::inverseTranspose(glm::mat3(model)));
+    p.SetMat3(uid::NORMAL_MATRIX, normal);
 }
 
-}  // namespace
-
-void DrawShadowCasters() {
-    Backend& b = B();
-    // The map is being drawn: no sampler may see it meanwhile (WebGL refuses such draws).
-    glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, b.shadowMap.framebuffer());
-    glViewport(0, 0, ShadowMap::SIZE, ShadowMap::SIZE);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);  // thin and open meshes cast too
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-
-    const Program& p = b.programs.litDepth;
+// Makes `p` current (with the frame's values) unless it already is.
+void Use(const Program& p, const Program*& current) {
+    if (current == &p) return;
     glUseProgram(p.id());
     SetFrameUniforms(p);
-    for (const MeshRenderer* r : MeshRenderer::All()) {
-        if (!r->castShadows) continue;
-        const GpuMesh* g = Drawable(*r);
-        if (!g) continue;
-        SetModel(p, *r);
-        DrawElements(*g);
-    }
-    DrawInstanced(InstancedShader::Crowd, true);
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    current = &p;
 }
 
-void DrawMeshRenderers() {
+constexpr float VERTEX_FOG_SPAN = 2.0f;  // metres across up to which a piece fogs per vertex
+
+void DrawLit(const MeshRenderer& r, const GpuMesh& g, const Program*& current) {
     Backend& b = B();
+    const Mat4 model = r.transform().localToWorldMatrix();
+    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+    const bool shadowed = r.receiveShadows && b.frame.shadows;
+    // A small piece (a character's part) has small triangles: fog per vertex is as good there.
+    const Vec3 diagonal = glm::mat3(model) * (g.boundsMax - g.boundsMin);
+    const bool small = LengthSq(diagonal) <= VERTEX_FOG_SPAN * VERTEX_FOG_SPAN;
+    glCullFace(GL_BACK);
+    for (int slot = 0; slot < r.slotCount(); ++slot) {
+        const SlotLook look = LookOf(r, slot, shadowed, small);
+        const Program& lit = b.programs.lit[look.variant];
+        Use(lit, current);
+        SetModel(lit, model, normal);
+        lit.SetInt(uid::RECEIVE_SHADOWS, shadowed ? 1 : 0);
+        lit.SetVec4(uid::BASE_COLOR, look.color);
+        lit.SetFloat(HUE_SHIFT, look.hue);
+        if (r.mesh->subMeshes.empty()) {
+            DrawElements(g);
+        } else {
+            const SubMesh& sm = r.mesh->subMeshes[static_cast<size_t>(slot)];
+            DrawRange(g, sm.firstIndex, sm.indexCount);
+        }
+    }
+    ++b.stats.meshDraws;
+
+    const MaterialPropertyBlock* props = r.propertyBlock();
+    Vec4 outline;
+    if (!PropVector(props, uid::OUTLINE_COLOR, outline)) return;
+    float width = DEFAULT_OUTLINE_WIDTH;
+    if (props) props->GetFloat(uid::OUTLINE_WIDTH_PROP, width);
+    glCullFace(GL_FRONT);  // the hull's back faces show around the silhouette
+    const Program& hull = b.programs.litOutline;
+    Use(hull, current);
+    SetModel(hull, model, normal);
+    hull.SetVec4(uid::OUTLINE_COLOR, outline);
+    hull.SetFloat(uid::OUTLINE_WIDTH, width);
+    DrawElements(g);
+    glCullFace(GL_BACK);
+}
+
+void BeginLitPass() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
-    glBindTexture(GL_TEXTURE_2D, b.shadowMap.texture());
+    glBindTexture(GL_TEXTURE_2D, B().frame.shadowTexture);
+}
 
-    const Program& lit = b.programs.lit;
-    const Program& hull = b.programs.litOutline;
-    for (const MeshRenderer* r : MeshRenderer::All()) {
-        const GpuMesh* g = Drawable(*r);
-        if (!g) continue;
-        const MaterialPropertyBlock* props = r->propertyBlock();
-
-        glCullFace(GL_BACK);
-        glUseProgram(lit.id());
-        SetFrameUniforms(lit);
-        SetModel(lit, *r);
-        lit.SetInt(uid::RECEIVE_SHADOWS, r->receiveShadows && b.frame.shadows ? 1 : 0);
-        for (int slot = 0; slot < r->slotCount(); ++slot) DrawSlot(lit, *r, *g, slot);
-        ++b.stats.meshDraws;
-
-        Vec4 outline;
-        if (!PropVector(props, uid::OUTLINE_COLOR, outline)) continue;
-        float width = DEFAULT_OUTLINE_WIDTH;
-        if (props) props->GetFloat(uid::OUTLINE_WIDTH_PROP, width);
-        glCullFace(GL_FRONT);  // the hull's back faces show around the silhouette
-        glUseProgram(hull.id());
-        SetFrameUniforms(hull);
-        SetModel(hull, *r);
-        hull.SetVec4(uid::OUTLINE_COLOR, outline);
-        hull.SetFloat(uid::OUTLINE_WIDTH, width);
-        DrawElements(*g);
-    }
+void EndLitPass() {
     glCullFace(GL_BACK);
     glDisable(GL_CULL_FACE);
+}
+
+// A static renderer's place in the nearest-first order. Pieces that are small against the level
+// go first, nearest first; wide pieces (the floor, long walls, meshes merged across the level)
+// go after them, tallest first, so the ground, which hides nothing, is drawn last and most of
+// it that stands behind something is never shaded.
+struct Sorted {
+    const MeshRenderer* renderer;
+    bool wide;
+    float key;  // distance squared for small pieces, minus the height for wide ones
+};
+constexpr int MAX_SORTED = 512;     // static renderers ordered; more are drawn after, unordered
+constexpr float WIDE_SPAN = 20.0f;  // metres across (x or z) from which a piece counts as wide
+
+bool DrawnBefore(const Sorted& a, const Sorted& b) {
+    if (a.wide != b.wide) return !a.wide;
+    return a.key < b.key;
+}
+
+void DrawStaticNearestFirst(const Program*& current) {
+    Backend& b = B();
+    static Sorted sorted[MAX_SORTED];
+    int n = 0;
+    for (const MeshRenderer* r : MeshRenderer::All()) {
+        if (!r->isStatic || r->silhouette) continue;
+        const GpuMesh* g = Drawable(*r);
+        if (!g) continue;
+        if (n == MAX_SORTED) {
+            DrawLit(*r, *g, current);
+            continue;
+        }
+        const Mat4 model = r->transform().localToWorldMatrix();
+        const Vec3 a = Vec3(model * Vec4(g->boundsMin, 1.0f));
+        const Vec3 c = Vec3(model * Vec4(g->boundsMax, 1.0f));
+        const Vec3 span = glm::abs(c - a);
+        const bool wide = std::max(span.x, span.z) >= WIDE_SPAN;
+        const float key = wide ? -span.y : LengthSq((a + c) * 0.5f - b.frame.cameraPos);
+        sorted[n++] = {r, wide, key};
+    }
+    std::sort(sorted, sorted + n, DrawnBefore);
+    for (int k = 0; k < n; ++k) {
+        const GpuMesh* g = b.meshes.Get(sorted[k].renderer->mesh);
+        if (g) DrawLit(*sorted[k].renderer, *g, current);
+    }
+}
+
+}  // namespace
+
+void DrawMeshRenderers(MeshGroup group) {
+    BeginLitPass();
+    const Program* current = nullptr;
+    if (group == MeshGroup::Static) {
+        DrawStaticNearestFirst(current);
+    } else {
+        for (const MeshRenderer* r : MeshRenderer::All()) {
+            if (r->isStatic || r->silhouette) continue;
+            if (const GpuMesh* g = Drawable(*r)) DrawLit(*r, *g, current);
+        }
+    }
+    EndLitPass();
+}
+
+void DrawSilhouettes() {
+    Backend& b = B();
+    bool any = false;
+    for (const MeshRenderer* r : MeshRenderer::All()) any = any || r->silhouette;
+    if (!any) return;
+    BeginLitPass();
+    // Where the scene already drawn stands in front: the flat shape, depth left as it is.
+    const Program& shape = b.programs.litSilhouette;
+    glUseProgram(shape.id());
+    SetFrameUniforms(shape);
+    const Color& c = SilhouetteLook::color;
+    shape.SetVec3(uid::SILHOUETTE_COLOR, Vec3(c.r, c.g, c.b));
+    glDepthFunc(GL_GREATER);
+    glDepthMask(GL_FALSE);
+    for (const MeshRenderer* r : MeshRenderer::All()) {
+        if (!r->silhouette || !r->mesh || !r->material) continue;
+        const GpuMesh* g = b.meshes.Get(r->mesh);
+        if (!g) continue;
+        const Mat4 model = r->transform().localToWorldMatrix();
+        SetModel(shape, model, glm::inverseTranspose(glm::mat3(model)));
+        DrawElements(*g);
+    }
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    const Program* current = nullptr;
+    for (const MeshRenderer* r : MeshRenderer::All()) {
+        if (!r->silhouette) continue;
+        if (const GpuMesh* g = Drawable(*r)) DrawLit(*r, *g, current);
+    }
+    EndLitPass();
 }
 
 }  // namespace eng::gl

@@ -4,7 +4,9 @@
 #include "engine/render/gl/gl_renderer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
@@ -38,14 +40,34 @@ int ChooseArrayLength() {
     return std::clamp((static_cast<int>(vectors) - 48) / 2, 16, 128);
 }
 
+// The lit variant `v` (LIT_* bits) with the defines its bits ask for.
+bool BuildLitVariant(Program& prog, int v, int len) {
+    static const char* const NAMES[LIT_VARIANTS] = {
+        "lit",
+        "lit (hue shift)",
+        "lit (shadowed)",
+        "lit (shadowed, hue shift)",
+        "lit (vertex fog)",
+        "lit (vertex fog, hue shift)",
+        "lit (vertex fog, shadowed)",
+        "lit (vertex fog, shadowed, hue shift)",
+    };
+    static char defines[LIT_VARIANTS][80];
+    std::snprintf(defines[v], sizeof defines[v], "%s%s%s",
+                  v & LIT_SHADOWED ? "" : "#define NO_SHADOWS\n",
+                  v & LIT_HUE_SHIFT ? "#define HUE_SHIFT\n" : "",
+                  v & LIT_VERTEX_FOG ? "#define VERTEX_FOG\n" : "");
+    return prog.Build(NAMES[v], shaders::LIT_VS, shaders::LIT_FS, defines[v], len);
+}
+
 bool BuildPrograms(ProgramSet& p, int len) {
     using namespace shaders;
     bool ok = true;
-    ok &= p.lit.Build("lit", LIT_VS, LIT_FS, "", len);
+    for (int v = 0; v < LIT_VARIANTS; ++v) ok &= BuildLitVariant(p.lit[v], v, len);
     ok &= p.litDepth.Build("lit (shadow map)", LIT_VS, LIT_FS, "#define DEPTH_PASS\n", len);
     ok &= p.litOutline.Build("lit (outline)", LIT_VS, LIT_FS, "#define OUTLINE\n", len);
+    ok &= p.litSilhouette.Build("lit (silhouette)", LIT_VS, LIT_FS, "#define SILHOUETTE\n", len);
     ok &= p.crowd.Build("crowd", CROWD_VS, CROWD_FS, "", len);
-    ok &= p.crowdDepth.Build("crowd (shadow map)", CROWD_VS, CROWD_FS, "#define DEPTH_PASS\n", len);
     ok &= p.crowdOutline.Build("crowd (outline)", CROWD_VS, CROWD_FS, "#define OUTLINE\n", len);
     ok &= p.blob.Build("shadow", BLOB_VS, BLOB_FS, "", len);
     ok &= p.ring.Build("ring", RING_VS, RING_FS, "", len);
@@ -53,16 +75,31 @@ bool BuildPrograms(ProgramSet& p, int len) {
     ok &= p.trail.Build("trail", TRAIL_VS, TRAIL_FS, "", len);
     ok &= p.ui.Build("ui", UI_VS, UI_FS, "", len);
     if (!ok) return false;
-    for (Program* prog : {&p.lit, &p.litDepth, &p.litOutline, &p.crowd, &p.crowdDepth,
-                          &p.crowdOutline, &p.blob, &p.ring, &p.damage, &p.trail, &p.ui})
+    for (Program& prog : p.lit) BindSamplerUnits(prog);
+    for (Program* prog : {&p.litDepth, &p.litOutline, &p.litSilhouette, &p.crowd, &p.crowdOutline,
+                          &p.blob, &p.ring, &p.damage, &p.trail, &p.ui})
         BindSamplerUnits(*prog);
     return true;
 }
 
 void DestroyPrograms(ProgramSet& p) {
-    for (Program* prog : {&p.lit, &p.litDepth, &p.litOutline, &p.crowd, &p.crowdDepth,
-                          &p.crowdOutline, &p.blob, &p.ring, &p.damage, &p.trail, &p.ui})
+    for (Program& prog : p.lit) prog.Destroy();
+    for (Program* prog : {&p.litDepth, &p.litOutline, &p.litSilhouette, &p.crowd, &p.crowdOutline,
+                          &p.blob, &p.ring, &p.damage, &p.trail, &p.ui})
         prog->Destroy();
+}
+
+// Multisampling off by default where the GPU is a software rasteriser: there it multiplies the
+// pixels shaded. Decided at the first start only, so a later restart of the renderer keeps what
+// the settings menu switched.
+void ChooseDefaultQuality() {
+    static bool chosen = false;
+    if (chosen) return;
+    chosen = true;
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!Renderer::IsSoftwareRenderer(name)) return;
+    QualitySettings::antiAliasing = 0;
+    Log::Info("GLRenderer: {} draws in software; anti-aliasing starts off", name);
 }
 
 GLuint MakeWhiteTexture() {
@@ -157,6 +194,7 @@ bool Renderer::Init(std::string& why) {
     while (glGetError() != GL_NO_ERROR) {
     }
     b.arrayLength = ChooseArrayLength();
+    ChooseDefaultQuality();
     if (!BuildPrograms(b.programs, b.arrayLength)) {
         why = "the shaders do not build on this driver (see the log)";
         DestroyPrograms(b.programs);
@@ -171,7 +209,6 @@ bool Renderer::Init(std::string& why) {
         Shutdown();
         return false;
     }
-    if (SceneLight::shadows) b.shadowMap.Ensure();
     b.ready = CheckErrors("start-up");
     if (!b.ready) {
         why = "GL errors during start-up";
@@ -187,6 +224,8 @@ void Renderer::Shutdown() {
     b.textures.Clear();
     b.targets.Release();
     b.shadowMap.Release();
+    b.levelShadowMap.Release();
+    b.shadow = ShadowState{};
     ReleaseStreamBuffers();
     if (b.whiteTexture) glDeleteTextures(1, &b.whiteTexture);
     b.whiteTexture = 0;
@@ -261,8 +300,10 @@ void Renderer::RenderFrame() {
     const Color background = seen ? view.background : Color{0, 0, 0, 1};
     Clear(background);
     if (seen) {
-        DrawMeshRenderers();
+        DrawMeshRenderers(MeshGroup::Moving);
         DrawInstanced(InstancedShader::Crowd, false);
+        DrawMeshRenderers(MeshGroup::Static);
+        DrawSilhouettes();
         CheckPass("the opaque pass");
         DrawInstanced(InstancedShader::Blob, false);
         DrawInstanced(InstancedShader::Ring, false);
@@ -302,6 +343,8 @@ void ComputeFrameValues(const ViewSource* view) {
     f.fogColor = Vec4(fc.r, fc.g, fc.b, fc.a);
     f.fogParams = Vec3(RenderSettings::fogDensity, RenderSettings::fogStartDistance,
                        RenderSettings::fogEndDistance);
+    f.fogFocus = Vec4(RenderSettings::fogFocus, std::max(RenderSettings::fogClearRadius, 0.0f));
+    f.shadowTexture = 0;
     Vec3 dir = SceneLight::direction;
     if (LengthSq(dir) < 1e-8f) dir = Vec3(0, -1, 0);
     dir = glm::normalize(dir);
@@ -329,7 +372,7 @@ void ComputeFrameValues(const ViewSource* view) {
     lightProj[3][0] += (std::round(o.x) - o.x) / half;
     lightProj[3][1] += (std::round(o.y) - o.y) / half;
     f.lightViewProj = lightProj * lightView;
-    f.shadows = SceneLight::shadows && B().shadowMap.Ensure();
+    f.shadows = SceneLight::shadows;  // the shadow pass turns it off when it has no map
 }
 
 void SetFrameUniforms(const Program& p) {
@@ -341,13 +384,13 @@ void SetFrameUniforms(const Program& p) {
     const Color& ac = SceneLight::ambient;
     p.SetVec3(uid::LIGHT_COLOR, Vec3(lc.r, lc.g, lc.b));
     p.SetVec3(uid::AMBIENT, Vec3(ac.r, ac.g, ac.b));
-    p.SetVec2(uid::SHADOW_TEXEL, Vec2(1.0f / ShadowMap::SIZE));
     p.SetVec3(uid::CAMERA_POS, f.cameraPos);
     p.SetVec3(uid::CAMERA_RIGHT, f.cameraRight);
     p.SetVec3(uid::CAMERA_UP, f.cameraUp);
     p.SetInt(uid::FOG_MODE, f.fogMode);
     p.SetVec4(uid::FOG_COLOR, f.fogColor);
     p.SetVec3(uid::FOG_PARAMS, f.fogParams);
+    p.SetVec4(uid::FOG_FOCUS, f.fogFocus);
 }
 
 void BindSamplerUnits(const Program& p) {
@@ -366,6 +409,17 @@ InstancedShader ShaderOf(const Material* m) {
     if (m->shader == "ring") return InstancedShader::Ring;
     if (m->shader == "damage_numbers") return InstancedShader::DamageNumbers;
     return InstancedShader::Unknown;
+}
+
+bool Renderer::IsSoftwareRenderer(const char* rendererString) {
+    if (!rendererString) return false;
+    std::string name(rendererString);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* soft : {"llvmpipe", "softpipe", "swiftshader", "swrast", "lavapipe",
+                             "software rasterizer", "basic render driver"})
+        if (name.find(soft) != std::string::npos) return true;
+    return false;
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -1,13 +1,17 @@
 // gl_renderer.h — the OpenGL ES 3 renderer: executes each frame's draws.
 //
 // Registered as the player loop's Render system. Each frame it draws, for the main camera
-// (cleared to its background colour): a shadow map from the one directional light, every
-// enabled MeshRenderer lit and shadowed ("lit" programs; an inverted-hull outline where the
-// renderer's properties carry "_Outline_Color"), the draw list's instanced draws by their
-// material's shader ("crowd" with its outline hull, "shadow" blobs, "ring", "damage_numbers"),
-// trails as camera-facing ribbons, and then the UI batch on top. Every lit shader fogs as the
-// render settings say. The frame is drawn multisampled when QualitySettings::antiAliasing asks
-// for it and resolved into an image that is blitted to the window (when there is one), read by
+// (cleared to its background colour): the shadow map of the one directional light (the static
+// level rendered into it once, the moving casters redrawn in place), every enabled
+// MeshRenderer lit and shadowed ("lit" programs in variants by what a surface uses; an
+// inverted-hull outline where the renderer's properties carry "_Outline_Color"; moving
+// renderers, then the crowd, then the static level nearest first, then the silhouette
+// renderers with their shape shown through whatever hides them), the draw list's instanced
+// draws by their material's shader ("crowd" with its outline hull, "shadow" blobs, "ring",
+// "damage_numbers"), trails as camera-facing ribbons, and then the UI batch on top. Every lit
+// shader fogs as the render settings say. The frame is drawn multisampled when
+// QualitySettings::antiAliasing asks for it (off by default on a software rasteriser) and
+// resolved into an image that is blitted to the window (when there is one), read by
 // screenshots and by tests. It needs a current GL ES 3.0 context (an SDL window's or an EGL
 // offscreen one); without a successful Init every call does nothing. Per frame nothing is
 // allocated: meshes and textures upload once, per-draw values go through fixed arrays.
@@ -50,6 +54,7 @@ struct RenderStats {
     int drawCalls = 0;       // GL draw calls, every pass included
     int skippedDraws = 0;    // commands or renderers that could not be drawn
     int samples = 0;         // multisample count of the frame (0 = off)
+    int shadowBakes = 0;     // times the static level was rendered into the shadow map so far
 };
 
 class Renderer {
@@ -59,6 +64,9 @@ public:
     static bool Init(std::string& why);
     static void Shutdown();
     static bool ready();
+    // True for a GL_RENDERER string of a software rasteriser (llvmpipe, SwiftShader, ...): the
+    // renderer then starts with anti-aliasing off.
+    static bool IsSoftwareRenderer(const char* rendererString);
 
     // Registers RenderPhase as the player loop's Render system.
     static void RegisterWithPlayerLoop();

@@ -75,6 +75,11 @@ bool MeshCache::Upload(const Mesh& mesh, GpuMesh& out) {
     glBindVertexArray(0);
     out.indexCount = static_cast<GLsizei>(mesh.indices.size());
     out.skinned = !mesh.boneIndices.empty();
+    out.boundsMin = out.boundsMax = mesh.positions.empty() ? Vec3(0.0f) : mesh.positions[0];
+    for (const Vec3& p : mesh.positions) {
+        out.boundsMin = glm::min(out.boundsMin, p);
+        out.boundsMax = glm::max(out.boundsMax, p);
+    }
     return glGetError() == GL_NO_ERROR;
 }
 

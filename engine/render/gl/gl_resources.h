@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/mathf.h"
 #include "engine/render/animation_texture.h"
 #include "engine/render/gl/gl_api.h"
 
@@ -33,6 +34,8 @@ struct GpuMesh {
     GLuint ibo = 0;
     GLsizei indexCount = 0;
     bool skinned = false;  // the mesh carries a bone per vertex (and its colours in the uvs)
+    Vec3 boundsMin{0.0f};  // the box around its vertices, in the mesh's own space
+    Vec3 boundsMax{0.0f};
 };
 
 class MeshCache {

@@ -4,14 +4,29 @@
 // _BaseInstanceID + gl_InstanceID. Depends on render/gl/gl_shaders.
 #include "engine/render/gl/gl_shaders.h"
 
+#include "engine/render/render_settings.h"
+
 namespace eng::gl::shaders {
 
+static_assert(CrowdLook::HIT_FLASH_STEPS == 4, "the crowd shader divides the flash by 4");
+
 // Fog of the scene: u_fogMode -1 off, 0 linear, 1 exponential, 2 exponential squared;
-// u_fogParams = (density, start, end).
+// u_fogParams = (density, start, end). The fog's distance runs from the camera, or, when
+// u_fogFocus.w (a clear radius in metres) is above 0, from the edge of that sphere around
+// u_fogFocus.xyz (the player): a thick fog then hides the scene beyond without swallowing the
+// player and what fights beside her. Radii below 1 m mix the two, so a growing or shrinking
+// sphere never makes the fog jump.
 #define MF_FOG_GLSL                                                                    \
     "uniform int u_fogMode;\n"                                                         \
     "uniform vec4 u_fogColor;\n"                                                       \
     "uniform vec3 u_fogParams;\n"                                                      \
+    "uniform vec4 u_fogFocus;\n"                                                       \
+    "float FogDistance(vec3 p, vec3 camera) {\n"                                       \
+    "    float d = distance(camera, p);\n"                                             \
+    "    if (u_fogFocus.w <= 0.0) return d;\n"                                         \
+    "    float f = max(distance(u_fogFocus.xyz, p) - u_fogFocus.w, 0.0);\n"            \
+    "    return mix(d, f, min(u_fogFocus.w, 1.0));\n"                                  \
+    "}\n"                                                                              \
     "float FogFactor(float dist) {\n"                                                  \
     "    if (u_fogMode < 0) return 1.0;\n"                                             \
     "    float f;\n"                                                                   \
@@ -27,35 +42,39 @@ namespace eng::gl::shaders {
     "}\n"                                                                              \
     "vec3 ApplyFog(vec3 c, float dist) { return mix(u_fogColor.rgb, c, FogFactor(dist)); }\n"
 
-// One directional light (u_lightDir points toward the light) with a shadow map.
-#define MF_LIGHT_GLSL                                                                             \
-    "uniform vec3 u_lightDir;\n"                                                                  \
-    "uniform vec3 u_lightColor;\n"                                                                \
-    "uniform vec3 u_ambient;\n"                                                                   \
-    "uniform sampler2DShadow u_shadowMap;\n"                                                      \
-    "uniform int u_receiveShadows;\n"                                                             \
-    "uniform vec2 u_shadowTexel;\n"                                                               \
-    "float ShadowFactor(vec4 lightClip, float ndotl) {\n"                                         \
-    "    if (u_receiveShadows == 0) return 1.0;\n"                                                \
-    "    vec3 p = lightClip.xyz / lightClip.w * 0.5 + 0.5;\n"                                     \
-    "    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;\n"   \
-    "    float bias = mix(0.004, 0.0015, clamp(ndotl, 0.0, 1.0));\n"                              \
-    "    float s = 0.0;\n"                                                                        \
-    "    s += texture(u_shadowMap, vec3(p.xy + vec2(-0.5, -0.5) * u_shadowTexel, p.z - bias));\n" \
-    "    s += texture(u_shadowMap, vec3(p.xy + vec2(0.5, -0.5) * u_shadowTexel, p.z - bias));\n"  \
-    "    s += texture(u_shadowMap, vec3(p.xy + vec2(-0.5, 0.5) * u_shadowTexel, p.z - bias));\n"  \
-    "    s += texture(u_shadowMap, vec3(p.xy + vec2(0.5, 0.5) * u_shadowTexel, p.z - bias));\n"   \
-    "    return s * 0.25;\n"                                                                      \
-    "}\n"                                                                                         \
-    "vec3 Shade(vec3 albedo, vec3 n, vec4 lightClip) {\n"                                         \
-    "    float ndotl = dot(normalize(n), u_lightDir);\n"                                          \
-    "    float shadow = ShadowFactor(lightClip, ndotl);\n"                                        \
-    "    return albedo * (u_ambient + u_lightColor * max(ndotl, 0.0) * shadow);\n"                \
+// One directional light (u_lightDir points toward the light) with a shadow map. The map's
+// linear filtering compares the four nearest texels, so one lookup gives a soft edge. Programs
+// built with NO_SHADOWS skip the lookup.
+#define MF_LIGHT_GLSL                                                                           \
+    "uniform vec3 u_lightDir;\n"                                                                \
+    "uniform vec3 u_lightColor;\n"                                                              \
+    "uniform vec3 u_ambient;\n"                                                                 \
+    "uniform sampler2DShadow u_shadowMap;\n"                                                    \
+    "uniform int u_receiveShadows;\n"                                                           \
+    "float ShadowFactor(vec4 lightClip, float ndotl) {\n"                                       \
+    "#ifdef NO_SHADOWS\n"                                                                       \
+    "    return 1.0;\n"                                                                         \
+    "#else\n"                                                                                   \
+    "    if (u_receiveShadows == 0) return 1.0;\n"                                              \
+    "    vec3 p = lightClip.xyz / lightClip.w * 0.5 + 0.5;\n"                                   \
+    "    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;\n" \
+    "    float bias = mix(0.004, 0.0015, clamp(ndotl, 0.0, 1.0));\n"                            \
+    "    return texture(u_shadowMap, vec3(p.xy, p.z - bias));\n"                                \
+    "#endif\n"                                                                                  \
+    "}\n"                                                                                       \
+    "vec3 Shade(vec3 albedo, vec3 n, vec4 lightClip) {\n"                                       \
+    "    float ndotl = dot(normalize(n), u_lightDir);\n"                                        \
+    "    float lit = ndotl > 0.0 ? ndotl * ShadowFactor(lightClip, ndotl) : 0.0;\n"             \
+    "    return albedo * (u_ambient + u_lightColor * lit);\n"                                   \
     "}\n"
 
 // ---- lit meshes ----------------------------------------------------------------------------
 
-const char* const LIT_VS = R"(
+// Variants by define: HUE_SHIFT (the material turns its hue), NO_SHADOWS (the surface takes no
+// shadow), VERTEX_FOG (fog worked out per vertex: for small pieces such as the characters'
+// parts, whose triangles are small), DEPTH_PASS (the shadow map), OUTLINE (the inverted hull),
+// SILHOUETTE (the flat shape that shows through what hides the renderer).
+const char* const LIT_VS = MF_FOG_GLSL R"(
 in vec3 a_position;
 in vec3 a_normal;
 in vec2 a_uv;
@@ -64,9 +83,11 @@ uniform mat3 u_normalMatrix;
 uniform mat4 u_viewProj;
 uniform mat4 u_lightViewProj;
 uniform float u_outlineWidth;
+uniform vec3 u_cameraPos;
 out vec3 v_worldPos;
 out vec3 v_normal;
 out vec4 v_lightClip;
+out float v_fog;
 void main() {
     vec3 p = a_position;
 #ifdef OUTLINE
@@ -81,6 +102,11 @@ void main() {
     v_lightClip = u_lightViewProj * world;
     gl_Position = u_viewProj * world;
 #endif
+#ifdef VERTEX_FOG
+    v_fog = FogFactor(FogDistance(world.xyz, u_cameraPos));
+#else
+    v_fog = 1.0;
+#endif
 }
 )";
 
@@ -88,14 +114,15 @@ const char* const LIT_FS = MF_FOG_GLSL MF_LIGHT_GLSL R"(
 in vec3 v_worldPos;
 in vec3 v_normal;
 in vec4 v_lightClip;
+in float v_fog;
 uniform vec4 _BaseColor;
 uniform float _HueShift;  // turns the base colour's hue by this fraction of the circle
 uniform vec4 _Outline_Color;
 uniform vec3 u_cameraPos;
+uniform vec3 u_silhouetteColor;
 out vec4 fragColor;
 // Hue rotation through HSV; saturation and value stay as they are.
 vec3 ShiftHue(vec3 c, float shift) {
-    if (shift == 0.0) return c;
     vec4 k = vec4(0.0, -1.0 / 3.0, 2.0 / 3.0, -1.0);
     vec4 p = mix(vec4(c.bg, k.wz), vec4(c.gb, k.xy), step(c.b, c.g));
     vec4 q = mix(vec4(p.xyw, c.r), vec4(c.r, p.yzx), step(p.x, c.r));
@@ -108,11 +135,24 @@ vec3 ShiftHue(vec3 c, float shift) {
 void main() {
 #ifdef DEPTH_PASS
     fragColor = vec4(1.0);
+#elif defined(SILHOUETTE)
+    // Every other pixel in a checker: the shape reads and what hides it still shows.
+    if (mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0) < 0.5) discard;
+    fragColor = vec4(u_silhouetteColor, 1.0);
 #elif defined(OUTLINE)
-    fragColor = vec4(ApplyFog(_Outline_Color.rgb, distance(u_cameraPos, v_worldPos)), 1.0);
+    fragColor = vec4(ApplyFog(_Outline_Color.rgb, FogDistance(v_worldPos, u_cameraPos)), 1.0);
 #else
-    vec3 c = Shade(ShiftHue(_BaseColor.rgb, _HueShift), v_normal, v_lightClip);
-    fragColor = vec4(ApplyFog(c, distance(u_cameraPos, v_worldPos)), _BaseColor.a);
+#ifdef HUE_SHIFT
+    vec3 albedo = ShiftHue(_BaseColor.rgb, _HueShift);
+#else
+    vec3 albedo = _BaseColor.rgb;
+#endif
+    vec3 c = Shade(albedo, v_normal, v_lightClip);
+#ifdef VERTEX_FOG
+    fragColor = vec4(mix(u_fogColor.rgb, c, v_fog), _BaseColor.a);
+#else
+    fragColor = vec4(ApplyFog(c, FogDistance(v_worldPos, u_cameraPos)), _BaseColor.a);
+#endif
 #endif
 }
 )";
@@ -126,8 +166,11 @@ void main() {
 // it by a screen-door pattern (the crowd stays in the opaque pass, shadow map included).
 // Skinned meshes (u_skinned) carry the bone each vertex follows in a_bone and their flat colour
 // in the uvs: u = red × 256 + green, v = blue, each 0..255. Meshes without bone data follow
-// bone 0 in the material's colour.
-const char* const CROWD_VS = R"(
+// bone 0 in the material's colour. The phase's whole part is a hit flash: n of HIT_FLASH_STEPS
+// turns the instance that far toward white (70 % at most, so its shape still reads) (the clip reads
+// only the fraction). Characters are made of small triangles, so their fog is worked out per
+// vertex.
+const char* const CROWD_VS = "#define HIT_FLASH_STEPS 4.0\n" MF_FOG_GLSL R"(
 in vec3 a_position;
 in vec3 a_normal;
 in vec2 a_uv;
@@ -143,11 +186,13 @@ uniform float u_outlineWidth;
 uniform sampler2D _AnimTex;
 uniform int u_hasAnimTex;
 uniform int u_skinned;
-out vec3 v_worldPos;
+uniform vec3 u_cameraPos;
 out vec3 v_normal;
 out vec4 v_lightClip;
 out vec3 v_color;
+out float v_fog;
 flat out vec4 v_tint;
+flat out float v_flash;
 
 vec4 UnpackColor(float bits) {
     uint u = floatBitsToUint(bits);
@@ -176,6 +221,7 @@ void main() {
     vec4 posRot = _WebGLPosRotArray[id];
     vec4 anim = _WebGLAnimDataArray[id];
     v_tint = UnpackColor(anim.w);
+    v_flash = clamp(floor(anim.x) / HIT_FLASH_STEPS, 0.0, 1.0);
     if (v_tint.a <= 0.0) {
         gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // fully transparent: outside the clip volume
         return;
@@ -194,7 +240,7 @@ void main() {
     float h = radians(posRot.w);
     float s = sin(h), c = cos(h);
     vec3 world = vec3(c * p.x + s * p.z, p.y, -s * p.x + c * p.z) + posRot.xyz;
-    v_worldPos = world;
+    v_fog = FogFactor(FogDistance(world, u_cameraPos));
     v_normal = vec3(c * n.x + s * n.z, n.y, -s * n.x + c * n.z);
 #ifdef DEPTH_PASS
     gl_Position = u_lightViewProj * vec4(world, 1.0);
@@ -205,15 +251,16 @@ void main() {
 }
 )";
 
-const char* const CROWD_FS = MF_FOG_GLSL MF_LIGHT_GLSL R"(
-in vec3 v_worldPos;
+const char* const CROWD_FS = MF_LIGHT_GLSL R"(
 in vec3 v_normal;
 in vec4 v_lightClip;
 in vec3 v_color;
+in float v_fog;
 flat in vec4 v_tint;
+flat in float v_flash;
 uniform vec4 _BaseColor;
 uniform vec4 _Outline_Color;
-uniform vec3 u_cameraPos;
+uniform vec4 u_fogColor;
 out vec4 fragColor;
 // A per-pixel threshold in 0..1 that looks like noise: fading instances drop the pixels whose
 // threshold is above their opacity.
@@ -225,11 +272,11 @@ void main() {
 #ifdef DEPTH_PASS
     fragColor = vec4(1.0);
 #elif defined(OUTLINE)
-    fragColor = vec4(ApplyFog(_Outline_Color.rgb, distance(u_cameraPos, v_worldPos)), 1.0);
+    fragColor = vec4(mix(u_fogColor.rgb, _Outline_Color.rgb, v_fog), 1.0);
 #else
     vec3 albedo = _BaseColor.rgb * v_color * v_tint.rgb;
-    vec3 c = Shade(albedo, v_normal, v_lightClip);
-    fragColor = vec4(ApplyFog(c, distance(u_cameraPos, v_worldPos)), 1.0);
+    vec3 c = mix(u_fogColor.rgb, Shade(albedo, v_normal, v_lightClip), v_fog);
+    fragColor = vec4(mix(c, vec3(1.0), v_flash * 0.7), 1.0);  // white, the shape kept
 #endif
 }
 )";
@@ -264,7 +311,7 @@ void main() {
     float r = length(v_local);
     float a = _BaseColor.a * (1.0 - smoothstep(0.45, 1.0, r));
     // Fog hides the blob as it hides the ground it darkens.
-    a *= FogFactor(distance(u_cameraPos, v_worldPos));
+    a *= FogFactor(FogDistance(v_worldPos, u_cameraPos));
     fragColor = vec4(_BaseColor.rgb, a);
 }
 )";
@@ -308,7 +355,7 @@ void main() {
     float r = length(v_local);
     float band = smoothstep(0.7, 0.82, r) * (1.0 - smoothstep(0.9, 1.0, r));
     float a = band * (1.0 - v_age) * _BaseColor.a;
-    fragColor = vec4(ApplyFog(_BaseColor.rgb, distance(u_cameraPos, v_worldPos)), a);
+    fragColor = vec4(ApplyFog(_BaseColor.rgb, FogDistance(v_worldPos, u_cameraPos)), a);
 }
 )";
 
@@ -397,7 +444,7 @@ in vec3 v_worldPos;
 uniform vec3 u_cameraPos;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(ApplyFog(v_color.rgb, distance(u_cameraPos, v_worldPos)), v_color.a);
+    fragColor = vec4(ApplyFog(v_color.rgb, FogDistance(v_worldPos, u_cameraPos)), v_color.a);
 }
 )";
 

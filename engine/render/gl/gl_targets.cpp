@@ -106,12 +106,14 @@ void FrameTargets::BlitToDefault(int windowWidth, int windowHeight) const {
                       same ? GL_NEAREST : GL_LINEAR);
 }
 
-bool ShadowMap::Ensure() {
-    if (fbo_) return true;
+bool ShadowMap::Ensure(int size) {
+    if (fbo_ && size_ == size) return true;
     if (failed_) return false;
+    Release();
+    size_ = size;
     glGenTextures(1, &depth_);
     glBindTexture(GL_TEXTURE_2D, depth_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SIZE, SIZE, 0, GL_DEPTH_COMPONENT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -140,6 +142,7 @@ void ShadowMap::Release() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (depth_) glDeleteTextures(1, &depth_);
     fbo_ = depth_ = 0;
+    size_ = 0;
 }
 
 }  // namespace eng::gl

@@ -5,7 +5,7 @@
 // multisampling off it is drawn straight into the single-sampled one. That resolved image is
 // what a window shows (blitted to the default framebuffer), what a screenshot reads and what
 // tests read. Rebuilt when the size or the sample count changes; the sample count is clamped
-// to what the driver offers. ShadowMap: a depth texture with comparison sampling.
+// to what the driver offers. ShadowMap: a square depth texture with comparison sampling.
 // Depends on render/gl/gl_api.
 #pragma once
 
@@ -38,8 +38,10 @@ private:
 
 class ShadowMap {
 public:
-    static constexpr int SIZE = 1024;  // texels per side
-    bool Ensure();
+    static constexpr int SIZE = 1024;        // texels per side of a map that follows the camera
+    static constexpr int LEVEL_SIZE = 2048;  // texels per side of a map over the whole level
+    bool Ensure(int size = SIZE);
+    int size() const { return size_; }
     void Release();
     GLuint framebuffer() const { return fbo_; }
     GLuint texture() const { return depth_; }
@@ -47,6 +49,7 @@ public:
 
 private:
     GLuint fbo_ = 0, depth_ = 0;
+    int size_ = 0;
     bool failed_ = false;
 };
 

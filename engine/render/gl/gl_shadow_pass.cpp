@@ -1,0 +1,309 @@
+// gl_shadow_pass.cpp — the shadow map: the static level rendered once, the moving casters
+// redrawn in place each frame.
+//
+// With static renderers in the scene the map covers their box from a fixed light view. The
+// static casters are rendered into it when that set first appears and again only when a static
+// renderer is added, removed, moved or given another mesh. Each frame, the texel rectangles
+// under the moving casters (grouped by their root object: the player, the boss) as they stand
+// now and as they stood a frame ago are cleared and redrawn from the static casters and the
+// moving ones, so a character's shadow moves with her without drawing the whole level again.
+// The crowd casts no map shadow: its blob shadows do that work. Without static renderers the
+// map follows the camera and every caster is drawn each frame.
+// Depends on render/gl/gl_internal, render/{mesh,mesh_renderer}, scene/transform.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/gl/gl_internal.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/transform.h"
+
+namespace eng::gl {
+
+namespace {
+
+using Rect = ShadowState::Rect;
+
+constexpr float DEPTH_MARGIN = 8.0f;  // metres the light's depth range reaches past the level
+constexpr int RECT_PAD = 3;           // texels kept around a moving caster's rectangle
+constexpr int MAX_GROUPS = 4;         // moving-caster groups; more are merged into the last
+
+struct Box {
+    Vec3 min{0.0f}, max{0.0f};
+    bool valid = false;
+
+    void Add(const Vec3& p) {
+        if (!valid) {
+            min = max = p;
+            valid = true;
+            return;
+        }
+        min = glm::min(min, p);
+        max = glm::max(max, p);
+    }
+    Vec3 Corner(int k) const {
+        return Vec3(k & 1 ? max.x : min.x, k & 2 ? max.y : min.y, k & 4 ? max.z : min.z);
+    }
+};
+
+bool IsCaster(const MeshRenderer& r) {
+    return r.castShadows && r.mesh && r.material;
+}
+
+Box WorldBox(const GpuMesh& g, const Mat4& model) {
+    Box local{g.boundsMin, g.boundsMax, true}, world;
+    for (int k = 0; k < 8; ++k) world.Add(Vec3(model * Vec4(local.Corner(k), 1.0f)));
+    return world;
+}
+
+// The rectangle of texels `box` covers in a map of `size` seen through `viewProj`.
+Rect TexelRect(const Box& box, const Mat4& viewProj, int size) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int k = 0; k < 8; ++k) {
+        const Vec4 c = viewProj * Vec4(box.Corner(k), 1.0f);
+        const float x = (c.x / c.w * 0.5f + 0.5f) * static_cast<float>(size);
+        const float y = (c.y / c.w * 0.5f + 0.5f) * static_cast<float>(size);
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    const auto clampi = [size](float v) { return std::clamp(static_cast<int>(v), 0, size); };
+    return {clampi(std::floor(x0) - RECT_PAD), clampi(std::floor(y0) - RECT_PAD),
+            clampi(std::ceil(x1) + RECT_PAD), clampi(std::ceil(y1) + RECT_PAD)};
+}
+
+bool Empty(const Rect& r) {
+    return r.x1 <= r.x0 || r.y1 <= r.y0;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// Adds `r` to the list, merging every rectangle it overlaps, so no texel is drawn twice.
+void AddMerged(Rect* list, int& count, int capacity, Rect r) {
+    if (Empty(r)) return;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (int k = 0; k < count; ++k) {
+            if (!Overlap(list[k], r)) continue;
+            r = Union(r, list[k]);
+            list[k] = list[--count];
+            merged = true;
+            break;
+        }
+    }
+    if (count < capacity)
+        list[count++] = r;
+    else
+        list[count - 1] = Union(list[count - 1], r);
+}
+
+const Transform* RootOf(const Transform& t) {
+    const Transform* r = &t;
+    while (r->parent()) r = r->parent();
+    return r;
+}
+
+void BeginMapPass(const ShadowMap& map) {
+    // The map is being drawn: no sampler may see it meanwhile (WebGL refuses such draws).
+    glActiveTexture(GL_TEXTURE0 + UNIT_SHADOW);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer());
+    glViewport(0, 0, map.size(), map.size());
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // thin and open meshes cast too
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    const Program& p = B().programs.litDepth;
+    glUseProgram(p.id());
+    SetFrameUniforms(p);
+}
+
+void EndMapPass() {
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void DrawCaster(const MeshRenderer& r, const GpuMesh& g) {
+    const Program& p = B().programs.litDepth;
+    p.SetMat4(uid::MODEL, r.transform().localToWorldMatrix());
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++B().stats.drawCalls;
+}
+
+// Casters of one kind (static or moving); `within`, when set, skips moving casters whose
+// rectangle misses it.
+void DrawCasters(bool statics, const Rect* within) {
+    Backend& b = B();
+    for (const MeshRenderer* r : MeshRenderer::All()) {
+        if (!IsCaster(*r) || r->isStatic != statics) continue;
+        const GpuMesh* g = b.meshes.Get(r->mesh);
+        if (!g) continue;
+        if (within && !statics) {
+            const Rect rr = TexelRect(WorldBox(*g, r->transform().localToWorldMatrix()),
+                                      b.frame.lightViewProj, b.levelShadowMap.size());
+            if (!Overlap(rr, *within)) continue;
+        }
+        DrawCaster(*r, *g);
+    }
+}
+
+// True when the static casters differ from what the map holds (added, removed, moved, another
+// mesh); `box` gets the box around every static renderer (receivers included).
+bool StaticSetChanged(ShadowState& s, Box& box, int& statics) {
+    Backend& b = B();
+    bool changed = false;
+    int n = 0;
+    statics = 0;
+    for (const MeshRenderer* r : MeshRenderer::All()) {
+        if (!r->isStatic || !r->mesh || !r->material) continue;
+        const GpuMesh* g = b.meshes.Get(r->mesh);
+        if (!g) continue;
+        ++statics;
+        const Mat4 model = r->transform().localToWorldMatrix();
+        const Box w = WorldBox(*g, model);
+        box.Add(w.min);
+        box.Add(w.max);
+        if (!r->castShadows) continue;
+        if (n >= ShadowState::MAX_STATIC) {
+            changed = s.overflow = true;  // too many to check: treat as changed
+            continue;
+        }
+        ShadowState::Baked& k = s.casters[n++];
+        if (k.renderer != r || k.mesh != r->mesh || k.model != model) {
+            changed = true;
+            k = {r, r->mesh, model};
+        }
+    }
+    if (n != s.casterCount) changed = true;
+    s.casterCount = n;
+    return changed;
+}
+
+// The light's fixed view of `box`: an orthographic frustum around it along the light.
+Mat4 LevelViewProj(const Box& box, const Vec3& dir) {
+    const Vec3 center = (box.min + box.max) * 0.5f;
+    const float radius = glm::length(box.max - box.min) * 0.5f + 1.0f;
+    const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 view = glm::lookAt(center - dir * (2.0f * radius), center, up);
+    Box lv;
+    for (int k = 0; k < 8; ++k) lv.Add(Vec3(view * Vec4(box.Corner(k), 1.0f)));
+    const Mat4 proj = glm::ortho(lv.min.x - 0.5f, lv.max.x + 0.5f, lv.min.y - 0.5f, lv.max.y + 0.5f,
+                                 -lv.max.z - DEPTH_MARGIN, -lv.min.z + DEPTH_MARGIN);
+    return proj * view;
+}
+
+// This frame's rectangles of the moving casters, one per root object.
+int MovingRects(Rect* rects) {
+    Backend& b = B();
+    const Transform* roots[MAX_GROUPS] = {};
+    int count = 0;
+    for (const MeshRenderer* r : MeshRenderer::All()) {
+        if (!IsCaster(*r) || r->isStatic) continue;
+        const GpuMesh* g = b.meshes.Get(r->mesh);
+        if (!g) continue;
+        const Rect rr = TexelRect(WorldBox(*g, r->transform().localToWorldMatrix()),
+                                  b.frame.lightViewProj, b.levelShadowMap.size());
+        if (Empty(rr)) continue;
+        const Transform* root = RootOf(r->transform());
+        int k = 0;
+        while (k < count && roots[k] != root) ++k;
+        if (k == count) {
+            if (count < MAX_GROUPS) {
+                roots[count] = root;
+                rects[count++] = rr;
+                continue;
+            }
+            k = count - 1;
+        }
+        rects[k] = Union(rects[k], rr);
+    }
+    return count;
+}
+
+void DrawFollowingMap() {
+    Backend& b = B();
+    ShadowState& s = b.shadow;
+    s.levelMode = s.baked = false;
+    if (!b.shadowMap.Ensure(ShadowMap::SIZE)) {
+        b.frame.shadows = false;
+        return;
+    }
+    b.frame.shadowTexture = b.shadowMap.texture();
+    BeginMapPass(b.shadowMap);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawCasters(true, nullptr);
+    DrawCasters(false, nullptr);
+    EndMapPass();
+}
+
+}  // namespace
+
+void DrawShadowCasters() {
+    Backend& b = B();
+    ShadowState& s = b.shadow;
+    Box box;
+    int statics = 0;
+    bool changed = StaticSetChanged(s, box, statics) || !s.levelMode || !s.baked;
+    changed = changed || s.lightDir != b.frame.towardLight;
+    if (statics == 0 || !box.valid) {
+        DrawFollowingMap();
+        return;
+    }
+    if (!b.levelShadowMap.Ensure(ShadowMap::LEVEL_SIZE)) {
+        DrawFollowingMap();
+        return;
+    }
+    if (changed) {
+        s.levelViewProj = LevelViewProj(box, -b.frame.towardLight);
+        s.lightDir = b.frame.towardLight;
+    }
+    b.frame.lightViewProj = s.levelViewProj;
+    b.frame.shadowTexture = b.levelShadowMap.texture();
+
+    Rect now[ShadowState::MAX_RECTS];
+    const int nowCount = MovingRects(now);
+    if (changed || s.overflow) {
+        BeginMapPass(b.levelShadowMap);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawCasters(true, nullptr);
+        DrawCasters(false, nullptr);
+        EndMapPass();
+        s.levelMode = s.baked = true;
+        s.overflow = false;
+        ++s.bakes;
+    } else {
+        Rect dirty[ShadowState::MAX_RECTS];
+        int dirtyCount = 0;
+        for (int k = 0; k < s.previousCount; ++k)
+            AddMerged(dirty, dirtyCount, ShadowState::MAX_RECTS, s.previous[k]);
+        for (int k = 0; k < nowCount; ++k)
+            AddMerged(dirty, dirtyCount, ShadowState::MAX_RECTS, now[k]);
+        if (dirtyCount > 0) {
+            BeginMapPass(b.levelShadowMap);
+            glEnable(GL_SCISSOR_TEST);
+            for (int k = 0; k < dirtyCount; ++k) {
+                const Rect& r = dirty[k];
+                glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                DrawCasters(true, nullptr);
+                DrawCasters(false, &r);
+            }
+            EndMapPass();
+        }
+    }
+    std::copy(now, now + nowCount, s.previous);
+    s.previousCount = nowCount;
+    b.stats.shadowBakes = s.bakes;
+}
+
+}  // namespace eng::gl
