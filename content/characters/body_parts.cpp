@@ -94,6 +94,42 @@ void Prism(Writer& w, const BodyPart& p, int sides, float startAngle) {
     if (p.taper > 0) w.Face(top);
 }
 
+// A rounded limb: rings at both ends (and a slightly fuller one at the middle when `swell`),
+// closed by blunt points half a radius past the ends, so a limb's joint hides in its
+// neighbour's and the silhouette has no square corners.
+void Limb(Writer& w, const BodyPart& p, int sides, bool swell) {
+    const Frame f = AxisFrame(p.from, p.to);
+    const float length = glm::length(p.to - p.from);
+    auto ring = [&](const Vec3& centre, float scale) {
+        std::vector<Vec3> r;
+        for (int i = 0; i < sides; ++i) {
+            const float a = eng::PI * 2.0f * static_cast<float>(i) / sides;
+            r.push_back(centre + scale * (f.x * (0.5f * p.size.x * std::cos(a)) +
+                                          f.z * (0.5f * p.size.z * std::sin(a))));
+        }
+        return r;
+    };
+    std::vector<std::vector<Vec3>> rings;
+    rings.push_back(ring(p.from, 1.0f));
+    if (swell) rings.push_back(ring(0.5f * (p.from + p.to), 1.08f * 0.5f * (1.0f + p.taper)));
+    rings.push_back(ring(p.to, p.taper));
+    for (size_t k = 0; k + 1 < rings.size(); ++k)
+        for (int i = 0; i < sides; ++i) {
+            const int j = (i + 1) % sides;
+            w.Face({rings[k][i], rings[k][j], rings[k + 1][j], rings[k + 1][i]});
+        }
+    const float radius = 0.25f * (p.size.x + p.size.z);
+    const Vec3 bottomTip = p.from - f.y * std::min(0.5f * radius, 0.3f * length);
+    const Vec3 topTip = p.to + f.y * std::min(0.5f * radius * p.taper, 0.3f * length);
+    const std::vector<Vec3>& bottom = rings.front();
+    const std::vector<Vec3>& top = rings.back();
+    for (int i = 0; i < sides; ++i) {
+        const int j = (i + 1) % sides;
+        w.Face({bottom[j], bottom[i], bottomTip});
+        if (p.taper > 0) w.Face({top[i], top[j], topTip});
+    }
+}
+
 void Box(Writer& w, const BodyPart& p) {
     // A square prism's corners at ±45° lie at √2/2 of the radius: scale so width and depth hold.
     BodyPart q = p;
@@ -136,6 +172,9 @@ void AppendPart(eng::Mesh& mesh, const BodyPart& part, const PartOutput& out) {
             break;
         case PartShape::Ellipsoid:
             Ellipsoid(w, part, std::max(4, part.segments - fewer));
+            break;
+        case PartShape::Limb:
+            Limb(w, part, std::max(3, part.segments - fewer), !out.farLevel);
             break;
     }
 }

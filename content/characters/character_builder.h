@@ -1,12 +1,13 @@
 // character_builder.h — a look made visible: rigid parts on a skeleton, or one crowd mesh.
 //
-// For a character in the scene every part becomes a child object of its bone with a
-// MeshRenderer (its own small mesh in the bone's space, a shared material of its colour, a dark
-// outline), so the animator moves it with the bone. For the crowd the parts of one level of
-// detail are merged into one mesh in the bind pose whose vertices carry the bone they follow
-// (Mesh::boneIndices, in HUMANOID_BONES order) and their colour. Meshes and materials are made
-// once per look and live for the run. Depends on content/characters/{character_looks,humanoid},
-// render/{mesh,mesh_renderer}, scene.
+// For a character in the scene the parts of each bone are merged into one small mesh in the
+// bone's space, one sub-mesh per colour, drawn by a MeshRenderer on a child object of the bone
+// (shared materials of its colours, a dark outline), so the animator moves it with the bone
+// and a character costs one renderer per bone rather than one per part. For the crowd the parts of
+// one level of detail are merged into one mesh in the bind pose whose vertices carry the bone they
+// follow (Mesh::boneIndices, in HUMANOID_BONES order) and their colour. Meshes and materials are
+// made once per look and live for the run. Depends on
+// content/characters/{character_looks,humanoid}, render/{mesh,mesh_renderer}, scene.
 #pragma once
 
 #include <vector>
