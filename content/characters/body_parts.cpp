@@ -95,9 +95,10 @@ void Prism(Writer& w, const BodyPart& p, int sides, float startAngle) {
 }
 
 // A rounded limb: rings at both ends (and a slightly fuller one at the middle when `swell`),
-// closed by blunt points half a radius past the ends, so a limb's joint hides in its
-// neighbour's and the silhouette has no square corners.
-void Limb(Writer& w, const BodyPart& p, int sides, bool swell) {
+// closed by blunt points half a radius past the ends (`points`), so a limb's joint hides in its
+// neighbour's and the silhouette has no square corners; without them, by flat ends (the far
+// level, where the points would cost more vertices than they show).
+void Limb(Writer& w, const BodyPart& p, int sides, bool swell, bool points) {
     const Frame f = AxisFrame(p.from, p.to);
     const float length = glm::length(p.to - p.from);
     auto ring = [&](const Vec3& centre, float scale) {
@@ -118,6 +119,11 @@ void Limb(Writer& w, const BodyPart& p, int sides, bool swell) {
             const int j = (i + 1) % sides;
             w.Face({rings[k][i], rings[k][j], rings[k + 1][j], rings[k + 1][i]});
         }
+    if (!points) {
+        w.Face(rings.front());
+        if (p.taper > 0) w.Face(rings.back());
+        return;
+    }
     const float radius = 0.25f * (p.size.x + p.size.z);
     const Vec3 bottomTip = p.from - f.y * std::min(0.5f * radius, 0.3f * length);
     const Vec3 topTip = p.to + f.y * std::min(0.5f * radius * p.taper, 0.3f * length);
@@ -174,7 +180,8 @@ void AppendPart(eng::Mesh& mesh, const BodyPart& part, const PartOutput& out) {
             Ellipsoid(w, part, std::max(4, part.segments - fewer));
             break;
         case PartShape::Limb:
-            Limb(w, part, std::max(3, part.segments - fewer), !out.farLevel);
+            Limb(w, part, std::max(3, part.segments - fewer), !out.farLevel && part.segments >= 6,
+                 !out.farLevel);
             break;
     }
 }

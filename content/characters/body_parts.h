@@ -1,13 +1,13 @@
 // body_parts.h — the low-poly shapes characters are made of, as flat-shaded triangles.
 //
 // A BodyPart is one shape on one bone: a tapered box, a tapered low-segment cylinder (a cone
-// at taper 0) or a rounded limb (a tapered cylinder swelling a little at its middle, with
-// blunt points past both ends, so joints overlap without gaps) running from one point to
-// another, or an ellipsoid around a point, in the bone's space, with one colour. Every face has its
-// own vertices and normal (the flat look). Parts are appended to a mesh placed by a matrix; crowd
-// meshes also record the bone of each vertex and carry the colour in the uvs (u = red × 256 +
-// green, v = blue, each 0..255), the form the crowd shader reads. Depends on render/mesh and
-// core/color.
+// at taper 0) or a rounded limb (a tapered cylinder, at six sides and more swelling a little at
+// its middle; at level 0 closed by blunt points past both ends so joints overlap without gaps,
+// at level 1 by flat ends) running from one point to another, or an ellipsoid around a point,
+// in the bone's space, with one colour. Every face has its own vertices and normal (the flat
+// look). Parts are appended to a mesh placed by a matrix; crowd meshes also record the bone of
+// each vertex and carry the colour in the uvs (u = red × 256 + green, v = blue, each 0..255),
+// the form the crowd shader reads. Depends on render/mesh and core/color.
 #pragma once
 
 #include <cstdint>

@@ -195,35 +195,33 @@ CharacterLook MakeEnemy() {
     auto& p = l.parts;
     // A barrel chest under a hump ridged with spines, a pale belly.
     p.push_back({"Spine2", LIMB, Vec3(0, -0.26f, 0), Vec3(0, 0.18f, -0.02f), Vec3(0.34f, 0, 0.27f),
-                 1.3f, HIDE, 7, LOD_ALL});
-    p.push_back({"Spine2", ELL, Vec3(0, 0.13f, -0.1f), Vec3(0), Vec3(0.4f, 0.3f, 0.27f), 1, HIDE, 6,
-                 LOD_ALL});
+                 1.3f, HIDE, 6, LOD_ALL});
+    p.push_back({"Spine2", ELL, Vec3(0, 0.13f, -0.1f), Vec3(0), Vec3(0.4f, 0.3f, 0.27f), 1, HIDE, 5,
+                 LOD_NEAR});
     p.push_back({"Spine2", ELL, Vec3(0, -0.1f, 0.1f), Vec3(0), Vec3(0.28f, 0.32f, 0.16f), 1, BELLY,
-                 6, LOD_ALL});
-    for (float y : {-0.08f, 0.06f, 0.2f})
+                 5, LOD_NEAR});
+    for (float y : {-0.02f, 0.16f})
         p.push_back({"Spine2", CYL, Vec3(0, y, -0.19f + 0.3f * (y - 0.06f) * (y - 0.06f)),
                      Vec3(0, y + 0.07f, -0.31f), Vec3(0.06f, 0, 0.05f), 0.0f, HORN, 4, LOD_NEAR});
     p.push_back({"Hips", LIMB, Vec3(0, -0.12f, 0), Vec3(0, 0.06f, 0), Vec3(0.3f, 0, 0.24f), 1.05f,
-                 HIDE, 6, LOD_ALL});
+                 HIDE, 5, LOD_ALL});
     p.push_back({"Hips", BOX, Vec3(0, -0.34f, 0.11f), Vec3(0, -0.04f, 0.12f), Vec3(0.2f, 0, 0.03f),
                  1.1f, CLOTH, 4, LOD_NEAR});
     // A tail, thick at the root, down to a point.
     p.push_back({"Hips", LIMB, Vec3(0, -0.03f, -0.1f), Vec3(0, -0.3f, -0.42f), Vec3(0.11f, 0, 0.1f),
-                 0.35f, HIDE, 5, LOD_ALL});
+                 0.35f, HIDE, 5, LOD_NEAR});
     p.push_back({"Hips", CYL, Vec3(0, -0.3f, -0.42f), Vec3(0, -0.36f, -0.58f),
                  Vec3(0.04f, 0, 0.035f), 0.0f, HORN, 4, LOD_NEAR});
     // A round skull over a long muzzle with tusks, glowing eyes under a brow, pointed ears,
     // curved horns.
     p.push_back({"Neck", CYL, Vec3(0, -0.04f, 0), Vec3(0, 0.1f, 0.01f), Vec3(0.14f, 0, 0.14f), 1,
-                 HIDE, 6, LOD_ALL});
-    p.push_back({"Head", ELL, Vec3(0, 0.09f, 0.02f), Vec3(0), Vec3(0.24f, 0.21f, 0.24f), 1, HIDE, 7,
+                 HIDE, 6, LOD_NEAR});
+    p.push_back({"Head", ELL, Vec3(0, 0.09f, 0.02f), Vec3(0), Vec3(0.24f, 0.21f, 0.24f), 1, HIDE, 6,
                  LOD_ALL});
     p.push_back({"Head", LIMB, Vec3(0, 0.04f, 0.08f), Vec3(0, 0.02f, 0.22f), Vec3(0.17f, 0, 0.12f),
-                 0.72f, BELLY, 6, LOD_ALL});
+                 0.72f, BELLY, 5, LOD_ALL});
     p.push_back({"Head", BOX, Vec3(0, -0.035f, 0.03f), Vec3(0, -0.045f, 0.2f),
-                 Vec3(0.16f, 0, 0.05f), 0.8f, HIDE, 4, LOD_ALL});  // the lower jaw
-    p.push_back({"Head", BOX, Vec3(0, -0.012f, 0.06f), Vec3(0, -0.012f, 0.2f),
-                 Vec3(0.13f, 0, 0.012f), 0.8f, MAW, 4, LOD_NEAR});  // the mouth's slit
+                 Vec3(0.16f, 0, 0.05f), 0.8f, HIDE, 4, LOD_NEAR});  // the lower jaw
     Mirrored(p,
              {"Head", CYL, Vec3(-0.055f, -0.03f, 0.17f), Vec3(-0.065f, 0.05f, 0.19f),
               Vec3(0.03f, 0, 0.03f), 0, HORN, 4, LOD_NEAR},
@@ -232,8 +230,10 @@ CharacterLook MakeEnemy() {
                  Vec3(0.2f, 0, 0.035f), 0.8f, HIDE, 4, LOD_NEAR});  // the brow
     Mirrored(p,
              {"Head", ELL, Vec3(-0.055f, 0.1f, 0.135f), Vec3(0), Vec3(0.05f, 0.032f, 0.03f), 1,
-              GLOW, 4, LOD_ALL},
+              GLOW, 4, LOD_NEAR},
              "Head");
+    p.push_back({"Head", BOX, Vec3(0, 0.1f, 0.12f), Vec3(0, 0.1f, 0.15f), Vec3(0.15f, 0, 0.03f),
+                 1.0f, GLOW, 4, LOD_FAR});  // the eyes, seen from afar
     Mirrored(p,
              {"Head", CYL, Vec3(-0.1f, 0.1f, 0.0f), Vec3(-0.21f, 0.14f, -0.05f),
               Vec3(0.06f, 0, 0.025f), 0, HIDE, 4, LOD_NEAR},
@@ -252,9 +252,13 @@ CharacterLook MakeEnemy() {
     Mirrored(p, Segment("LeftForeArm", left, 0.25f, 0.12f, 0.12f, 1.05f, HIDE, 5), "RightForeArm");
     Mirrored(p,
              {"LeftHand", ELL, Vec3(-0.06f, 0, 0), Vec3(0), Vec3(0.15f, 0.08f, 0.13f), 1, BELLY, 5,
-              LOD_ALL},
+              LOD_NEAR},
              "RightHand");
-    for (float z : {-0.04f, 0.0f, 0.04f})
+    Mirrored(p,
+             {"LeftHand", BOX, Vec3(0.0f, 0, 0), Vec3(-0.13f, 0, 0), Vec3(0.13f, 0, 0.1f), 1.1f,
+              BELLY, 4, LOD_FAR},
+             "RightHand");
+    for (float z : {-0.03f, 0.03f})
         Mirrored(p,
                  {"LeftHand", CYL, Vec3(-0.12f, -0.01f, z), Vec3(-0.2f, -0.06f, z * 1.3f),
                   Vec3(0.03f, 0, 0.03f), 0, HORN, 3, LOD_NEAR},
@@ -263,13 +267,8 @@ CharacterLook MakeEnemy() {
     Mirrored(p, Segment("LeftLeg", down, 0.42f, 0.13f, 0.13f, 0.72f, HIDE, 5), "RightLeg");
     Mirrored(p,
              {"LeftFoot", LIMB, Vec3(0, -0.035f, -0.05f), Vec3(0, -0.035f, 0.14f),
-              Vec3(0.13f, 0, 0.07f), 1.1f, BELLY, 4, LOD_ALL},
+              Vec3(0.13f, 0, 0.07f), 1.1f, BELLY, 5, LOD_ALL},
              "RightFoot");
-    for (float x : {-0.03f, 0.03f})
-        Mirrored(p,
-                 {"LeftFoot", CYL, Vec3(x, -0.04f, 0.15f), Vec3(x * 1.3f, -0.06f, 0.22f),
-                  Vec3(0.03f, 0, 0.025f), 0, HORN, 3, LOD_NEAR},
-                 "RightFoot");
     return l;
 }
 

@@ -162,7 +162,8 @@ eng::GameObject* BuildShowcaseHeroine(Vec3 position, float yawDegrees) {
     BuildHumanoidSkeleton(heroine->transform());
     AttachLook(heroine->transform(), ProtagonistLook());
     AttachLook(heroine->transform(), SwordLook());
-    // The blend tree at speed 0: her idle, breathing and shifting her weight.
+    // The blend tree at speed 0: her idle, breathing and shifting her weight; the sword rests
+    // in her hanging hand, its point ahead of her.
     heroine->AddComponent<eng::Animator>()->SetController(PlayerAnimatorController());
     DressProtagonist(*heroine);
     return heroine;

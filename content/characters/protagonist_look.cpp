@@ -336,20 +336,26 @@ eng::Mesh BangsMesh() {
     return m;
 }
 
-// Segment k of a strand, in its bone's space: a lock from the bone to the next one, thinning
-// toward the tip (the last one a point); a braid is a row of beads.
+// Segment k of a strand, in its bone's space: a piece of a lock from the bone to the next one,
+// reaching a little back into the piece before so that the lock stays whole where the chain
+// bends, its width following one curve from the root to the pointed tip; a braid is a row of
+// beads.
 eng::Mesh StrandMesh(const StrandDef& s, int k) {
-    const float t0 = static_cast<float>(k) / static_cast<float>(s.segments);
-    const float t1 = static_cast<float>(k + 1) / static_cast<float>(s.segments);
-    const float w0 = 1.0f - 0.55f * t0 * t0,
-                w1 = k + 1 == s.segments ? 0.0f : 1.0f - 0.55f * t1 * t1;
-    const Vec3 size(s.partSize.x * w0, 0, s.partSize.z * w0);
+    const auto width = [&](float t) { return t >= 1.0f ? 0.0f : 1.0f - 0.6f * t * t; };
+    const float n = static_cast<float>(s.segments);
+    const float t0 = static_cast<float>(k) / n, t1 = static_cast<float>(k + 1) / n;
     if (s.style == StrandStyle::Braid)
-        return PartsMesh("braid", {{"", PartShape::Ellipsoid, s.step * 0.5f, Vec3(0),
-                                    Vec3(size.x, glm::length(s.step) * 1.25f, size.z), 1,
-                                    eng::WHITE, 6, LOD_ALL}});
-    return PartsMesh(
-        "lock", {{"", PartShape::Limb, Vec3(0), s.step, size, w1 / w0, eng::WHITE, 5, LOD_ALL}});
+        return PartsMesh(
+            "braid",
+            {{"", PartShape::Ellipsoid, s.step * 0.5f, Vec3(0),
+              Vec3(s.partSize.x * width(t0), glm::length(s.step) * 1.25f, s.partSize.z * width(t0)),
+              1, eng::WHITE, 6, LOD_ALL}});
+    constexpr float BACK = 0.3f;  // of a step, into the piece before
+    const float start = k == 0 ? 0.0f : -BACK;
+    const float w0 = width(t0 + start / n);
+    return PartsMesh("lock", {{"", PartShape::Cylinder, s.step * start, s.step,
+                               Vec3(s.partSize.x * w0, 0, s.partSize.z * w0), width(t1) / w0,
+                               eng::WHITE, 6, LOD_ALL}});
 }
 
 struct HairMeshes {

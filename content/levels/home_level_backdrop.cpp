@@ -23,10 +23,12 @@ namespace {
 using eng::Vec3;
 
 // The corner of the north (z = -28) and the west (x = -38) walls: their faces catch the
-// arena's light. She stands a few steps out of it, facing the arena's middle.
+// arena's light. She stands a few steps out of it, facing the arena's middle, the camera a
+// little to her right.
 constexpr Vec3 HEROINE_AT{-34.6f, 0.0f, -31.4f};
 constexpr float HEROINE_YAW = 135.0f;  // facing +x −z, toward the camera
 constexpr Vec3 BRAZIERS[] = {{-36.6f, 0, -32.6f}, {-33.4f, 0, -29.4f}};
+constexpr float CAMERA_ANGLE = -32.0f;   // degrees off her facing: shows the blade held ready
 constexpr float CAMERA_DISTANCE = 3.3f;  // metres in front of her
 constexpr float CAMERA_HEIGHT = 1.35f;
 constexpr float LOOK_HEIGHT = 1.15f;  // she stands below the title
@@ -90,7 +92,7 @@ MenuBackdrop BuildMenuBackdrop() {
     BuildGloamArena(game::DefineGameLayers(), game::ArenaManager::BOSS_SPAWN);
     for (const Vec3& at : BRAZIERS) PlaceBrazier(at);
     b.heroine = BuildShowcaseHeroine(HEROINE_AT, HEROINE_YAW);
-    const float yaw = HEROINE_YAW * eng::PI / 180.0f;
+    const float yaw = (HEROINE_YAW + CAMERA_ANGLE) * eng::PI / 180.0f;
     const Vec3 facing(std::sin(yaw), 0, std::cos(yaw));
     b.camera = MainCamera(HEROINE_AT + facing * CAMERA_DISTANCE + Vec3(0, CAMERA_HEIGHT, 0),
                           HEROINE_AT + Vec3(0, LOOK_HEIGHT, 0));
