@@ -391,15 +391,15 @@ CharacterLook MakeSword() {
                  1, GRIP, 6, LOD_ALL});
     p.push_back({"RightHand", ELL, Vec3(x, 0, -0.088f), Vec3(0), Vec3(0.055f, 0.055f, 0.05f), 1,
                  BRASS, 6, LOD_ALL});
-    p.push_back({"RightHand", LIMB, Vec3(x - 0.1f, 0, 0.07f), Vec3(x + 0.1f, 0, 0.07f),
-                 Vec3(0.04f, 0, 0.032f), 1.0f, BRASS, 6, LOD_ALL});
+    p.push_back({"RightHand", LIMB, Vec3(x - 0.12f, 0, 0.07f), Vec3(x + 0.12f, 0, 0.07f),
+                 Vec3(0.045f, 0, 0.04f), 1.0f, BRASS, 6, LOD_ALL});
     p.push_back({"RightHand", ELL, Vec3(x, 0, 0.075f), Vec3(0), Vec3(0.035f, 0.05f, 0.035f), 1,
                  RIBBON, 4, LOD_ALL});
-    p.push_back({"RightHand", CYL, Vec3(x, 0, 0.08f), Vec3(x, 0, 0.74f), Vec3(0.085f, 0, 0.022f),
+    p.push_back({"RightHand", CYL, Vec3(x, 0, 0.08f), Vec3(x, 0, 0.74f), Vec3(0.11f, 0, 0.045f),
                  0.8f, STEEL, 4, LOD_ALL});
-    p.push_back({"RightHand", CYL, Vec3(x, 0, 0.74f), Vec3(x, 0, 0.9f), Vec3(0.068f, 0, 0.0176f),
+    p.push_back({"RightHand", CYL, Vec3(x, 0, 0.74f), Vec3(x, 0, 0.92f), Vec3(0.088f, 0, 0.036f),
                  0.0f, STEEL, 4, LOD_ALL});
-    p.push_back({"RightHand", BOX, Vec3(x, 0, 0.09f), Vec3(x, 0, 0.66f), Vec3(0.014f, 0, 0.025f),
+    p.push_back({"RightHand", BOX, Vec3(x, 0, 0.09f), Vec3(x, 0, 0.66f), Vec3(0.016f, 0, 0.048f),
                  0.6f, STEEL_DARK, 4, LOD_ALL});
     return l;
 }

@@ -441,6 +441,16 @@ TEST_F(ScreenshotsTest, TheCharactersUpClose) {
     };
     shootAt("enemy-close", enemyChest + facing * 2.2f + Vec3(0.6f, 0.3f, 0), enemyChest);
 
+    // The protagonist as she stands in the arena, the sword held ready, from behind her
+    // right shoulder.
+    const game::HotData& player = arena.crowd->GetPool()[0];
+    const float playerHeading = player.rotY * PI / 180.0f;
+    const Vec3 ahead(std::sin(playerHeading), 0, std::cos(playerHeading));
+    const Vec3 right(ahead.z, 0, -ahead.x);
+    const Vec3 playerChest = player.position + Vec3(0, 1.1f, 0);
+    shootAt("protagonist-arena", playerChest - ahead * 1.9f + right * 0.9f + Vec3(0, 0.4f, 0),
+            playerChest + ahead * 0.3f);
+
     // The boss's body where the arena calls it, wearing the boss's look (slot 1 holds no
     // training dummy).
     ASSERT_TRUE(arena.arena && arena.arena->boss1);
