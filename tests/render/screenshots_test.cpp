@@ -3,8 +3,10 @@
 // wave, the compare popup, the hero panel, the boss fight's red fog and the death overlay. The
 // real scenes are driven as a player drives them: taps on the HUD's widgets as scripted fingers
 // at the widgets' screen rects, the arena's own tutorial, the boss called as the clock calls it
-// at 5:00, and the killing blow as the enemies deal it. Each picture is checked for what it is
-// meant to show.
+// at 5:00, and the killing blow as the enemies deal it. Then the main menu's heroine in her
+// corner of the arena, and the characters up close: the protagonist from the front, her face,
+// from the back and in the arena with her sword ready, the arena's enemy as the crowd draws it
+// and the boss's body. Each picture is checked for what it is meant to show.
 //
 //   build/dev/tests/mf_render_tests --gtest_filter='ScreenshotsTest.*'
 #include <gtest/gtest.h>
