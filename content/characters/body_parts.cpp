@@ -39,8 +39,13 @@ struct Writer {
     // One convex planar polygon (at least three corners, in bone space).
     void Face(const std::vector<Vec3>& corners) {
         std::vector<Vec3> pts;
-        for (const Vec3& c : corners)
-            if (pts.empty() || glm::length(c - pts.back()) > 1e-6f) pts.push_back(Place(c));
+        // Collapsed corners (a cone's tip) are dropped where they are placed: compared in the
+        // bone's space against placed points they never matched, and every crowd mesh carried
+        // a degenerate triangle per cone side.
+        for (const Vec3& c : corners) {
+            const Vec3 q = Place(c);
+            if (pts.empty() || glm::length(q - pts.back()) > 1e-6f) pts.push_back(q);
+        }
         while (pts.size() > 2 && glm::length(pts.front() - pts.back()) <= 1e-6f) pts.pop_back();
         if (pts.size() < 3) return;
         // Newell's normal: robust for polygons with a collapsed corner.
@@ -95,9 +100,10 @@ void Prism(Writer& w, const BodyPart& p, int sides, float startAngle) {
 }
 
 // A rounded limb: rings at both ends (and a slightly fuller one at the middle when `swell`),
-// closed by blunt points half a radius past the ends (`points`), so a limb's joint hides in its
-// neighbour's and the silhouette has no square corners; without them, by flat ends (the far
-// level, where the points would cost more vertices than they show).
+// flat at its root (which sits inside the part before it) and closed at its end by a blunt
+// point half a radius past it (`points`), so the joint there hides in the next part and the
+// silhouette has no square corners; without the point, flat (the far level, where it would
+// cost more vertices than it shows).
 void Limb(Writer& w, const BodyPart& p, int sides, bool swell, bool points) {
     const Frame f = AxisFrame(p.from, p.to);
     const float length = glm::length(p.to - p.from);
@@ -125,14 +131,14 @@ void Limb(Writer& w, const BodyPart& p, int sides, bool swell, bool points) {
         return;
     }
     const float radius = 0.25f * (p.size.x + p.size.z);
-    const Vec3 bottomTip = p.from - f.y * std::min(0.5f * radius, 0.3f * length);
     const Vec3 topTip = p.to + f.y * std::min(0.5f * radius * p.taper, 0.3f * length);
     const std::vector<Vec3>& bottom = rings.front();
     const std::vector<Vec3>& top = rings.back();
+    w.Face(bottom);
+    if (p.taper <= 0) return;
     for (int i = 0; i < sides; ++i) {
         const int j = (i + 1) % sides;
-        w.Face({bottom[j], bottom[i], bottomTip});
-        if (p.taper > 0) w.Face({top[i], top[j], topTip});
+        w.Face({top[i], top[j], topTip});
     }
 }
 

@@ -26,9 +26,9 @@ constexpr float PART_OUTLINE_WIDTH = 0.012f;  // metres; parts are small
 bool DrawnAt(const BodyPart& part, int lod) {
     return (part.lods & (lod == 0 ? LOD_NEAR : LOD_FAR)) != 0;
 }
-// A scene character's parts: level 0 without the crowd's stand-ins.
-bool DrawnInScene(const BodyPart& part) {
-    return DrawnAt(part, 0) && (part.lods & LOD_CROWD_ONLY) == 0;
+// A scene character's parts of one kind: level 0, the stand-ins apart from the rest.
+bool DrawnInScene(const BodyPart& part, bool standIns) {
+    return DrawnAt(part, 0) && ((part.lods & LOD_STAND_IN) != 0) == standIns;
 }
 
 bool SameColor(const eng::Color& a, const eng::Color& b) {
@@ -41,17 +41,19 @@ struct BoneMesh {
     const char* bone;
     eng::Mesh mesh;
     std::vector<eng::Color> colors;  // of the sub-meshes, in order
+    bool standIns;                   // holds the look's stand-in parts only
 };
 
 void AddBoneMesh(std::vector<BoneMesh>& out, const CharacterLook& look, const char* bone,
-                 const std::vector<eng::Color>& colors) {
-    BoneMesh b{bone, {}, colors};
-    b.mesh.name = fmt::format("{}:{}:{}", look.name, bone, out.size());
+                 const std::vector<eng::Color>& colors, bool standIns) {
+    BoneMesh b{bone, {}, colors, standIns};
+    b.mesh.name =
+        fmt::format("{}:{}:{}{}", look.name, bone, out.size(), standIns ? STAND_IN_SUFFIX : "");
     for (const eng::Color& c : colors) {
         const auto first = static_cast<uint32_t>(b.mesh.indices.size());
         for (const BodyPart& part : look.parts)
             if (part.bone == std::string_view(bone) && SameColor(part.color, c) &&
-                DrawnInScene(part))
+                DrawnInScene(part, standIns))
                 AppendPart(b.mesh, part, PartOutput{});
         b.mesh.subMeshes.push_back({first, static_cast<uint32_t>(b.mesh.indices.size()) - first});
     }
@@ -67,25 +69,26 @@ const std::vector<BoneMesh>& BoneMeshes(const CharacterLook& look) {
     for (const BodyPart& part : look.parts)
         if (std::find(bones.begin(), bones.end(), part.bone) == bones.end())
             bones.push_back(part.bone);
-    for (std::string_view bone : bones) {
-        std::vector<eng::Color> colors;
-        const char* name = nullptr;
-        for (const BodyPart& part : look.parts) {
-            if (part.bone != bone || !DrawnInScene(part)) continue;
-            name = part.bone;
-            bool known = false;
-            for (const eng::Color& c : colors) known = known || SameColor(c, part.color);
-            if (known) continue;
-            // A renderer has a limited number of material slots: a bone of many colours takes
-            // a second renderer.
-            if (colors.size() == static_cast<size_t>(eng::MeshRenderer::MAX_SLOTS)) {
-                AddBoneMesh(meshes, look, name, colors);
-                colors.clear();
+    for (std::string_view bone : bones)
+        for (bool standIns : {false, true}) {
+            std::vector<eng::Color> colors;
+            const char* name = nullptr;
+            for (const BodyPart& part : look.parts) {
+                if (part.bone != bone || !DrawnInScene(part, standIns)) continue;
+                name = part.bone;
+                bool known = false;
+                for (const eng::Color& c : colors) known = known || SameColor(c, part.color);
+                if (known) continue;
+                // A renderer has a limited number of material slots: a bone of many colours
+                // takes a second renderer.
+                if (colors.size() == static_cast<size_t>(eng::MeshRenderer::MAX_SLOTS)) {
+                    AddBoneMesh(meshes, look, name, colors, standIns);
+                    colors.clear();
+                }
+                colors.push_back(part.color);
             }
-            colors.push_back(part.color);
+            if (name) AddBoneMesh(meshes, look, name, colors, standIns);
         }
-        if (name) AddBoneMesh(meshes, look, name, colors);
-    }
     return meshes;
 }
 
@@ -145,6 +148,21 @@ std::vector<eng::GameObject*> AttachLook(eng::Transform& root, const CharacterLo
         made.push_back(o);
     }
     return made;
+}
+
+int HideStandIns(eng::Transform& root) {
+    int hidden = 0;
+    const std::string_view suffix = STAND_IN_SUFFIX;
+    for (eng::Transform* c : root.children()) {
+        const std::string& name = c->gameObject()->name;
+        if (name.size() >= suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            c->gameObject()->SetActive(false);
+            ++hidden;
+        }
+        hidden += HideStandIns(*c);
+    }
+    return hidden;
 }
 
 const eng::Mesh& CrowdMesh(const CharacterLook& look, int lod) {

@@ -122,21 +122,22 @@ void CrowdEyes(std::vector<BodyPart>& p, Vec3 left, Vec3 size, Color c) {
     Mirrored(p, {"Head", ELL, left, Vec3(0), size, 1, c, 4, LOD_NEAR}, "Head");
 }
 
-// The protagonist's head: skin, and (for the crowd mesh only) a hair cap, bangs and long hair at
-// the back in shaped locks; in the scene her hair variants take their place.
+// The protagonist's head: skin, and as stand-ins a hair cap, bangs and long hair at the back in
+// shaped locks (the crowd's version and an undressed figure wear them; dressed, her hair
+// variants take their place).
 void GirlHead(std::vector<BodyPart>& p, Color hair) {
     p.push_back({"Neck", CYL, Vec3(0, -0.03f, 0), Vec3(0, 0.12f, 0), Vec3(0.075f, 0, 0.075f), 0.95f,
                  SKIN, 6, LOD_ALL});
     p.push_back({"Head", ELL, GIRL_HEAD_CENTER, Vec3(0), GIRL_HEAD_SIZE, 1, SKIN, 10, LOD_ALL});
-    constexpr uint8_t CROWD_HAIR = LOD_ALL | LOD_CROWD_ONLY;
+    constexpr uint8_t STAND_IN_HAIR = LOD_ALL | LOD_STAND_IN;
     p.push_back({"Head", ELL, Vec3(0, 0.14f, -0.02f), Vec3(0), Vec3(0.24f, 0.228f, 0.236f), 1, hair,
-                 8, CROWD_HAIR});
+                 8, STAND_IN_HAIR});
     for (float x : {-0.06f, 0.0f, 0.06f})
         p.push_back({"Head", CYL, Vec3(x, 0.22f, 0.07f), Vec3(x * 1.15f, 0.13f, 0.11f),
-                     Vec3(0.075f, 0, 0.035f), 0.0f, hair, 4, LOD_NEAR | LOD_CROWD_ONLY});
+                     Vec3(0.075f, 0, 0.035f), 0.0f, hair, 4, LOD_NEAR | LOD_STAND_IN});
     for (float x : {-0.07f, 0.0f, 0.07f})
         p.push_back({"Head", CYL, Vec3(x, 0.16f, -0.1f), Vec3(x * 1.2f, -0.12f, -0.09f),
-                     Vec3(0.09f, 0, 0.05f), 0.25f, hair, 4, CROWD_HAIR});
+                     Vec3(0.09f, 0, 0.05f), 0.25f, hair, 4, STAND_IN_HAIR});
 }
 
 CharacterLook MakeProtagonist() {
@@ -216,7 +217,7 @@ CharacterLook MakeEnemy() {
     // curved horns.
     p.push_back({"Neck", CYL, Vec3(0, -0.04f, 0), Vec3(0, 0.1f, 0.01f), Vec3(0.14f, 0, 0.14f), 1,
                  HIDE, 6, LOD_NEAR});
-    p.push_back({"Head", ELL, Vec3(0, 0.09f, 0.02f), Vec3(0), Vec3(0.24f, 0.21f, 0.24f), 1, HIDE, 6,
+    p.push_back({"Head", ELL, Vec3(0, 0.09f, 0.02f), Vec3(0), Vec3(0.24f, 0.21f, 0.24f), 1, HIDE, 5,
                  LOD_ALL});
     p.push_back({"Head", LIMB, Vec3(0, 0.04f, 0.08f), Vec3(0, 0.02f, 0.22f), Vec3(0.17f, 0, 0.12f),
                  0.72f, BELLY, 5, LOD_ALL});
@@ -229,8 +230,8 @@ CharacterLook MakeEnemy() {
     p.push_back({"Head", BOX, Vec3(0, 0.135f, 0.085f), Vec3(0, 0.135f, 0.15f),
                  Vec3(0.2f, 0, 0.035f), 0.8f, HIDE, 4, LOD_NEAR});  // the brow
     Mirrored(p,
-             {"Head", ELL, Vec3(-0.055f, 0.1f, 0.135f), Vec3(0), Vec3(0.05f, 0.032f, 0.03f), 1,
-              GLOW, 4, LOD_NEAR},
+             {"Head", BOX, Vec3(-0.055f, 0.1f, 0.12f), Vec3(-0.055f, 0.1f, 0.15f),
+              Vec3(0.05f, 0, 0.03f), 1.0f, GLOW, 4, LOD_NEAR},
              "Head");
     p.push_back({"Head", BOX, Vec3(0, 0.1f, 0.12f), Vec3(0, 0.1f, 0.15f), Vec3(0.15f, 0, 0.03f),
                  1.0f, GLOW, 4, LOD_FAR});  // the eyes, seen from afar
@@ -391,7 +392,7 @@ CharacterLook MakeSword() {
                  1, GRIP, 6, LOD_ALL});
     p.push_back({"RightHand", ELL, Vec3(x, 0, -0.088f), Vec3(0), Vec3(0.055f, 0.055f, 0.05f), 1,
                  BRASS, 6, LOD_ALL});
-    p.push_back({"RightHand", LIMB, Vec3(x - 0.12f, 0, 0.07f), Vec3(x + 0.12f, 0, 0.07f),
+    p.push_back({"RightHand", CYL, Vec3(x - 0.12f, 0, 0.07f), Vec3(x + 0.12f, 0, 0.07f),
                  Vec3(0.045f, 0, 0.04f), 1.0f, BRASS, 6, LOD_ALL});
     p.push_back({"RightHand", ELL, Vec3(x, 0, 0.075f), Vec3(0), Vec3(0.035f, 0.05f, 0.035f), 1,
                  RIBBON, 4, LOD_ALL});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/characters/body_parts.h"
+#include "content/characters/character_builder.h"
 #include "content/characters/character_looks.h"
 #include "content/characters/fixed_move_speed.h"
 #include "content/characters/humanoid.h"
@@ -537,6 +538,7 @@ game::ActorCustomization* DressProtagonist(eng::GameObject& player) {
         look->hairVariants.push_back(BuildHair(h, head, colliders));
 
     BuildSkirt(player.transform(), hips);
+    HideStandIns(player.transform());  // her hair variants replace the look's stand-in hair
     LinkMoveSpeed(player, look);
     return look;
 }

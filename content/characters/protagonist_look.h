@@ -6,7 +6,8 @@
 // face has its own eyes and mouth) and three hair variants (a rounded cap, bangs and side locks
 // framing the face, and strands of tapering locks or braid beads that hang on strand bones,
 // each variant with a physics object whose SimpleVerletChains swing the strands around a head
-// and an upper-back collider); under "rig:Hips" pleated skirt panels, the front ones moved out of
+// and an upper-back collider) that replace the look's stand-in hair (hidden here); under
+// "rig:Hips" pleated skirt panels, the front ones moved out of
 // the way of a lifted leg by SkirtLegHelpers bound to "rig:LeftUpLeg" and "rig:RightUpLeg"; and on
 // the player an ActorCustomization choosing among them, linked to the player's move-speed seam so
 // her height sets her walking speed. Depends on content/characters/{humanoid,body_parts,

@@ -5,7 +5,9 @@
 // The crowd draws hundreds of each type every frame: the near level of every shipped type stays
 // within 1,000 triangles and the far level within half of that. Every face of every look points
 // away from the middle of its part (a face turned inward shows as a hole under the outline).
-// Depends on content/characters, content/placeholder_art, content/game_assets, the game fixture.
+// A scene figure wears the look one renderer per bone, its stand-in hair apart, hidden once she
+// is dressed. Depends on content/characters, content/placeholder_art, content/game_assets, the
+// game fixture.
 #include "content/characters/character_looks.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "content/characters/body_parts.h"
 #include "content/characters/character_builder.h"
 #include "content/characters/humanoid.h"
+#include "content/characters/protagonist_look.h"
 #include "content/game_assets.h"
 #include "content/placeholder_art.h"
 #include "engine/render/animation_texture.h"
@@ -89,14 +92,15 @@ TEST_F(CharacterLooksTest, ASceneCharacterHasOneRendererPerBoneAndAMaterialPerCo
     eng::GameObject* figure = eng::CreateGameObject("Figure");
     BuildHumanoidSkeleton(figure->transform());
     const std::vector<eng::GameObject*> parts = AttachLook(figure->transform(), ProtagonistLook());
-    std::set<std::string> bonesWithParts;
+    std::set<std::string> bonesWithParts, bonesWithStandIns;
     size_t sceneParts = 0;
-    for (const BodyPart& p : ProtagonistLook().parts)
-        if ((p.lods & LOD_NEAR) && !(p.lods & LOD_CROWD_ONLY)) {
-            bonesWithParts.insert(p.bone);
-            ++sceneParts;
-        }
-    EXPECT_EQ(parts.size(), bonesWithParts.size());
+    for (const BodyPart& p : ProtagonistLook().parts) {
+        if (!(p.lods & LOD_NEAR)) continue;
+        (p.lods & LOD_STAND_IN ? bonesWithStandIns : bonesWithParts).insert(p.bone);
+        ++sceneParts;
+    }
+    ASSERT_FALSE(bonesWithStandIns.empty()) << "her look has stand-in hair";
+    EXPECT_EQ(parts.size(), bonesWithParts.size() + bonesWithStandIns.size());
     size_t drawnTriangles = 0;
     for (eng::GameObject* o : parts) {
         SCOPED_TRACE(o->name);
@@ -124,9 +128,18 @@ TEST_F(CharacterLooksTest, ASceneCharacterHasOneRendererPerBoneAndAMaterialPerCo
         drawnTriangles += Triangles(*r->mesh);
     }
     EXPECT_LT(parts.size(), sceneParts) << "parts of a bone share a renderer";
-    // The crowd-only hair is left to the hair variants: the scene figure has fewer triangles
-    // than the crowd's near mesh.
-    EXPECT_LT(drawnTriangles, Triangles(CrowdMesh(ProtagonistLook(), 0)));
+    // Undressed, the figure shows everything the crowd's near mesh shows.
+    EXPECT_EQ(drawnTriangles, Triangles(CrowdMesh(ProtagonistLook(), 0)));
+
+    // Dressed, her hair variants replace the stand-in hair: those renderers alone are hidden.
+    DressProtagonist(*figure);
+    size_t hidden = 0;
+    for (eng::GameObject* o : parts) {
+        const bool standIn = o->name.find(STAND_IN_SUFFIX) != std::string::npos;
+        EXPECT_EQ(o->activeSelf(), !standIn) << o->name;
+        hidden += standIn ? 1 : 0;
+    }
+    EXPECT_EQ(hidden, bonesWithStandIns.size());
 }
 
 }  // namespace
