@@ -196,7 +196,7 @@ CharacterLook MakeEnemy() {
     auto& p = l.parts;
     // A barrel chest under a hump ridged with spines, a pale belly.
     p.push_back({"Spine2", LIMB, Vec3(0, -0.26f, 0), Vec3(0, 0.18f, -0.02f), Vec3(0.34f, 0, 0.27f),
-                 1.3f, HIDE, 6, LOD_ALL});
+                 1.3f, HIDE, 5, LOD_ALL});
     p.push_back({"Spine2", ELL, Vec3(0, 0.13f, -0.1f), Vec3(0), Vec3(0.4f, 0.3f, 0.27f), 1, HIDE, 5,
                  LOD_NEAR});
     p.push_back({"Spine2", ELL, Vec3(0, -0.1f, 0.1f), Vec3(0), Vec3(0.28f, 0.32f, 0.16f), 1, BELLY,
@@ -241,7 +241,7 @@ CharacterLook MakeEnemy() {
              "Head");
     Mirrored(p,
              {"Head", CYL, Vec3(-0.07f, 0.16f, 0.0f), Vec3(-0.15f, 0.27f, -0.06f),
-              Vec3(0.06f, 0, 0.06f), 0.55f, HORN, 5, LOD_ALL},
+              Vec3(0.06f, 0, 0.06f), 0.55f, HORN, 4, LOD_ALL},
              "Head");
     Mirrored(p,
              {"Head", CYL, Vec3(-0.15f, 0.27f, -0.06f), Vec3(-0.14f, 0.36f, -0.16f),

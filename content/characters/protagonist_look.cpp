@@ -317,7 +317,7 @@ eng::Mesh PartsMesh(const char* name, std::initializer_list<BodyPart> parts) {
 // The cap, and the bangs and the side locks that frame the face, as pointed locks.
 eng::Mesh CapMesh(const HairDef& h) {
     return PartsMesh(h.name, {{"", PartShape::Ellipsoid, h.capCenter, Vec3(0), h.capSize, 1,
-                               eng::WHITE, 10, LOD_ALL}});
+                               eng::WHITE, 8, LOD_ALL}});
 }
 eng::Mesh BangsMesh() {
     eng::Mesh m;
@@ -356,7 +356,7 @@ eng::Mesh StrandMesh(const StrandDef& s, int k) {
     const float w0 = width(t0 + start / n);
     return PartsMesh("lock", {{"", PartShape::Cylinder, s.step * start, s.step,
                                Vec3(s.partSize.x * w0, 0, s.partSize.z * w0), width(t1) / w0,
-                               eng::WHITE, 6, LOD_ALL}});
+                               eng::WHITE, 5, LOD_ALL}});
 }
 
 struct HairMeshes {
