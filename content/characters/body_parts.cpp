@@ -39,8 +39,13 @@ struct Writer {
     // One convex planar polygon (at least three corners, in bone space).
     void Face(const std::vector<Vec3>& corners) {
         std::vector<Vec3> pts;
-        for (const Vec3& c : corners)
-            if (pts.empty() || glm::length(c - pts.back()) > 1e-6f) pts.push_back(Place(c));
+        // Collapsed corners (a cone's tip) are dropped where they are placed: compared in the
+        // bone's space against placed points they never matched, and every crowd mesh carried
+        // a degenerate triangle per cone side.
+        for (const Vec3& c : corners) {
+            const Vec3 q = Place(c);
+            if (pts.empty() || glm::length(q - pts.back()) > 1e-6f) pts.push_back(q);
+        }
         while (pts.size() > 2 && glm::length(pts.front() - pts.back()) <= 1e-6f) pts.pop_back();
         if (pts.size() < 3) return;
         // Newell's normal: robust for polygons with a collapsed corner.
@@ -94,6 +99,49 @@ void Prism(Writer& w, const BodyPart& p, int sides, float startAngle) {
     if (p.taper > 0) w.Face(top);
 }
 
+// A rounded limb: rings at both ends (and a slightly fuller one at the middle when `swell`),
+// flat at its root (which sits inside the part before it) and closed at its end by a blunt
+// point half a radius past it (`points`), so the joint there hides in the next part and the
+// silhouette has no square corners; without the point, flat (the far level, where it would
+// cost more vertices than it shows).
+void Limb(Writer& w, const BodyPart& p, int sides, bool swell, bool points) {
+    const Frame f = AxisFrame(p.from, p.to);
+    const float length = glm::length(p.to - p.from);
+    auto ring = [&](const Vec3& centre, float scale) {
+        std::vector<Vec3> r;
+        for (int i = 0; i < sides; ++i) {
+            const float a = eng::PI * 2.0f * static_cast<float>(i) / sides;
+            r.push_back(centre + scale * (f.x * (0.5f * p.size.x * std::cos(a)) +
+                                          f.z * (0.5f * p.size.z * std::sin(a))));
+        }
+        return r;
+    };
+    std::vector<std::vector<Vec3>> rings;
+    rings.push_back(ring(p.from, 1.0f));
+    if (swell) rings.push_back(ring(0.5f * (p.from + p.to), 1.08f * 0.5f * (1.0f + p.taper)));
+    rings.push_back(ring(p.to, p.taper));
+    for (size_t k = 0; k + 1 < rings.size(); ++k)
+        for (int i = 0; i < sides; ++i) {
+            const int j = (i + 1) % sides;
+            w.Face({rings[k][i], rings[k][j], rings[k + 1][j], rings[k + 1][i]});
+        }
+    if (!points) {
+        w.Face(rings.front());
+        if (p.taper > 0) w.Face(rings.back());
+        return;
+    }
+    const float radius = 0.25f * (p.size.x + p.size.z);
+    const Vec3 topTip = p.to + f.y * std::min(0.5f * radius * p.taper, 0.3f * length);
+    const std::vector<Vec3>& bottom = rings.front();
+    const std::vector<Vec3>& top = rings.back();
+    w.Face(bottom);
+    if (p.taper <= 0) return;
+    for (int i = 0; i < sides; ++i) {
+        const int j = (i + 1) % sides;
+        w.Face({top[i], top[j], topTip});
+    }
+}
+
 void Box(Writer& w, const BodyPart& p) {
     // A square prism's corners at ±45° lie at √2/2 of the radius: scale so width and depth hold.
     BodyPart q = p;
@@ -136,6 +184,10 @@ void AppendPart(eng::Mesh& mesh, const BodyPart& part, const PartOutput& out) {
             break;
         case PartShape::Ellipsoid:
             Ellipsoid(w, part, std::max(4, part.segments - fewer));
+            break;
+        case PartShape::Limb:
+            Limb(w, part, std::max(3, part.segments - fewer), !out.farLevel && part.segments >= 6,
+                 !out.farLevel);
             break;
     }
 }

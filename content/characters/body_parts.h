@@ -1,11 +1,13 @@
 // body_parts.h — the low-poly shapes characters are made of, as flat-shaded triangles.
 //
-// A BodyPart is one shape on one bone: a tapered box or a tapered low-segment cylinder (a cone
-// at taper 0) running from one point to another, or an ellipsoid around a point, in the bone's
-// space, with one colour. Every face has its own vertices and normal (the flat look). Parts are
-// appended to a mesh placed by a matrix; crowd meshes also record the bone of each vertex and
-// carry the colour in the uvs (u = red × 256 + green, v = blue, each 0..255), the form the crowd
-// shader reads. Depends on render/mesh and core/color.
+// A BodyPart is one shape on one bone: a tapered box, a tapered low-segment cylinder (a cone
+// at taper 0) or a rounded limb (a tapered cylinder, at six sides and more swelling a little at
+// its middle; flat at its root, and at level 0 closed by a blunt point past its end so the
+// joint there overlaps the next part without a gap) running from one point to another, or an
+// ellipsoid around a point, in the bone's space, with one colour. Every face has its own vertices
+// and normal (the flat look). Parts are appended to a mesh placed by a matrix; crowd meshes also
+// record the bone of each vertex and carry the colour in the uvs (u = red × 256 + green, v = blue,
+// each 0..255), the form the crowd shader reads. Depends on render/mesh and core/color.
 #pragma once
 
 #include <cstdint>
@@ -16,24 +18,27 @@
 
 namespace content {
 
-enum class PartShape : uint8_t { Box, Cylinder, Ellipsoid };
+enum class PartShape : uint8_t { Box, Cylinder, Ellipsoid, Limb };
 
 // Levels of detail a part is drawn at.
 constexpr uint8_t LOD_NEAR = 1;  // level 0
 constexpr uint8_t LOD_FAR = 2;   // level 1
 constexpr uint8_t LOD_ALL = LOD_NEAR | LOD_FAR;
+// A stand-in for what a character's dressing adds in the scene (the protagonist's hair before
+// her hair variants): drawn by the crowd and by an undressed figure, hidden once dressed.
+constexpr uint8_t LOD_STAND_IN = 4;
 
 struct BodyPart {
     const char* bone;  // the bone it rides on (without the "rig:" prefix)
     PartShape shape;
-    eng::Vec3 from;      // box, cylinder: centre of the bottom; ellipsoid: centre
-    eng::Vec3 to;        // box, cylinder: centre of the top; ellipsoid: unused
-    eng::Vec3 size;      // box, cylinder: width, unused, depth at the bottom;
+    eng::Vec3 from;      // box, cylinder, limb: centre of the bottom; ellipsoid: centre
+    eng::Vec3 to;        // box, cylinder, limb: centre of the top; ellipsoid: unused
+    eng::Vec3 size;      // box, cylinder, limb: width, unused, depth at the bottom;
                          // ellipsoid: the three diameters
-    float taper = 1.0f;  // size of the top over the bottom (box, cylinder)
+    float taper = 1.0f;  // size of the top over the bottom (box, cylinder, limb)
     eng::Color color = eng::WHITE;
-    int segments = 6;        // cylinder sides; ellipsoid slices around (rings: half)
-    uint8_t lods = LOD_ALL;  // LOD_NEAR, LOD_FAR or both
+    int segments = 6;        // cylinder and limb sides; ellipsoid slices around (rings: half)
+    uint8_t lods = LOD_ALL;  // LOD_NEAR, LOD_FAR or both, maybe with LOD_STAND_IN
 };
 
 // How a part's triangles are written.

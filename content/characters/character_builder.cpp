@@ -1,8 +1,10 @@
 // character_builder.cpp — part renderers and merged crowd meshes, cached per look.
 #include "content/characters/character_builder.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -24,19 +26,69 @@ constexpr float PART_OUTLINE_WIDTH = 0.012f;  // metres; parts are small
 bool DrawnAt(const BodyPart& part, int lod) {
     return (part.lods & (lod == 0 ? LOD_NEAR : LOD_FAR)) != 0;
 }
+// A scene character's parts of one kind: level 0, the stand-ins apart from the rest.
+bool DrawnInScene(const BodyPart& part, bool standIns) {
+    return DrawnAt(part, 0) && ((part.lods & LOD_STAND_IN) != 0) == standIns;
+}
 
-// One mesh per part, in its bone's space, at level 0.
-const std::vector<eng::Mesh>& PartMeshes(const CharacterLook& look) {
-    static std::map<const CharacterLook*, std::vector<eng::Mesh>> cache;
+bool SameColor(const eng::Color& a, const eng::Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// The level-0 parts of one bone merged into one mesh in the bone's space, one sub-mesh per
+// colour: one renderer per bone instead of one per part.
+struct BoneMesh {
+    const char* bone;
+    eng::Mesh mesh;
+    std::vector<eng::Color> colors;  // of the sub-meshes, in order
+    bool standIns;                   // holds the look's stand-in parts only
+};
+
+void AddBoneMesh(std::vector<BoneMesh>& out, const CharacterLook& look, const char* bone,
+                 const std::vector<eng::Color>& colors, bool standIns) {
+    BoneMesh b{bone, {}, colors, standIns};
+    b.mesh.name =
+        fmt::format("{}:{}:{}{}", look.name, bone, out.size(), standIns ? STAND_IN_SUFFIX : "");
+    for (const eng::Color& c : colors) {
+        const auto first = static_cast<uint32_t>(b.mesh.indices.size());
+        for (const BodyPart& part : look.parts)
+            if (part.bone == std::string_view(bone) && SameColor(part.color, c) &&
+                DrawnInScene(part, standIns))
+                AppendPart(b.mesh, part, PartOutput{});
+        b.mesh.subMeshes.push_back({first, static_cast<uint32_t>(b.mesh.indices.size()) - first});
+    }
+    if (!b.mesh.indices.empty()) out.push_back(std::move(b));
+}
+
+const std::vector<BoneMesh>& BoneMeshes(const CharacterLook& look) {
+    static std::map<const CharacterLook*, std::vector<BoneMesh>> cache;
     auto it = cache.find(&look);
     if (it != cache.end()) return it->second;
-    std::vector<eng::Mesh>& meshes = cache[&look];
-    for (const BodyPart& part : look.parts) {
-        eng::Mesh m;
-        m.name = fmt::format("{}:{}", look.name, part.bone);
-        if (DrawnAt(part, 0)) AppendPart(m, part, PartOutput{});
-        meshes.push_back(std::move(m));
-    }
+    std::vector<BoneMesh>& meshes = cache[&look];
+    std::vector<std::string_view> bones;
+    for (const BodyPart& part : look.parts)
+        if (std::find(bones.begin(), bones.end(), part.bone) == bones.end())
+            bones.push_back(part.bone);
+    for (std::string_view bone : bones)
+        for (bool standIns : {false, true}) {
+            std::vector<eng::Color> colors;
+            const char* name = nullptr;
+            for (const BodyPart& part : look.parts) {
+                if (part.bone != bone || !DrawnInScene(part, standIns)) continue;
+                name = part.bone;
+                bool known = false;
+                for (const eng::Color& c : colors) known = known || SameColor(c, part.color);
+                if (known) continue;
+                // A renderer has a limited number of material slots: a bone of many colours
+                // takes a second renderer.
+                if (colors.size() == static_cast<size_t>(eng::MeshRenderer::MAX_SLOTS)) {
+                    AddBoneMesh(meshes, look, name, colors, standIns);
+                    colors.clear();
+                }
+                colors.push_back(part.color);
+            }
+            if (name) AddBoneMesh(meshes, look, name, colors, standIns);
+        }
     return meshes;
 }
 
@@ -72,7 +124,6 @@ const eng::Material& PartMaterial(const eng::Color& color) {
 
 std::vector<eng::GameObject*> AttachLook(eng::Transform& root, const CharacterLook& look) {
     std::vector<eng::GameObject*> made;
-    const std::vector<eng::Mesh>& meshes = PartMeshes(look);
     static eng::MaterialPropertyBlock outline = [] {
         eng::MaterialPropertyBlock b;
         const eng::Vec4 c(PART_OUTLINE.r, PART_OUTLINE.g, PART_OUTLINE.b, PART_OUTLINE.a);
@@ -80,23 +131,38 @@ std::vector<eng::GameObject*> AttachLook(eng::Transform& root, const CharacterLo
         b.SetFloat(eng::PropertyToID("_Outline_Width"), PART_OUTLINE_WIDTH);
         return b;
     }();
-    for (size_t i = 0; i < look.parts.size(); ++i) {
-        const BodyPart& part = look.parts[i];
-        if (meshes[i].indices.empty()) continue;
-        eng::Transform* bone = FindBoneUnder(root, Bone(part.bone));
+    for (const BoneMesh& m : BoneMeshes(look)) {
+        eng::Transform* bone = FindBoneUnder(root, Bone(m.bone));
         if (!bone) {
             eng::Log::ErrorOnce(
-                fmt::format("AttachLook: the {} look needs bone '{}'", look.name, part.bone));
+                fmt::format("AttachLook: the {} look needs bone '{}'", look.name, m.bone));
             continue;
         }
-        eng::GameObject* o = eng::CreateGameObject(meshes[i].name, bone);
+        eng::GameObject* o = eng::CreateGameObject(m.mesh.name, bone);
         auto* r = o->AddComponent<eng::MeshRenderer>();
-        r->mesh = &meshes[i];
-        r->material = &PartMaterial(part.color);
+        r->mesh = &m.mesh;
+        r->material = &PartMaterial(m.colors[0]);
+        for (size_t k = 1; k < m.colors.size(); ++k)
+            r->SetMaterial(static_cast<int>(k), &PartMaterial(m.colors[k]));
         r->SetPropertyBlock(outline);
         made.push_back(o);
     }
     return made;
+}
+
+int HideStandIns(eng::Transform& root) {
+    int hidden = 0;
+    const std::string_view suffix = STAND_IN_SUFFIX;
+    for (eng::Transform* c : root.children()) {
+        const std::string& name = c->gameObject()->name;
+        if (name.size() >= suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            c->gameObject()->SetActive(false);
+            ++hidden;
+        }
+        hidden += HideStandIns(*c);
+    }
+    return hidden;
 }
 
 const eng::Mesh& CrowdMesh(const CharacterLook& look, int lod) {

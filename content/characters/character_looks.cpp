@@ -47,15 +47,21 @@ constexpr Color DARK_HAIR{0.16f, 0.13f, 0.12f, 1};
 constexpr Color STEEL{0.84f, 0.87f, 0.92f, 1};
 constexpr Color GRIP{0.30f, 0.16f, 0.22f, 1};
 constexpr Color BRASS{0.86f, 0.68f, 0.30f, 1};
+constexpr Color STEEL_DARK{0.36f, 0.40f, 0.48f, 1};
+
+constexpr Color EYE_DARK{0.14f, 0.10f, 0.12f, 1};
+constexpr Color MAW{0.30f, 0.07f, 0.10f, 1};
+constexpr Color BOSS_CLOTH{0.30f, 0.10f, 0.12f, 1};
 }  // namespace palette
 
 using namespace palette;
 
-// A limb segment along a bone: from the joint to `length` along `dir`.
+constexpr PartShape LIMB = PartShape::Limb;
+
+// A rounded limb along a bone: from the joint (or `start` along `dir`) to `length` along `dir`.
 BodyPart Segment(const char* bone, Vec3 dir, float length, float width, float depth, float taper,
-                 Color c, PartShape shape = CYL, int segments = 6, float start = 0.0f) {
-    return {bone,  shape, dir * start, dir * length, Vec3(width, 0, depth),
-            taper, c,     segments,    LOD_ALL};
+                 Color c, int segments = 6, float start = 0.0f, uint8_t lods = LOD_ALL) {
+    return {bone, LIMB, dir * start, dir * length, Vec3(width, 0, depth), taper, c, segments, lods};
 }
 
 // Both sides of a part given for the left (x mirrored for the right, the bone's name swapped).
@@ -68,130 +74,201 @@ void Mirrored(std::vector<BodyPart>& parts, const BodyPart& left, const char* ri
     parts.push_back(right);
 }
 
-// Arms, hands and legs of a slim humanoid in the given colours.
+// A mitten of a hand (the arm runs along −x, the palm faces down, the thumb forward) with a
+// thumb drawn near.
+void Hands(std::vector<BodyPart>& p, Color skin, float scale) {
+    Mirrored(p,
+             {"LeftHand", ELL, Vec3(-0.05f, 0, 0) * scale, Vec3(0),
+              Vec3(0.1f, 0.045f, 0.078f) * scale, 1, skin, 6, LOD_ALL},
+             "RightHand");
+    Mirrored(p,
+             {"LeftHand", CYL, Vec3(-0.02f, -0.005f, 0.03f) * scale,
+              Vec3(-0.06f, -0.012f, 0.068f) * scale, Vec3(0.03f, 0, 0.026f) * scale, 0.45f, skin, 4,
+              LOD_NEAR},
+             "RightHand");
+}
+
+// Arms, hands and legs of a slim humanoid in the given colours: rounded, tapering to wrists
+// and ankles.
 void SlimLimbs(std::vector<BodyPart>& p, Color sleeve, Color forearm, Color thigh, Color shin,
                Color shinLow, Color shoe) {
     const Vec3 left(-1, 0, 0);
-    Mirrored(p, Segment("LeftArm", left, 0.27f, 0.09f, 0.09f, 0.82f, sleeve), "RightArm");
-    Mirrored(p, Segment("LeftForeArm", left, 0.24f, 0.072f, 0.07f, 0.8f, forearm), "RightForeArm");
-    Mirrored(p,
-             {"LeftHand", ELL, Vec3(-0.05f, 0, 0.005f), Vec3(0), Vec3(0.1f, 0.055f, 0.075f), 1,
-              SKIN, 6, LOD_ALL},
-             "RightHand");
+    Mirrored(p, Segment("LeftArm", left, 0.27f, 0.085f, 0.082f, 0.82f, sleeve), "RightArm");
+    Mirrored(p, Segment("LeftForeArm", left, 0.23f, 0.068f, 0.064f, 0.72f, forearm),
+             "RightForeArm");
+    Hands(p, SKIN, 1.0f);
     const Vec3 down(0, -1, 0);
-    Mirrored(p, Segment("LeftUpLeg", down, 0.43f, 0.14f, 0.14f, 0.72f, thigh), "RightUpLeg");
-    Mirrored(p, Segment("LeftLeg", down, 0.1f, 0.1f, 0.1f, 0.96f, shin), "RightLeg");
-    Mirrored(p, Segment("LeftLeg", down, 0.4f, 0.098f, 0.1f, 0.7f, shinLow, CYL, 6, 0.1f),
-             "RightLeg");
+    Mirrored(p, Segment("LeftUpLeg", down, 0.42f, 0.135f, 0.135f, 0.7f, thigh), "RightUpLeg");
+    if (shin.r == shinLow.r && shin.g == shinLow.g && shin.b == shinLow.b) {
+        Mirrored(p, Segment("LeftLeg", down, 0.41f, 0.097f, 0.1f, 0.66f, shin), "RightLeg");
+    } else {
+        Mirrored(p,
+                 {"LeftLeg", CYL, Vec3(0), Vec3(0, -0.14f, 0), Vec3(0.097f, 0, 0.1f), 0.95f, shin,
+                  5, LOD_ALL},
+                 "RightLeg");
+        Mirrored(p, Segment("LeftLeg", down, 0.41f, 0.1f, 0.103f, 0.68f, shinLow, 6, 0.12f),
+                 "RightLeg");
+    }
+    // A rounded shoe, toes forward, with a flat heel under the ankle.
     Mirrored(p,
-             {"LeftFoot", BOX, Vec3(0, -0.025f, -0.05f), Vec3(0, -0.025f, 0.15f),
-              Vec3(0.1f, 0, 0.075f), 0.85f, shoe, 4, LOD_ALL},
+             {"LeftFoot", LIMB, Vec3(0, -0.035f, -0.03f), Vec3(0, -0.03f, 0.13f),
+              Vec3(0.085f, 0, 0.07f), 0.95f, shoe, 6, LOD_ALL},
              "RightFoot");
 }
 
-// A head of `skin` with a hair cap, bangs and hair down the back.
-void GirlHead(std::vector<BodyPart>& p, Color hair, bool longHair) {
-    p.push_back({"Neck", CYL, Vec3(0, -0.03f, 0), Vec3(0, 0.12f, 0), Vec3(0.08f, 0, 0.08f), 1, SKIN,
-                 6, LOD_ALL});
-    p.push_back({"Head", ELL, Vec3(0, 0.105f, 0.01f), Vec3(0), Vec3(0.215f, 0.235f, 0.215f), 1,
-                 SKIN, 8, LOD_ALL});
-    p.push_back({"Head", ELL, Vec3(0, 0.14f, -0.018f), Vec3(0), Vec3(0.238f, 0.228f, 0.232f), 1,
-                 hair, 8, LOD_ALL});
-    p.push_back({"Head", BOX, Vec3(0, 0.15f, 0.085f), Vec3(0, 0.225f, 0.07f), Vec3(0.21f, 0, 0.06f),
-                 0.9f, hair, 4, LOD_NEAR});
-    if (longHair)
-        p.push_back({"Head", BOX, Vec3(0, -0.09f, -0.075f), Vec3(0, 0.13f, -0.07f),
-                     Vec3(0.23f, 0, 0.1f), 0.95f, hair, 4, LOD_ALL});
+// Two small dark eyes on a head of the given front (crowd faces; the protagonist's own come
+// from her face plates).
+void CrowdEyes(std::vector<BodyPart>& p, Vec3 left, Vec3 size, Color c) {
+    Mirrored(p, {"Head", ELL, left, Vec3(0), size, 1, c, 4, LOD_NEAR}, "Head");
+}
+
+// The protagonist's head: skin, and as stand-ins a hair cap, bangs and long hair at the back in
+// shaped locks (the crowd's version and an undressed figure wear them; dressed, her hair
+// variants take their place).
+void GirlHead(std::vector<BodyPart>& p, Color hair) {
+    p.push_back({"Neck", CYL, Vec3(0, -0.03f, 0), Vec3(0, 0.12f, 0), Vec3(0.075f, 0, 0.075f), 0.95f,
+                 SKIN, 6, LOD_ALL});
+    p.push_back({"Head", ELL, GIRL_HEAD_CENTER, Vec3(0), GIRL_HEAD_SIZE, 1, SKIN, 10, LOD_ALL});
+    constexpr uint8_t STAND_IN_HAIR = LOD_ALL | LOD_STAND_IN;
+    p.push_back({"Head", ELL, Vec3(0, 0.14f, -0.02f), Vec3(0), Vec3(0.24f, 0.228f, 0.236f), 1, hair,
+                 8, STAND_IN_HAIR});
+    for (float x : {-0.06f, 0.0f, 0.06f})
+        p.push_back({"Head", CYL, Vec3(x, 0.22f, 0.07f), Vec3(x * 1.15f, 0.13f, 0.11f),
+                     Vec3(0.075f, 0, 0.035f), 0.0f, hair, 4, LOD_NEAR | LOD_STAND_IN});
+    for (float x : {-0.07f, 0.0f, 0.07f})
+        p.push_back({"Head", CYL, Vec3(x, 0.16f, -0.1f), Vec3(x * 1.2f, -0.12f, -0.09f),
+                     Vec3(0.09f, 0, 0.05f), 0.25f, hair, 4, STAND_IN_HAIR});
 }
 
 CharacterLook MakeProtagonist() {
     CharacterLook l{"protagonist", {}};
     auto& p = l.parts;
-    // Blouse: a torso widening to the shoulders, the sailor collar over it, a ribbon at the front.
-    p.push_back({"Spine2", BOX, Vec3(0, -0.27f, 0), Vec3(0, 0.2f, 0), Vec3(0.25f, 0, 0.16f), 1.2f,
-                 BLOUSE, 4, LOD_ALL});
-    p.push_back({"Spine2", BOX, Vec3(0, 0.1f, -0.012f), Vec3(0, 0.215f, -0.012f),
-                 Vec3(0.33f, 0, 0.21f), 0.82f, NAVY, 4, LOD_ALL});
-    p.push_back({"Spine2", ELL, Vec3(0, 0.1f, 0.1f), Vec3(0), Vec3(0.1f, 0.05f, 0.035f), 1, RIBBON,
-                 6, LOD_NEAR});
+    // Blouse: a torso widening to the shoulders, the sailor collar over it (square at the
+    // back), a ribbon bow at the front.
+    p.push_back({"Spine2", LIMB, Vec3(0, -0.26f, 0), Vec3(0, 0.16f, 0), Vec3(0.23f, 0, 0.15f),
+                 1.22f, BLOUSE, 8, LOD_ALL});
+    p.push_back({"Spine2", BOX, Vec3(0, 0.11f, -0.012f), Vec3(0, 0.215f, -0.012f),
+                 Vec3(0.31f, 0, 0.2f), 0.72f, NAVY, 4, LOD_ALL});
+    p.push_back({"Spine2", BOX, Vec3(0, -0.02f, -0.092f), Vec3(0, 0.19f, -0.1f),
+                 Vec3(0.24f, 0, 0.02f), 1.05f, NAVY, 4, LOD_NEAR});
+    for (float side : {-1.0f, 1.0f})
+        p.push_back({"Spine2", ELL, Vec3(side * 0.035f, 0.1f, 0.098f), Vec3(0),
+                     Vec3(0.065f, 0.045f, 0.03f), 1, RIBBON, 4, LOD_NEAR});
+    p.push_back({"Spine2", CYL, Vec3(0, 0.09f, 0.1f), Vec3(0, 0.0f, 0.11f), Vec3(0.05f, 0, 0.015f),
+                 0.6f, RIBBON, 4, LOD_NEAR});
     // Skirt: flaring from the waist to above the knees, a little longer at the back.
     p.push_back({"Hips", CYL, Vec3(0, -0.3f, -0.01f), Vec3(0, 0.05f, 0), Vec3(0.47f, 0, 0.4f), 0.6f,
                  NAVY, 10, LOD_ALL});
     p.push_back({"Hips", BOX, Vec3(0, -0.08f, 0), Vec3(0, 0.06f, 0), Vec3(0.26f, 0, 0.18f), 1.0f,
                  BLOUSE, 4, LOD_FAR});  // fills the waist when the skirt has fewer sides
     SlimLimbs(p, BLOUSE, SKIN, SKIN, SKIN, SOCK, SHOE);
-    GirlHead(p, HAIR, true);
+    GirlHead(p, HAIR);
     return l;
 }
 
 CharacterLook MakeStudent() {
     CharacterLook l{"student", {}};
     auto& p = l.parts;
-    p.push_back({"Spine2", BOX, Vec3(0, -0.29f, 0), Vec3(0, 0.2f, 0), Vec3(0.28f, 0, 0.18f), 1.18f,
-                 BLAZER, 4, LOD_ALL});
-    p.push_back({"Spine2", BOX, Vec3(0, 0.02f, 0.08f), Vec3(0, 0.2f, 0.085f), Vec3(0.1f, 0, 0.03f),
+    p.push_back({"Spine2", LIMB, Vec3(0, -0.28f, 0), Vec3(0, 0.16f, 0), Vec3(0.27f, 0, 0.17f), 1.2f,
+                 BLAZER, 8, LOD_ALL});
+    p.push_back({"Spine2", BOX, Vec3(0, 0.02f, 0.085f), Vec3(0, 0.2f, 0.085f), Vec3(0.1f, 0, 0.03f),
                  1.3f, SHIRT, 4, LOD_NEAR});
     p.push_back({"Spine2", BOX, Vec3(0, -0.08f, 0.1f), Vec3(0, 0.17f, 0.1f), Vec3(0.035f, 0, 0.01f),
                  1.2f, RIBBON, 4, LOD_NEAR});
-    p.push_back({"Hips", BOX, Vec3(0, -0.12f, 0), Vec3(0, 0.07f, 0), Vec3(0.3f, 0, 0.19f), 1.0f,
-                 TROUSERS, 4, LOD_ALL});
+    p.push_back({"Hips", LIMB, Vec3(0, -0.12f, 0), Vec3(0, 0.07f, 0), Vec3(0.29f, 0, 0.19f), 1.0f,
+                 TROUSERS, 6, LOD_ALL});
     SlimLimbs(p, BLAZER, SKIN, TROUSERS, TROUSERS, TROUSERS, SHOE);
-    p.push_back({"Neck", CYL, Vec3(0, -0.03f, 0), Vec3(0, 0.12f, 0), Vec3(0.085f, 0, 0.085f), 1,
+    p.push_back({"Neck", CYL, Vec3(0, -0.03f, 0), Vec3(0, 0.12f, 0), Vec3(0.08f, 0, 0.08f), 0.95f,
                  SKIN, 6, LOD_ALL});
     p.push_back({"Head", ELL, Vec3(0, 0.105f, 0.01f), Vec3(0), Vec3(0.21f, 0.235f, 0.215f), 1, SKIN,
                  8, LOD_ALL});
     p.push_back({"Head", ELL, Vec3(0, 0.155f, -0.015f), Vec3(0), Vec3(0.232f, 0.19f, 0.228f), 1,
                  DARK_HAIR, 8, LOD_ALL});
+    for (float x : {-0.05f, 0.04f})
+        p.push_back({"Head", CYL, Vec3(x, 0.23f, 0.06f), Vec3(x * 1.3f + 0.02f, 0.17f, 0.115f),
+                     Vec3(0.09f, 0, 0.035f), 0.0f, DARK_HAIR, 4, LOD_NEAR});
+    CrowdEyes(p, Vec3(-0.042f, 0.12f, 0.11f), Vec3(0.028f, 0.036f, 0.02f), EYE_DARK);
     return l;
 }
 
 CharacterLook MakeEnemy() {
     CharacterLook l{"enemy", {}};
     auto& p = l.parts;
-    // A barrel chest with a hump, huge shoulders, a pale belly.
-    p.push_back({"Spine2", BOX, Vec3(0, -0.28f, 0), Vec3(0, 0.22f, 0), Vec3(0.34f, 0, 0.28f), 1.35f,
-                 HIDE, 4, LOD_ALL});
-    p.push_back({"Spine2", ELL, Vec3(0, 0.12f, -0.1f), Vec3(0), Vec3(0.38f, 0.28f, 0.26f), 1, HIDE,
-                 6, LOD_ALL});
-    p.push_back({"Spine2", ELL, Vec3(0, -0.12f, 0.09f), Vec3(0), Vec3(0.28f, 0.3f, 0.18f), 1, BELLY,
-                 6, LOD_ALL});
-    p.push_back({"Hips", BOX, Vec3(0, -0.12f, 0), Vec3(0, 0.06f, 0), Vec3(0.3f, 0, 0.24f), 1.05f,
-                 HIDE, 4, LOD_ALL});
+    // A barrel chest under a hump ridged with spines, a pale belly.
+    p.push_back({"Spine2", LIMB, Vec3(0, -0.26f, 0), Vec3(0, 0.18f, -0.02f), Vec3(0.34f, 0, 0.27f),
+                 1.3f, HIDE, 5, LOD_ALL});
+    p.push_back({"Spine2", ELL, Vec3(0, 0.13f, -0.1f), Vec3(0), Vec3(0.4f, 0.3f, 0.27f), 1, HIDE, 5,
+                 LOD_NEAR});
+    p.push_back({"Spine2", ELL, Vec3(0, -0.1f, 0.1f), Vec3(0), Vec3(0.28f, 0.32f, 0.16f), 1, BELLY,
+                 5, LOD_NEAR});
+    for (float y : {-0.02f, 0.16f})
+        p.push_back({"Spine2", CYL, Vec3(0, y, -0.19f + 0.3f * (y - 0.06f) * (y - 0.06f)),
+                     Vec3(0, y + 0.07f, -0.31f), Vec3(0.06f, 0, 0.05f), 0.0f, HORN, 4, LOD_NEAR});
+    p.push_back({"Hips", LIMB, Vec3(0, -0.12f, 0), Vec3(0, 0.06f, 0), Vec3(0.3f, 0, 0.24f), 1.05f,
+                 HIDE, 5, LOD_ALL});
     p.push_back({"Hips", BOX, Vec3(0, -0.34f, 0.11f), Vec3(0, -0.04f, 0.12f), Vec3(0.2f, 0, 0.03f),
                  1.1f, CLOTH, 4, LOD_NEAR});
-    // A blocky head with a heavy jaw, horns and glowing eyes.
+    // A tail, thick at the root, down to a point.
+    p.push_back({"Hips", LIMB, Vec3(0, -0.03f, -0.1f), Vec3(0, -0.3f, -0.42f), Vec3(0.11f, 0, 0.1f),
+                 0.35f, HIDE, 5, LOD_NEAR});
+    p.push_back({"Hips", CYL, Vec3(0, -0.3f, -0.42f), Vec3(0, -0.36f, -0.58f),
+                 Vec3(0.04f, 0, 0.035f), 0.0f, HORN, 4, LOD_NEAR});
+    // A round skull over a long muzzle with tusks, glowing eyes under a brow, pointed ears,
+    // curved horns.
     p.push_back({"Neck", CYL, Vec3(0, -0.04f, 0), Vec3(0, 0.1f, 0.01f), Vec3(0.14f, 0, 0.14f), 1,
-                 HIDE, 6, LOD_ALL});
-    p.push_back({"Head", BOX, Vec3(0, -0.01f, 0.03f), Vec3(0, 0.18f, 0.05f), Vec3(0.22f, 0, 0.24f),
-                 0.78f, HIDE, 4, LOD_ALL});
-    p.push_back({"Head", BOX, Vec3(0, -0.07f, 0.07f), Vec3(0, 0.03f, 0.08f), Vec3(0.2f, 0, 0.2f),
-                 1.08f, BELLY, 4, LOD_ALL});
+                 HIDE, 6, LOD_NEAR});
+    p.push_back({"Head", ELL, Vec3(0, 0.09f, 0.02f), Vec3(0), Vec3(0.24f, 0.21f, 0.24f), 1, HIDE, 5,
+                 LOD_ALL});
+    p.push_back({"Head", LIMB, Vec3(0, 0.04f, 0.08f), Vec3(0, 0.02f, 0.22f), Vec3(0.17f, 0, 0.12f),
+                 0.72f, BELLY, 5, LOD_ALL});
+    p.push_back({"Head", BOX, Vec3(0, -0.035f, 0.03f), Vec3(0, -0.045f, 0.2f),
+                 Vec3(0.16f, 0, 0.05f), 0.8f, HIDE, 4, LOD_NEAR});  // the lower jaw
     Mirrored(p,
-             {"Head", CYL, Vec3(-0.08f, 0.14f, 0.0f), Vec3(-0.17f, 0.29f, -0.08f),
-              Vec3(0.055f, 0, 0.055f), 0, HORN, 5, LOD_ALL},
+             {"Head", CYL, Vec3(-0.055f, -0.03f, 0.17f), Vec3(-0.065f, 0.05f, 0.19f),
+              Vec3(0.03f, 0, 0.03f), 0, HORN, 4, LOD_NEAR},
+             "Head");
+    p.push_back({"Head", BOX, Vec3(0, 0.135f, 0.085f), Vec3(0, 0.135f, 0.15f),
+                 Vec3(0.2f, 0, 0.035f), 0.8f, HIDE, 4, LOD_NEAR});  // the brow
+    Mirrored(p,
+             {"Head", BOX, Vec3(-0.055f, 0.1f, 0.12f), Vec3(-0.055f, 0.1f, 0.15f),
+              Vec3(0.05f, 0, 0.03f), 1.0f, GLOW, 4, LOD_NEAR},
+             "Head");
+    p.push_back({"Head", BOX, Vec3(0, 0.1f, 0.12f), Vec3(0, 0.1f, 0.15f), Vec3(0.15f, 0, 0.03f),
+                 1.0f, GLOW, 4, LOD_FAR});  // the eyes, seen from afar
+    Mirrored(p,
+             {"Head", CYL, Vec3(-0.1f, 0.1f, 0.0f), Vec3(-0.21f, 0.14f, -0.05f),
+              Vec3(0.06f, 0, 0.025f), 0, HIDE, 4, LOD_NEAR},
              "Head");
     Mirrored(p,
-             {"Head", ELL, Vec3(-0.05f, 0.09f, 0.15f), Vec3(0), Vec3(0.05f, 0.03f, 0.025f), 1, GLOW,
-              4, LOD_NEAR},
+             {"Head", CYL, Vec3(-0.07f, 0.16f, 0.0f), Vec3(-0.15f, 0.27f, -0.06f),
+              Vec3(0.06f, 0, 0.06f), 0.55f, HORN, 4, LOD_ALL},
              "Head");
-    // Long thick arms, big clawed hands.
+    Mirrored(p,
+             {"Head", CYL, Vec3(-0.15f, 0.27f, -0.06f), Vec3(-0.14f, 0.36f, -0.16f),
+              Vec3(0.033f, 0, 0.033f), 0, HORN, 4, LOD_NEAR},
+             "Head");
+    // Long thick arms, big hands with three claws.
     const Vec3 left(-1, 0, 0), down(0, -1, 0);
-    Mirrored(p, Segment("LeftArm", left, 0.28f, 0.14f, 0.14f, 0.78f, HIDE), "RightArm");
-    Mirrored(p, Segment("LeftForeArm", left, 0.25f, 0.12f, 0.13f, 1.1f, HIDE), "RightForeArm");
+    Mirrored(p, Segment("LeftArm", left, 0.28f, 0.15f, 0.14f, 0.78f, HIDE, 5), "RightArm");
+    Mirrored(p, Segment("LeftForeArm", left, 0.25f, 0.12f, 0.12f, 1.05f, HIDE, 5), "RightForeArm");
     Mirrored(p,
-             {"LeftHand", BOX, Vec3(0.01f, 0, 0), Vec3(-0.13f, 0, 0.01f), Vec3(0.13f, 0, 0.1f),
-              1.15f, BELLY, 4, LOD_ALL},
+             {"LeftHand", ELL, Vec3(-0.06f, 0, 0), Vec3(0), Vec3(0.15f, 0.08f, 0.13f), 1, BELLY, 5,
+              LOD_NEAR},
+             "RightHand");
+    Mirrored(p,
+             {"LeftHand", BOX, Vec3(0.0f, 0, 0), Vec3(-0.13f, 0, 0), Vec3(0.13f, 0, 0.1f), 1.1f,
+              BELLY, 4, LOD_FAR},
              "RightHand");
     for (float z : {-0.03f, 0.03f})
         Mirrored(p,
-                 {"LeftHand", CYL, Vec3(-0.13f, -0.01f, z), Vec3(-0.21f, -0.05f, z + 0.02f),
-                  Vec3(0.03f, 0, 0.03f), 0, HORN, 4, LOD_NEAR},
+                 {"LeftHand", CYL, Vec3(-0.12f, -0.01f, z), Vec3(-0.2f, -0.06f, z * 1.3f),
+                  Vec3(0.03f, 0, 0.03f), 0, HORN, 3, LOD_NEAR},
                  "RightHand");
-    Mirrored(p, Segment("LeftUpLeg", down, 0.43f, 0.18f, 0.18f, 0.75f, HIDE), "RightUpLeg");
-    Mirrored(p, Segment("LeftLeg", down, 0.42f, 0.13f, 0.13f, 0.75f, HIDE), "RightLeg");
+    Mirrored(p, Segment("LeftUpLeg", down, 0.43f, 0.18f, 0.18f, 0.72f, HIDE, 5), "RightUpLeg");
+    Mirrored(p, Segment("LeftLeg", down, 0.42f, 0.13f, 0.13f, 0.72f, HIDE, 5), "RightLeg");
     Mirrored(p,
-             {"LeftFoot", BOX, Vec3(0, -0.03f, -0.06f), Vec3(0, -0.03f, 0.17f),
-              Vec3(0.14f, 0, 0.07f), 1.1f, BELLY, 4, LOD_ALL},
+             {"LeftFoot", LIMB, Vec3(0, -0.035f, -0.05f), Vec3(0, -0.035f, 0.14f),
+              Vec3(0.13f, 0, 0.07f), 1.1f, BELLY, 5, LOD_ALL},
              "RightFoot");
     return l;
 }
@@ -199,30 +276,44 @@ CharacterLook MakeEnemy() {
 CharacterLook MakeBoss() {
     CharacterLook l{"boss", {}};
     auto& p = l.parts;
-    p.push_back({"Spine2", BOX, Vec3(0, -0.28f, 0), Vec3(0, 0.24f, 0), Vec3(0.36f, 0, 0.27f), 1.42f,
-                 BOSS_HIDE, 4, LOD_ALL});
+    // A massive chest under a breastplate with a glowing core, spiked pauldrons.
+    p.push_back({"Spine2", LIMB, Vec3(0, -0.27f, 0), Vec3(0, 0.2f, 0), Vec3(0.36f, 0, 0.27f), 1.42f,
+                 BOSS_HIDE, 8, LOD_ALL});
     p.push_back({"Spine2", BOX, Vec3(0, -0.06f, 0.1f), Vec3(0, 0.22f, 0.13f), Vec3(0.36f, 0, 0.1f),
                  1.2f, ARMOR, 4, LOD_ALL});
-    p.push_back({"Spine2", ELL, Vec3(0, 0.08f, 0.19f), Vec3(0), Vec3(0.08f, 0.08f, 0.04f), 1, EMBER,
-                 6, LOD_NEAR});
+    p.push_back({"Spine2", ELL, Vec3(0, 0.08f, 0.19f), Vec3(0), Vec3(0.09f, 0.09f, 0.045f), 1,
+                 EMBER, 6, LOD_ALL});
     Mirrored(p,
-             {"Spine2", ELL, Vec3(-0.26f, 0.2f, 0), Vec3(0), Vec3(0.22f, 0.15f, 0.22f), 1, ARMOR, 6,
+             {"Spine2", ELL, Vec3(-0.26f, 0.2f, 0), Vec3(0), Vec3(0.24f, 0.17f, 0.24f), 1, ARMOR, 7,
               LOD_ALL},
              "Spine2");
-    Mirrored(p,
-             {"Spine2", CYL, Vec3(-0.28f, 0.25f, 0), Vec3(-0.33f, 0.4f, -0.02f),
-              Vec3(0.07f, 0, 0.07f), 0, HORN, 5, LOD_NEAR},
-             "Spine2");
-    p.push_back({"Hips", BOX, Vec3(0, -0.13f, 0), Vec3(0, 0.07f, 0), Vec3(0.34f, 0, 0.25f), 1.0f,
-                 ARMOR, 4, LOD_ALL});
-    p.push_back({"Hips", BOX, Vec3(0, 0.0f, 0.12f), Vec3(0, 0.07f, 0.13f), Vec3(0.1f, 0, 0.03f),
-                 1.0f, EMBER, 4, LOD_NEAR});
+    for (float dz : {-0.06f, 0.06f})
+        Mirrored(p,
+                 {"Spine2", CYL, Vec3(-0.28f, 0.25f, dz), Vec3(-0.34f, 0.42f, dz * 1.5f),
+                  Vec3(0.06f, 0, 0.06f), 0, HORN, 4, LOD_NEAR},
+                 "Spine2");
+    p.push_back({"Hips", LIMB, Vec3(0, -0.13f, 0), Vec3(0, 0.07f, 0), Vec3(0.34f, 0, 0.25f), 1.0f,
+                 ARMOR, 6, LOD_ALL});
+    p.push_back({"Hips", BOX, Vec3(0, 0.0f, 0.12f), Vec3(0, 0.07f, 0.13f), Vec3(0.12f, 0, 0.03f),
+                 1.0f, EMBER, 4, LOD_NEAR});  // the belt's buckle
+    p.push_back({"Hips", BOX, Vec3(0, -0.36f, 0.12f), Vec3(0, -0.02f, 0.13f), Vec3(0.2f, 0, 0.03f),
+                 1.15f, BOSS_CLOTH, 4, LOD_NEAR});
+    p.push_back({"Hips", LIMB, Vec3(0, -0.04f, -0.11f), Vec3(0, -0.35f, -0.5f),
+                 Vec3(0.13f, 0, 0.12f), 0.3f, BOSS_HIDE, 5, LOD_ALL});  // the tail
+    // A helmed head: the dome, a jutting jaw with tusks, a visor's glowing slit and eyes, two
+    // great curved horns and a crest of spikes.
     p.push_back({"Neck", CYL, Vec3(0, -0.04f, 0), Vec3(0, 0.1f, 0.01f), Vec3(0.16f, 0, 0.16f), 1,
                  BOSS_HIDE, 6, LOD_ALL});
-    p.push_back({"Head", BOX, Vec3(0, -0.04f, 0.02f), Vec3(0, 0.2f, 0.03f), Vec3(0.24f, 0, 0.25f),
-                 0.82f, ARMOR, 4, LOD_ALL});
-    p.push_back({"Head", BOX, Vec3(0, 0.04f, 0.12f), Vec3(0, 0.08f, 0.13f), Vec3(0.18f, 0, 0.02f),
-                 1.0f, EMBER, 4, LOD_NEAR});  // the visor's glowing slit
+    p.push_back({"Head", ELL, Vec3(0, 0.1f, 0.02f), Vec3(0), Vec3(0.26f, 0.25f, 0.27f), 1, ARMOR, 8,
+                 LOD_ALL});
+    p.push_back({"Head", BOX, Vec3(0, -0.06f, 0.04f), Vec3(0, 0.02f, 0.17f), Vec3(0.2f, 0, 0.1f),
+                 0.85f, BOSS_HIDE, 4, LOD_ALL});  // the jaw
+    Mirrored(p,
+             {"Head", CYL, Vec3(-0.07f, 0.0f, 0.15f), Vec3(-0.085f, 0.09f, 0.17f),
+              Vec3(0.035f, 0, 0.035f), 0, HORN, 4, LOD_NEAR},
+             "Head");
+    p.push_back({"Head", BOX, Vec3(0, 0.1f, 0.11f), Vec3(0, 0.1f, 0.15f), Vec3(0.2f, 0, 0.03f),
+                 1.0f, EMBER, 4, LOD_ALL});  // the visor's glowing slit
     Mirrored(p,
              {"Head", CYL, Vec3(-0.1f, 0.15f, 0), Vec3(-0.24f, 0.22f, 0.02f), Vec3(0.08f, 0, 0.08f),
               0.6f, HORN, 5, LOD_ALL},
@@ -231,19 +322,25 @@ CharacterLook MakeBoss() {
              {"Head", CYL, Vec3(-0.24f, 0.22f, 0.02f), Vec3(-0.28f, 0.38f, 0.08f),
               Vec3(0.048f, 0, 0.048f), 0, HORN, 5, LOD_ALL},
              "Head");
+    for (float z : {-0.08f, 0.0f, 0.08f})
+        p.push_back({"Head", CYL, Vec3(0, 0.2f, z), Vec3(0, 0.3f - 0.4f * z * z, z - 0.04f),
+                     Vec3(0.045f, 0, 0.05f), 0, EMBER, 4, LOD_NEAR});
     const Vec3 left(-1, 0, 0), down(0, -1, 0);
     Mirrored(p, Segment("LeftArm", left, 0.28f, 0.16f, 0.16f, 0.8f, BOSS_HIDE), "RightArm");
-    Mirrored(p, Segment("LeftForeArm", left, 0.24f, 0.15f, 0.15f, 1.1f, ARMOR, BOX),
+    Mirrored(p, Segment("LeftForeArm", left, 0.24f, 0.15f, 0.15f, 1.1f, ARMOR, 6), "RightForeArm");
+    Mirrored(p,
+             {"LeftForeArm", CYL, Vec3(-0.12f, 0.07f, 0), Vec3(-0.14f, 0.16f, 0),
+              Vec3(0.05f, 0, 0.05f), 0, HORN, 4, LOD_NEAR},
              "RightForeArm");
     Mirrored(p,
-             {"LeftHand", BOX, Vec3(0.02f, 0, 0), Vec3(-0.14f, 0, 0), Vec3(0.16f, 0, 0.15f), 1.0f,
-              BOSS_HIDE, 4, LOD_ALL},
+             {"LeftHand", ELL, Vec3(-0.07f, 0, 0), Vec3(0), Vec3(0.17f, 0.13f, 0.16f), 1, BOSS_HIDE,
+              6, LOD_ALL},
              "RightHand");
     Mirrored(p, Segment("LeftUpLeg", down, 0.43f, 0.2f, 0.2f, 0.8f, BOSS_HIDE), "RightUpLeg");
-    Mirrored(p, Segment("LeftLeg", down, 0.42f, 0.17f, 0.17f, 0.85f, ARMOR, BOX), "RightLeg");
+    Mirrored(p, Segment("LeftLeg", down, 0.42f, 0.17f, 0.17f, 0.85f, ARMOR, 6), "RightLeg");
     Mirrored(p,
-             {"LeftFoot", BOX, Vec3(0, -0.03f, -0.07f), Vec3(0, -0.03f, 0.17f),
-              Vec3(0.16f, 0, 0.08f), 1.0f, ARMOR, 4, LOD_ALL},
+             {"LeftFoot", LIMB, Vec3(0, -0.035f, -0.07f), Vec3(0, -0.035f, 0.16f),
+              Vec3(0.16f, 0, 0.08f), 1.0f, ARMOR, 6, LOD_ALL},
              "RightFoot");
     return l;
 }
@@ -258,20 +355,19 @@ CharacterLook MakeStrawDummy() {
                  WOOD, 4, LOD_ALL});
     p.push_back({"Hips", BOX, Vec3(0, -0.95f, 0), Vec3(0, -0.88f, 0), Vec3(0.12f, 0, 0.7f), 1.0f,
                  WOOD, 4, LOD_ALL});
-    p.push_back({"Spine2", CYL, Vec3(0, -0.38f, 0), Vec3(0, 0.2f, 0), Vec3(0.32f, 0, 0.28f), 0.85f,
-                 STRAW, 7, LOD_ALL});
+    p.push_back({"Spine2", LIMB, Vec3(0, -0.34f, 0), Vec3(0, 0.17f, 0), Vec3(0.32f, 0, 0.28f),
+                 0.85f, STRAW, 7, LOD_ALL});
     for (float y : {-0.25f, 0.05f})
-        p.push_back({"Spine2", CYL, Vec3(0, y, 0), Vec3(0, y + 0.035f, 0), Vec3(0.33f, 0, 0.29f),
+        p.push_back({"Spine2", CYL, Vec3(0, y, 0), Vec3(0, y + 0.035f, 0), Vec3(0.335f, 0, 0.295f),
                      1.0f, ROPE, 7, LOD_ALL});
     // A target painted on the chest.
-    p.push_back({"Spine2", CYL, Vec3(0, -0.08f, 0.12f), Vec3(0, -0.08f, 0.14f),
+    p.push_back({"Spine2", CYL, Vec3(0, -0.08f, 0.12f), Vec3(0, -0.08f, 0.15f),
                  Vec3(0.17f, 0, 0.17f), 1.0f, TARGET_RED, 8, LOD_ALL});
-    p.push_back({"Spine2", CYL, Vec3(0, -0.08f, 0.13f), Vec3(0, -0.08f, 0.15f),
+    p.push_back({"Spine2", CYL, Vec3(0, -0.08f, 0.13f), Vec3(0, -0.08f, 0.16f),
                  Vec3(0.09f, 0, 0.09f), 1.0f, BLOUSE, 8, LOD_NEAR});
     const Vec3 left(-1, 0, 0);
     Mirrored(p, Segment("LeftArm", left, 0.3f, 0.05f, 0.05f, 1.0f, WOOD), "RightArm");
-    Mirrored(p, Segment("LeftForeArm", left, 0.18f, 0.1f, 0.1f, 1.5f, STRAW, CYL, 6, 0.0f),
-             "RightForeArm");
+    Mirrored(p, Segment("LeftForeArm", left, 0.18f, 0.1f, 0.1f, 1.5f, STRAW, 6), "RightForeArm");
     p.push_back({"Neck", CYL, Vec3(0, -0.05f, 0), Vec3(0, 0.1f, 0), Vec3(0.06f, 0, 0.06f), 1, ROPE,
                  6, LOD_ALL});
     p.push_back({"Head", ELL, Vec3(0, 0.11f, 0), Vec3(0), Vec3(0.25f, 0.27f, 0.23f), 1, BURLAP, 7,
@@ -280,6 +376,8 @@ CharacterLook MakeStrawDummy() {
              {"Head", ELL, Vec3(-0.05f, 0.13f, 0.105f), Vec3(0), Vec3(0.04f, 0.04f, 0.02f), 1,
               ARMOR, 4, LOD_NEAR},
              "Head");
+    p.push_back({"Head", BOX, Vec3(0, 0.05f, 0.1f), Vec3(0, 0.05f, 0.115f), Vec3(0.08f, 0, 0.01f),
+                 1.0f, ARMOR, 4, LOD_NEAR});  // a stitched mouth
     return l;
 }
 
@@ -287,14 +385,23 @@ CharacterLook MakeSword() {
     CharacterLook l{"sword", {}};
     auto& p = l.parts;
     const float x = 0.05f;  // the middle of the right hand
-    p.push_back({"RightHand", CYL, Vec3(x, 0, -0.07f), Vec3(x, 0, 0.06f), Vec3(0.035f, 0, 0.035f),
+    // The grip through the fist, a round pommel, a guard bar with a gem, and a broad blade of
+    // diamond section with a dark ridge down its middle, to a point: it reads as a sword at
+    // phone size.
+    p.push_back({"RightHand", CYL, Vec3(x, 0, -0.07f), Vec3(x, 0, 0.06f), Vec3(0.034f, 0, 0.034f),
                  1, GRIP, 6, LOD_ALL});
-    p.push_back({"RightHand", ELL, Vec3(x, 0, -0.085f), Vec3(0), Vec3(0.05f, 0.05f, 0.05f), 1,
+    p.push_back({"RightHand", ELL, Vec3(x, 0, -0.088f), Vec3(0), Vec3(0.055f, 0.055f, 0.05f), 1,
                  BRASS, 6, LOD_ALL});
-    p.push_back({"RightHand", BOX, Vec3(x, 0, 0.06f), Vec3(x, 0, 0.09f), Vec3(0.2f, 0, 0.045f),
-                 1.0f, BRASS, 4, LOD_ALL});
-    p.push_back({"RightHand", BOX, Vec3(x, 0, 0.09f), Vec3(x, 0, 0.88f), Vec3(0.055f, 0, 0.014f),
-                 0.3f, STEEL, 4, LOD_ALL});
+    p.push_back({"RightHand", CYL, Vec3(x - 0.12f, 0, 0.07f), Vec3(x + 0.12f, 0, 0.07f),
+                 Vec3(0.045f, 0, 0.04f), 1.0f, BRASS, 6, LOD_ALL});
+    p.push_back({"RightHand", ELL, Vec3(x, 0, 0.075f), Vec3(0), Vec3(0.035f, 0.05f, 0.035f), 1,
+                 RIBBON, 4, LOD_ALL});
+    p.push_back({"RightHand", CYL, Vec3(x, 0, 0.08f), Vec3(x, 0, 0.74f), Vec3(0.11f, 0, 0.045f),
+                 0.8f, STEEL, 4, LOD_ALL});
+    p.push_back({"RightHand", CYL, Vec3(x, 0, 0.74f), Vec3(x, 0, 0.92f), Vec3(0.088f, 0, 0.036f),
+                 0.0f, STEEL, 4, LOD_ALL});
+    p.push_back({"RightHand", BOX, Vec3(x, 0, 0.09f), Vec3(x, 0, 0.66f), Vec3(0.016f, 0, 0.048f),
+                 0.6f, STEEL_DARK, 4, LOD_ALL});
     return l;
 }
 

@@ -1,10 +1,13 @@
 // character_looks.h — what each character is made of: body parts on the humanoid skeleton.
 //
-// One look per character: the protagonist (a school uniform: blouse with a sailor collar and a
-// ribbon, pleated skirt, knee socks and shoes, a head with a hair cap; her face and hair
-// variants are added by her appearance), the arena's hunched monster, the boss (an armoured
-// brute, drawn at a larger scale), the straw training dummy on its post, and a student in a
-// blazer and trousers. Colours are flat and chosen to read under the arena's light and fog.
+// One look per character, low-poly but shaped: rounded limbs tapering to wrists and ankles,
+// mitten hands, rounded heads. The protagonist (a school uniform: blouse with a sailor collar
+// and a ribbon bow, pleated skirt, knee socks and shoes; her face plates and hair variants are
+// added by her appearance, the crowd's version has hair locks of its own), the arena's monster
+// (a hunched creature: muzzle with tusks, glowing eyes, horns, spined back, tail, claws), the
+// boss (a horned, armoured brute with a glowing core, drawn at a larger scale), the straw
+// training dummy on its post, and a student in a blazer and trousers. Colours are flat and
+// chosen to read under the arena's light and fog.
 // Depends on content/characters/body_parts.
 #pragma once
 
@@ -27,6 +30,10 @@ const CharacterLook& StudentLook();
 // The protagonist's sword, held in the right hand along the hand's forward axis (where the
 // weapon trail runs).
 const CharacterLook& SwordLook();
+
+// The protagonist's head in the head bone's space: its face plates are shaped to it.
+constexpr eng::Vec3 GIRL_HEAD_CENTER{0, 0.1f, 0.01f};
+constexpr eng::Vec3 GIRL_HEAD_SIZE{0.22f, 0.24f, 0.22f};  // diameters
 
 // How much larger than the humanoid skeleton the boss body stands.
 constexpr float BOSS_SCALE = 1.6f;

@@ -5,6 +5,7 @@
 #include "content/characters/humanoid.h"
 #include "content/characters/protagonist_look.h"
 #include "engine/animation/animator.h"
+#include "engine/core/rotation.h"
 #include "engine/physics/character_controller.h"
 #include "engine/render/trail.h"
 #include "engine/scene/game_object.h"
@@ -152,6 +153,20 @@ eng::GameObject* BuildPlayerCharacter(Vec3 position, int layer) {
     BuildSwordArm(player);
     DressProtagonist(*player);  // faces, hair and skirt; her height sets the move speed
     return player;
+}
+
+eng::GameObject* BuildShowcaseHeroine(Vec3 position, float yawDegrees) {
+    eng::GameObject* heroine = eng::CreateGameObject("Heroine");
+    heroine->transform().SetPosition(position);
+    heroine->transform().SetRotation(eng::AngleAxisDeg(yawDegrees, Vec3(0, 1, 0)));
+    BuildHumanoidSkeleton(heroine->transform());
+    AttachLook(heroine->transform(), ProtagonistLook());
+    AttachLook(heroine->transform(), SwordLook());
+    // The blend tree at speed 0: her idle, breathing and shifting her weight; the sword rests
+    // in her hanging hand, its point ahead of her.
+    heroine->AddComponent<eng::Animator>()->SetController(PlayerAnimatorController());
+    DressProtagonist(*heroine);
+    return heroine;
 }
 
 }  // namespace content

@@ -1,15 +1,19 @@
 // protagonist_look.cpp — face plates, hair variants with strand chains, skirt panels.
-// The face meshes are built once and live for the run; hair and skirt parts are scaled boxes.
+// The face, hair and pleat meshes are built once and live for the run.
 #include "content/characters/protagonist_look.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "content/characters/body_parts.h"
+#include "content/characters/character_builder.h"
+#include "content/characters/character_looks.h"
 #include "content/characters/fixed_move_speed.h"
 #include "content/characters/humanoid.h"
-#include "content/levels/level_geometry.h"
 #include "engine/core/log.h"
+#include "engine/core/rotation.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
 #include "engine/render/mesh.h"
@@ -31,13 +35,19 @@ constexpr float PI = 3.14159265f;
 
 // ---- materials ----
 
+// The same skin as the head's, so the face plate reads as the head's front.
 const eng::Material& SkinMaterial() {
-    static const eng::Material m{"skin", "lit", eng::Color{0.98f, 0.84f, 0.74f, 1}};
+    static const eng::Material m{"skin", "lit", eng::Color{0.98f, 0.82f, 0.70f, 1}};
     return m;
 }
 // Saturated so that the eye hue turns it into clearly different colours.
 const eng::Material& EyeMaterial() {
     static const eng::Material m{"eyes", "lit", eng::Color{0.95f, 0.25f, 0.30f, 1}};
+    return m;
+}
+// Lashes, pupils, brows and the mouth.
+const eng::Material& FeatureMaterial() {
+    static const eng::Material m{"face_lines", "lit", eng::Color{0.24f, 0.11f, 0.13f, 1}};
     return m;
 }
 // White: the hair colour override gives the tint.
@@ -52,71 +62,183 @@ const eng::Material& SkirtMaterial() {
 
 // ---- face plates ----
 
-// Flat polygons facing +z (the character's front), wound counter-clockwise seen from the front.
+// The plates' origin in the head's space: at eye height, on the head's axis.
+constexpr Vec3 FACE_ORIGIN{0, 0.085f, 0};
+
+// Polygons laid onto the front of the head's ellipsoid (GIRL_HEAD_CENTER, GIRL_HEAD_SIZE) a
+// few millimetres out, wound counter-clockwise seen from the front; later layers sit further
+// out so that they cover the earlier ones.
 struct PlateBuilder {
     eng::Mesh mesh;
 
-    // A fan of `sides` around `centre` with radii (rx, ry), turned by `tilt` radians.
-    void Polygon(Vec3 centre, float rx, float ry, int sides, float tilt = 0) {
-        const auto first = static_cast<uint32_t>(mesh.positions.size());
-        Vertex(centre);
-        for (int k = 0; k < sides; ++k) {
-            const float a = 2 * PI * static_cast<float>(k) / static_cast<float>(sides);
-            const Vec2 p(rx * std::cos(a), ry * std::sin(a));
-            const Vec2 t(p.x * std::cos(tilt) - p.y * std::sin(tilt),
-                         p.x * std::sin(tilt) + p.y * std::cos(tilt));
-            Vertex(centre + Vec3(t, 0));
+    // The point of the head's surface in front of (x, y), `lift` metres out, and its normal.
+    static Vec3 OnHead(Vec2 p, float lift, Vec3* normal = nullptr) {
+        const Vec3 c = GIRL_HEAD_CENTER - FACE_ORIGIN;
+        const Vec3 r = 0.5f * GIRL_HEAD_SIZE;
+        const float u = (p.x - c.x) / r.x, v = (p.y - c.y) / r.y;
+        const float w = std::sqrt(std::max(0.04f, 1.0f - u * u - v * v));
+        const Vec3 n = glm::normalize(Vec3(u / r.x, v / r.y, w / r.z));
+        if (normal) *normal = n;
+        return Vec3(p, c.z + r.z * w) + Vec3(0, 0, lift);
+    }
+    void Vertex(Vec2 p, float lift) {
+        Vec3 n;
+        mesh.positions.push_back(OnHead(p, lift, &n));
+        mesh.normals.push_back(n);
+        mesh.uvs.push_back(p + Vec2(0.5f));
+    }
+    uint32_t Next() const { return static_cast<uint32_t>(mesh.positions.size()); }
+
+    // A fan of `sides` around `centre` with radii (rx, ry), turned by `tilt` radians, with a
+    // ring at half the radius so that a large polygon follows the head's curve.
+    void Polygon(Vec2 centre, float rx, float ry, int sides, float lift, float tilt = 0) {
+        const uint32_t first = Next();
+        const bool rings = std::max(rx, ry) > 0.04f;
+        Vertex(centre, lift);
+        for (float scale : {0.5f, 1.0f}) {
+            if (scale < 1.0f && !rings) continue;
+            for (int k = 0; k < sides; ++k) {
+                const float a = 2 * PI * static_cast<float>(k) / static_cast<float>(sides);
+                const Vec2 q(scale * rx * std::cos(a), scale * ry * std::sin(a));
+                Vertex(centre + Vec2(q.x * std::cos(tilt) - q.y * std::sin(tilt),
+                                     q.x * std::sin(tilt) + q.y * std::cos(tilt)),
+                       lift);
+            }
         }
-        for (int k = 0; k < sides; ++k) {
-            const uint32_t a = first + 1 + static_cast<uint32_t>(k);
-            const uint32_t b = first + 1 + static_cast<uint32_t>((k + 1) % sides);
-            mesh.indices.insert(mesh.indices.end(), {first, a, b});
+        const auto n = static_cast<uint32_t>(sides);
+        const uint32_t inner = first + 1, outer = rings ? first + 1 + n : first + 1;
+        for (uint32_t k = 0; k < n; ++k) {
+            const uint32_t k1 = (k + 1) % n;
+            mesh.indices.insert(mesh.indices.end(), {first, inner + k, inner + k1});
+            if (!rings) continue;
+            mesh.indices.insert(mesh.indices.end(), {inner + k, outer + k, outer + k1, inner + k,
+                                                     outer + k1, inner + k1});
         }
     }
-    void Vertex(Vec3 p) {
-        mesh.positions.push_back(p);
-        mesh.normals.push_back(Vec3(0, 0, 1));
-        mesh.uvs.push_back(Vec2(p.x, p.y) + Vec2(0.5f));
+    // A band along the arc of radius `radius` around `centre` from angle a0 to a1 (radians,
+    // counter-clockwise), `width` thick: a smile, a brow.
+    void Arc(Vec2 centre, float radius, float a0, float a1, float width, float lift) {
+        constexpr int STEPS = 5;
+        const uint32_t first = Next();
+        for (int k = 0; k <= STEPS; ++k) {
+            const float a = a0 + (a1 - a0) * static_cast<float>(k) / STEPS;
+            const Vec2 d(std::cos(a), std::sin(a));
+            Vertex(centre + d * (radius - 0.5f * width), lift);
+            Vertex(centre + d * (radius + 0.5f * width), lift);
+        }
+        const bool ccw = a1 > a0;
+        for (uint32_t k = 0; k < STEPS; ++k) {
+            const uint32_t i = first + 2 * k;
+            if (ccw)
+                mesh.indices.insert(mesh.indices.end(), {i, i + 1, i + 3, i, i + 3, i + 2});
+            else
+                mesh.indices.insert(mesh.indices.end(), {i, i + 3, i + 1, i, i + 2, i + 3});
+        }
     }
     // Closes the material slot that began at index `first`.
     void EndSlot(uint32_t first) {
         mesh.subMeshes.push_back({first, static_cast<uint32_t>(mesh.indices.size()) - first});
     }
+    uint32_t IndexCount() const { return static_cast<uint32_t>(mesh.indices.size()); }
 };
 
-struct EyeShape {
+enum class Mouth : uint8_t { Smile, Open, Line, Grin };
+
+struct FaceShape {
     const char* name;
     float rx, ry;  // half width and height of one eye
     int sides;     // 4: a diamond, 6: almond, 8 and more: round
     float tilt;    // radians, the outer corner up for positive values
     float y;       // height of the eyes on the plate
+    float brow;    // radians the brows tilt, the outer end down (a softer look) when positive
+    Mouth mouth;
 };
 
-constexpr EyeShape EYE_SHAPES[] = {
-    {"Face_Round", 0.022f, 0.026f, 10, 0.0f, 0.012f},
-    {"Face_Almond", 0.028f, 0.014f, 6, 0.18f, 0.014f},
-    {"Face_Sleepy", 0.026f, 0.008f, 6, -0.08f, 0.006f},
-    {"Face_Wide", 0.030f, 0.032f, 12, 0.0f, 0.016f},
+constexpr FaceShape FACE_SHAPES[] = {
+    {"Face_Round", 0.021f, 0.025f, 10, 0.0f, 0.0f, 0.08f, Mouth::Smile},
+    {"Face_Almond", 0.027f, 0.015f, 6, 0.18f, 0.002f, -0.12f, Mouth::Line},
+    {"Face_Sleepy", 0.025f, 0.009f, 6, -0.08f, -0.004f, 0.22f, Mouth::Open},
+    {"Face_Wide", 0.028f, 0.03f, 12, 0.0f, 0.003f, 0.15f, Mouth::Grin},
 };
-constexpr int FACE_COUNT = static_cast<int>(sizeof EYE_SHAPES / sizeof EYE_SHAPES[0]);
+constexpr int FACE_COUNT = static_cast<int>(sizeof FACE_SHAPES / sizeof FACE_SHAPES[0]);
 
-eng::Mesh BuildFace(const EyeShape& eyes) {
+constexpr float EYE_X = 0.043f;
+constexpr float MOUTH_Y = -0.052f;
+
+void BuildMouth(PlateBuilder& b, Mouth m, float lift) {
+    switch (m) {
+        case Mouth::Smile:
+            b.Arc(Vec2(0, MOUTH_Y + 0.018f), 0.02f, -2.3f, -0.84f, 0.005f, lift);
+            break;
+        case Mouth::Line:
+            b.Polygon(Vec2(0, MOUTH_Y), 0.013f, 0.0028f, 6, lift);
+            break;
+        case Mouth::Open:
+            b.Polygon(Vec2(0, MOUTH_Y), 0.008f, 0.009f, 8, lift);
+            break;
+        case Mouth::Grin: {
+            // A wide open smile: the lower half of an oval.
+            const uint32_t first = b.Next();
+            b.Vertex(Vec2(0, MOUTH_Y + 0.004f), lift);
+            constexpr int STEPS = 6;
+            for (int k = 0; k <= STEPS; ++k) {
+                const float a = PI + PI * static_cast<float>(k) / STEPS;
+                b.Vertex(Vec2(0.021f * std::cos(a), MOUTH_Y + 0.004f + 0.016f * std::sin(a)), lift);
+            }
+            for (uint32_t k = 0; k < STEPS; ++k)
+                b.mesh.indices.insert(b.mesh.indices.end(), {first, first + 1 + k, first + 2 + k});
+            break;
+        }
+    }
+}
+
+// Slot 0: the skin over the head's front and a glint in each eye; slot 1: the irises (they take
+// the eye hue); slot 2: lashes, pupils, brows and the mouth, which differ from face to face.
+eng::Mesh BuildFace(const FaceShape& f) {
     PlateBuilder b;
-    b.mesh.name = eyes.name;
-    b.Polygon(Vec3(0, 0, 0), 0.085f, 0.105f, 8, PI / 8);  // the skin plate
-    b.EndSlot(0);
-    const auto eyesFirst = static_cast<uint32_t>(b.mesh.indices.size());
+    b.mesh.name = f.name;
+    b.Polygon(Vec2(0, -0.012f), 0.084f, 0.088f, 12, 0.0015f);
     for (float side : {-1.0f, 1.0f})
-        b.Polygon(Vec3(side * 0.042f, eyes.y, 0.004f), eyes.rx, eyes.ry, eyes.sides,
-                  -side * eyes.tilt);
-    b.EndSlot(eyesFirst);
+        b.Polygon(Vec2(side * EYE_X + 0.3f * f.rx, f.y + 0.35f * f.ry), 0.3f * f.rx, 0.3f * f.ry, 6,
+                  0.0065f);
+    b.EndSlot(0);
+    const uint32_t irises = b.IndexCount();
+    for (float side : {-1.0f, 1.0f})
+        b.Polygon(Vec2(side * EYE_X, f.y), f.rx, f.ry, f.sides, 0.0045f, -side * f.tilt);
+    b.EndSlot(irises);
+    const uint32_t lines = b.IndexCount();
+    for (float side : {-1.0f, 1.0f}) {
+        const Vec2 eye(side * EYE_X, f.y);
+        // The lash line over the top of the eye, the rim under the iris, the pupil on it.
+        b.Polygon(eye + Vec2(0, 0.3f * f.ry), 1.12f * f.rx, 0.85f * f.ry + 0.003f, f.sides, 0.003f,
+                  -side * f.tilt);
+        b.Polygon(eye, 0.42f * f.rx, 0.5f * f.ry, 8, 0.0055f);
+        // The brow, a short band above the eye tilted by the face's mood.
+        const Vec2 mid = eye + Vec2(0, f.ry + 0.016f);
+        const Vec2 d(std::cos(f.brow), std::sin(f.brow));
+        const uint32_t first = b.Next();
+        const Vec2 along = Vec2(side * d.x, -d.y) * 0.017f;  // toward the outer end
+        const Vec2 up(0, 0.0035f);
+        for (const Vec2 q :
+             {mid - along - up, mid + along - up, mid + along + up, mid - along + up})
+            b.Vertex(q, 0.003f);
+        const bool ccw = side > 0;  // along runs toward +x on the right, −x on the left
+        if (ccw)
+            b.mesh.indices.insert(b.mesh.indices.end(),
+                                  {first, first + 1, first + 2, first, first + 2, first + 3});
+        else
+            b.mesh.indices.insert(b.mesh.indices.end(),
+                                  {first, first + 2, first + 1, first, first + 3, first + 2});
+    }
+    BuildMouth(b, f.mouth, 0.003f);
+    b.EndSlot(lines);
     return b.mesh;
 }
 
 const eng::Mesh& FaceMesh(int i) {
     static const std::vector<eng::Mesh> faces = [] {
         std::vector<eng::Mesh> all;
-        for (const EyeShape& s : EYE_SHAPES) all.push_back(BuildFace(s));
+        for (const FaceShape& s : FACE_SHAPES) all.push_back(BuildFace(s));
         return all;
     }();
     return faces[static_cast<size_t>(i)];
@@ -124,43 +246,151 @@ const eng::Mesh& FaceMesh(int i) {
 
 // ---- hair ----
 
+enum class StrandStyle : uint8_t { Tail, Braid };
+
 struct StrandDef {
     const char* name;
     Vec3 root;      // first bone, in the head's space
     Vec3 step;      // from one bone to the next
     int segments;   // bones after the root
-    Vec3 partSize;  // the box hung on each bone but the tip
+    Vec3 partSize;  // the lock hung on each bone but the tip: width, length (unused), depth
+    StrandStyle style;
 };
+
+constexpr int MAX_STRANDS = 2;
+constexpr int MAX_STRAND_SEGMENTS = 6;
 
 struct HairDef {
     const char* name;
-    Vec3 capCenter, capSize;
-    StrandDef strands[2];
+    Vec3 capCenter, capSize;  // the cap over the top and the back of the head
+    StrandDef strands[MAX_STRANDS];
     int strandCount;
 };
 
 constexpr HairDef HAIRS[] = {
     {"Hair_Ponytail",
-     {0, 0.09f, -0.01f},
-     {0.25f, 0.12f, 0.26f},
-     {{"Ponytail", {0, 0.1f, -0.15f}, {0, -0.075f, -0.025f}, 4, {0.07f, 0.09f, 0.07f}}},
+     {0, 0.125f, -0.014f},
+     {0.245f, 0.236f, 0.24f},
+     {{"Ponytail",
+       {0, 0.1f, -0.15f},
+       {0, -0.075f, -0.025f},
+       4,
+       {0.085f, 0, 0.075f},
+       StrandStyle::Tail}},
      1},
     {"Hair_TwinTails",
-     {0, 0.09f, -0.01f},
-     {0.26f, 0.11f, 0.25f},
-     {{"TwinTail_L", {-0.14f, 0.07f, -0.04f}, {-0.01f, -0.08f, 0}, 5, {0.06f, 0.09f, 0.06f}},
-      {"TwinTail_R", {0.14f, 0.07f, -0.04f}, {0.01f, -0.08f, 0}, 5, {0.06f, 0.09f, 0.06f}}},
+     {0, 0.126f, -0.012f},
+     {0.246f, 0.234f, 0.238f},
+     {{"TwinTail_L",
+       {-0.14f, 0.07f, -0.04f},
+       {-0.01f, -0.08f, 0},
+       5,
+       {0.07f, 0, 0.065f},
+       StrandStyle::Tail},
+      {"TwinTail_R",
+       {0.14f, 0.07f, -0.04f},
+       {0.01f, -0.08f, 0},
+       5,
+       {0.07f, 0, 0.065f},
+       StrandStyle::Tail}},
      2},
     {"Hair_Braid",
-     {0, 0.08f, -0.02f},
-     {0.25f, 0.13f, 0.27f},
-     {{"Braid", {0, 0.0f, -0.14f}, {0, -0.085f, -0.01f}, 6, {0.05f, 0.08f, 0.05f}}},
+     {0, 0.122f, -0.016f},
+     {0.245f, 0.24f, 0.242f},
+     {{"Braid",
+       {0, 0.0f, -0.14f},
+       {0, -0.085f, -0.01f},
+       6,
+       {0.062f, 0, 0.06f},
+       StrandStyle::Braid}},
      1},
 };
+constexpr int HAIR_COUNT = static_cast<int>(sizeof HAIRS / sizeof HAIRS[0]);
 
-// The strand's bones under `parent`, each but the tip carrying its box. The next bone is
-// created before the box so that the chain (which follows first children) runs bone to bone.
-eng::Transform* BuildStrand(const StrandDef& s, eng::Transform* parent) {
+eng::Mesh PartsMesh(const char* name, std::initializer_list<BodyPart> parts) {
+    eng::Mesh m;
+    m.name = name;
+    for (const BodyPart& p : parts) AppendPart(m, p, PartOutput{});
+    return m;
+}
+
+// The cap, and the bangs and the side locks that frame the face, as pointed locks.
+eng::Mesh CapMesh(const HairDef& h) {
+    return PartsMesh(h.name, {{"", PartShape::Ellipsoid, h.capCenter, Vec3(0), h.capSize, 1,
+                               eng::WHITE, 8, LOD_ALL}});
+}
+eng::Mesh BangsMesh() {
+    eng::Mesh m;
+    m.name = "bangs";
+    for (float x : {-0.074f, -0.037f, 0.0f, 0.037f, 0.074f})
+        AppendPart(m,
+                   {"", PartShape::Cylinder, Vec3(x, 0.228f, 0.05f),
+                    Vec3(x * 1.12f, 0.13f - 0.25f * std::abs(x), 0.117f - 0.15f * std::abs(x)),
+                    Vec3(0.062f, 0, 0.03f), 0.0f, eng::WHITE, 4, LOD_ALL},
+                   PartOutput{});
+    for (float side : {-1.0f, 1.0f})
+        AppendPart(m,
+                   {"", PartShape::Cylinder, Vec3(side * 0.103f, 0.17f, 0.035f),
+                    Vec3(side * 0.1f, 0.0f, 0.065f), Vec3(0.045f, 0, 0.035f), 0.0f, eng::WHITE, 4,
+                    LOD_ALL},
+                   PartOutput{});
+    return m;
+}
+
+// Segment k of a strand, in its bone's space: a piece of a lock from the bone to the next one,
+// reaching a little back into the piece before so that the lock stays whole where the chain
+// bends, its width following one curve from the root to the pointed tip; a braid is a row of
+// beads.
+eng::Mesh StrandMesh(const StrandDef& s, int k) {
+    const auto width = [&](float t) { return t >= 1.0f ? 0.0f : 1.0f - 0.6f * t * t; };
+    const float n = static_cast<float>(s.segments);
+    const float t0 = static_cast<float>(k) / n, t1 = static_cast<float>(k + 1) / n;
+    if (s.style == StrandStyle::Braid)
+        return PartsMesh(
+            "braid",
+            {{"", PartShape::Ellipsoid, s.step * 0.5f, Vec3(0),
+              Vec3(s.partSize.x * width(t0), glm::length(s.step) * 1.25f, s.partSize.z * width(t0)),
+              1, eng::WHITE, 6, LOD_ALL}});
+    constexpr float BACK = 0.3f;  // of a step, into the piece before
+    const float start = k == 0 ? 0.0f : -BACK;
+    const float w0 = width(t0 + start / n);
+    return PartsMesh("lock", {{"", PartShape::Cylinder, s.step * start, s.step,
+                               Vec3(s.partSize.x * w0, 0, s.partSize.z * w0), width(t1) / w0,
+                               eng::WHITE, 5, LOD_ALL}});
+}
+
+struct HairMeshes {
+    eng::Mesh caps[HAIR_COUNT];
+    eng::Mesh bangs;
+    eng::Mesh strands[HAIR_COUNT][MAX_STRANDS][MAX_STRAND_SEGMENTS];
+};
+
+const HairMeshes& Hair() {
+    static const HairMeshes meshes = [] {
+        HairMeshes m;
+        m.bangs = BangsMesh();
+        for (int h = 0; h < HAIR_COUNT; ++h) {
+            m.caps[h] = CapMesh(HAIRS[h]);
+            for (int i = 0; i < HAIRS[h].strandCount; ++i)
+                for (int k = 0; k < HAIRS[h].strands[i].segments && k < MAX_STRAND_SEGMENTS; ++k)
+                    m.strands[h][i][k] = StrandMesh(HAIRS[h].strands[i], k);
+        }
+        return m;
+    }();
+    return meshes;
+}
+
+eng::GameObject* HairPiece(const char* name, eng::Transform* parent, const eng::Mesh& mesh) {
+    eng::GameObject* o = eng::CreateGameObject(name, parent);
+    auto* r = o->AddComponent<eng::MeshRenderer>();
+    r->mesh = &mesh;
+    r->material = &HairMaterial();
+    return o;
+}
+
+// The strand's bones under `parent`, each but the tip carrying its lock. The next bone is
+// created before the lock so that the chain (which follows first children) runs bone to bone.
+eng::Transform* BuildStrand(const StrandDef& s, const eng::Mesh* locks, eng::Transform* parent) {
     eng::Transform* root = nullptr;
     eng::Transform* bone = parent;
     std::vector<eng::Transform*> bones;
@@ -172,9 +402,8 @@ eng::Transform* BuildStrand(const StrandDef& s, eng::Transform* parent) {
         bones.push_back(bone);
         if (!root) root = bone;
     }
-    for (int k = 0; k < s.segments; ++k)
-        VisibleBox("Strand", bones[static_cast<size_t>(k)], s.step * 0.5f, s.partSize,
-                   &HairMaterial());
+    for (int k = 0; k < s.segments && k < MAX_STRAND_SEGMENTS; ++k)
+        HairPiece("Strand", bones[static_cast<size_t>(k)], locks[k]);
     return root;
 }
 
@@ -190,17 +419,18 @@ eng::CapsuleCollider* StrandCollider(const char* name, eng::Transform* parent, V
     return c;
 }
 
-game::HairVariant BuildHair(const HairDef& h, eng::Transform* head,
+game::HairVariant BuildHair(int index, eng::Transform* head,
                             const std::vector<eng::CapsuleCollider*>& colliders) {
+    const HairDef& h = HAIRS[index];
+    const HairMeshes& meshes = Hair();
     game::HairVariant v;
     v.meshObject = eng::CreateGameObject(h.name, head);
-    VisibleBox("Cap", &v.meshObject->transform(), h.capCenter, h.capSize, &HairMaterial());
-    VisibleBox("Bangs", &v.meshObject->transform(), Vec3(0, 0.1f, 0.11f), Vec3(0.24f, 0.05f, 0.04f),
-               &HairMaterial());
+    HairPiece("Cap", &v.meshObject->transform(), meshes.caps[index]);
+    HairPiece("Bangs", &v.meshObject->transform(), meshes.bangs);
     v.physicsObject = eng::CreateGameObject(std::string(h.name) + "_Physics", head);
     for (int i = 0; i < h.strandCount; ++i) {
         const StrandDef& s = h.strands[i];
-        eng::Transform* root = BuildStrand(s, &v.meshObject->transform());
+        eng::Transform* root = BuildStrand(s, meshes.strands[index][i], &v.meshObject->transform());
         auto* chain = eng::CreateGameObject(s.name, &v.physicsObject->transform())
                           ->AddComponent<game::SimpleVerletChain>();
         chain->rootBone = root;
@@ -227,6 +457,14 @@ constexpr PanelDef PANELS[] = {
     {"Skirt_Back_R", {0.09f, -0.08f, -0.12f}, nullptr, {0, 0, 0}},
 };
 
+// A pleat of the skirt: flaring and leaning out toward its hem, thick at its fold.
+const eng::Mesh& PleatMesh() {
+    static const eng::Mesh m =
+        PartsMesh("pleat", {{"", PartShape::Box, Vec3(0, 0.03f, -0.005f), Vec3(0, -0.15f, 0.03f),
+                             Vec3(0.15f, 0, 0.028f), 1.3f, eng::WHITE, 4, LOD_ALL}});
+    return m;
+}
+
 eng::Transform* FindBone(eng::Transform& root, const std::string& name) {
     if (root.gameObject()->name == name) return &root;
     for (eng::Transform* c : root.children())
@@ -239,8 +477,13 @@ void BuildSkirt(eng::Transform& player, eng::Transform* hips) {
     for (const PanelDef& p : PANELS) {
         eng::GameObject* bone = eng::CreateGameObject(p.name, &skirt->transform());
         bone->transform().SetLocalPosition(p.local);
-        VisibleBox("Panel", &bone->transform(), Vec3(0, -0.06f, 0), Vec3(0.17f, 0.16f, 0.03f),
-                   &SkirtMaterial());
+        // The pleat hangs outward from the waist: its +z turned away from the hips' axis.
+        eng::GameObject* panel = eng::CreateGameObject("Panel", &bone->transform());
+        panel->transform().SetLocalRotation(
+            eng::AngleAxisDeg(std::atan2(p.local.x, p.local.z) * 180.0f / PI, Vec3(0, 1, 0)));
+        auto* r = panel->AddComponent<eng::MeshRenderer>();
+        r->mesh = &PleatMesh();
+        r->material = &SkirtMaterial();
         if (!p.leg) continue;
         auto* helper = bone->AddComponent<game::SkirtLegHelper>();
         helper->legBone = FindBone(player, Bone(p.leg));
@@ -272,13 +515,14 @@ game::ActorCustomization* DressProtagonist(eng::GameObject& player) {
     auto* look = player.AddComponent<game::ActorCustomization>();
 
     eng::GameObject* faces = eng::CreateGameObject("Faces", head);
-    faces->transform().SetLocalPosition(Vec3(0, 0.05f, 0.118f));  // just before the skin
+    faces->transform().SetLocalPosition(FACE_ORIGIN);  // the plates lie on the head's front
     for (int i = 0; i < FACE_COUNT; ++i) {
-        eng::GameObject* face = eng::CreateGameObject(EYE_SHAPES[i].name, &faces->transform());
+        eng::GameObject* face = eng::CreateGameObject(FACE_SHAPES[i].name, &faces->transform());
         auto* r = face->AddComponent<eng::MeshRenderer>();
         r->mesh = &FaceMesh(i);
         r->material = &SkinMaterial();
         r->SetMaterial(1, &EyeMaterial());
+        r->SetMaterial(2, &FeatureMaterial());
         r->castShadows = false;
     }
     look->facesContainer = faces;
@@ -290,9 +534,11 @@ game::ActorCustomization* DressProtagonist(eng::GameObject& player) {
     if (spine)
         colliders.push_back(
             StrandCollider("HairCollider_Back", spine, Vec3(0, 0.12f, -0.1f), 0.14f));
-    for (const HairDef& h : HAIRS) look->hairVariants.push_back(BuildHair(h, head, colliders));
+    for (int h = 0; h < HAIR_COUNT; ++h)
+        look->hairVariants.push_back(BuildHair(h, head, colliders));
 
     BuildSkirt(player.transform(), hips);
+    HideStandIns(player.transform());  // her hair variants replace the look's stand-in hair
     LinkMoveSpeed(player, look);
     return look;
 }

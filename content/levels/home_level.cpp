@@ -6,7 +6,7 @@
 
 #include "content/hud/hud_art.h"
 #include "content/hud/hud_layout.h"
-#include "content/levels/level_geometry.h"
+#include "content/levels/home_level_backdrop.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -34,7 +34,6 @@ constexpr Color SCHOOL{0.30f, 0.55f, 0.78f, 1};
 constexpr HudPlacement LAYOUT[] = {
     At("Emblem", Vec2(0.5f, 0.72f), CENTER, Vec2(0, 175), Vec2(170), {1, 1, 1, 1}),
     At("Title", Vec2(0.5f, 0.72f), CENTER, Vec2(0), Vec2(1000, 200), {}, 120, true),
-    At("Subtitle", Vec2(0.5f, 0.72f), CENTER, Vec2(0, -140), Vec2(1000, 80), {}, 40, true),
     At("ContinueButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0), Vec2(620, 140), PLAY),
     Fill("ContinueButton/Label", 0, {}, 56, true),
     At("SchoolButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -160), Vec2(620, 132), SCHOOL),
@@ -66,7 +65,7 @@ void BuildHome() {
     g_hud = HomeHud{};
     eng::CreateGameObject("TelegramBridge")->AddComponent<game::TelegramBridge>();
     BuildSoundManager();  // the menu plays the music playlist too
-    MainCamera(eng::Vec3(0, 1, -5), eng::Vec3(0, 1, 0))->backgroundColor = {0.07f, 0.06f, 0.14f, 1};
+    g_hud.backdrop = BuildMenuBackdrop();
     auto* menu = eng::CreateGameObject("MainMenu")->AddComponent<game::MainMenu>();
 
     eng::GameObject* hud = eng::CreateGameObject("HUD");
@@ -77,7 +76,6 @@ void BuildHome() {
     auto* title = g_hud.title->AddComponent<eng::Text>("MOONFORGE");
     title->bold = true;
     title->color = GOLD;
-    eng::CreateGameObject("Subtitle", c)->AddComponent<eng::Text>("· · ·");
     g_hud.continueButton = MenuButton("ContinueButton", c, [menu] { menu->Continue(); });
     LocalizedLabel("Label", &g_hud.continueButton->transform(), "continue");
     g_hud.schoolButton = MenuButton("SchoolButton", c, [menu] { menu->SchoolDay(); });

@@ -1,11 +1,15 @@
 // home_level.h — the "home" scene: the main menu.
 //
-// The game's title under an anvil emblem over a dusky backdrop, a Continue button that loads
-// the arena, a School Day button that loads the school, a language button that switches English
-// and Russian and a store button that opens the game's store page (game/bridge/link_opener), all
-// in the chosen language and laid out so they fit portrait and landscape screens. Depends on
-// content/hud/{hud_layout,hud_art}, hud/main_menu and localization/localized_text.
+// The game's title under an anvil emblem over the backdrop (the protagonist idling in a lit
+// corner of the arena, home_level_backdrop), a Continue button that loads the arena, a School
+// Day button that loads the school, a language button that switches English and Russian and a
+// store button that opens the game's store page (game/bridge/link_opener), all in the chosen
+// language and laid out so they fit portrait and landscape screens. Depends on
+// content/hud/{hud_layout,hud_art}, content/levels/home_level_backdrop, hud/main_menu and
+// localization/localized_text.
 #pragma once
+
+#include "content/levels/home_level_backdrop.h"
 
 namespace eng {
 class GameObject;
@@ -21,6 +25,7 @@ struct HomeHud {
     eng::GameObject* languageButton = nullptr;
     eng::GameObject* storeButton = nullptr;  // opens the game's store page
     eng::GameObject* title = nullptr;
+    MenuBackdrop backdrop;  // the camera and the heroine behind the buttons
 };
 
 void RegisterHomeLevel();

@@ -48,34 +48,50 @@ protected:
     }
 };
 
-TEST_F(ProtagonistLookTest, TheHeadCarriesFacesWithASkinAndAnEyeSlot) {
+TEST_F(ProtagonistLookTest, TheHeadCarriesFacesWithASkinAnEyeAndAFeatureSlot) {
     GameObject* player = MakePlayer();
     game::ActorCustomization* look = DressProtagonist(*player);
     ASSERT_NE(look, nullptr);
     ASSERT_EQ(look->facesContainer, Find(*Bone(player, "Head"), "Faces")->gameObject());
     const auto& faces = look->facesContainer->transform().children();
     ASSERT_GE(faces.size(), 3u);
+    std::vector<std::vector<Vec3>> features;  // slot 2's corners, face by face
     for (Transform* f : faces) {
         auto* r = f->gameObject()->GetComponent<eng::MeshRenderer>();
         ASSERT_NE(r, nullptr);
-        ASSERT_EQ(r->mesh->subMeshes.size(), 2u) << f->gameObject()->name;
-        EXPECT_EQ(r->slotCount(), 2);
+        ASSERT_EQ(r->mesh->subMeshes.size(), 3u) << f->gameObject()->name;
+        EXPECT_EQ(r->slotCount(), 3);
         EXPECT_NE(r->GetMaterial(1), r->GetMaterial(0)) << "the eyes have their own material";
-        const eng::SubMesh& eyes = r->mesh->subMeshes[1];
-        EXPECT_EQ(r->mesh->subMeshes[0].firstIndex + r->mesh->subMeshes[0].indexCount,
-                  eyes.firstIndex);
-        EXPECT_EQ(eyes.firstIndex + eyes.indexCount, r->mesh->indices.size());
-        EXPECT_EQ(eyes.indexCount % 3, 0u);
-        // Plates face forward: each triangle winds counter-clockwise seen from the front.
+        EXPECT_NE(r->GetMaterial(2), r->GetMaterial(0)) << "so do the mouth and the lashes";
+        EXPECT_NE(r->GetMaterial(2), r->GetMaterial(1));
+        // The slots follow each other and cover the mesh.
+        uint32_t next = 0;
+        for (const eng::SubMesh& sm : r->mesh->subMeshes) {
+            EXPECT_EQ(sm.firstIndex, next);
+            EXPECT_GT(sm.indexCount, 0u);
+            EXPECT_EQ(sm.indexCount % 3, 0u);
+            next = sm.firstIndex + sm.indexCount;
+        }
+        EXPECT_EQ(next, r->mesh->indices.size());
+        // Plates face forward: each triangle winds counter-clockwise seen from the front, and
+        // its normals point forward.
         const eng::Mesh& m = *r->mesh;
         for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
             const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
                        c = m.positions[m.indices[t + 2]];
-            ASSERT_GT(glm::cross(b - a, c - a).z, 0.0f);
+            ASSERT_GT(glm::cross(b - a, c - a).z, 0.0f) << f->gameObject()->name << " " << t;
+            ASSERT_GT(m.normals[m.indices[t]].z, 0.0f);
         }
+        const eng::SubMesh& lines = m.subMeshes[2];
+        std::vector<Vec3> corners;
+        for (uint32_t i = lines.firstIndex; i < lines.firstIndex + lines.indexCount; ++i)
+            corners.push_back(m.positions[m.indices[i]]);
+        features.push_back(corners);
     }
     EXPECT_NE(faces[0]->gameObject()->GetComponent<eng::MeshRenderer>()->mesh,
               faces[1]->gameObject()->GetComponent<eng::MeshRenderer>()->mesh);
+    for (size_t i = 1; i < features.size(); ++i)
+        EXPECT_NE(features[i], features[0]) << "face " << i << " has its own eyes and mouth";
 }
 
 TEST_F(ProtagonistLookTest, TheFirstFrameShowsOneFaceOneHairAndTintsThem) {

@@ -5,8 +5,10 @@
 // opening, the prompt over a door, a lesson, the police panel and the end screen. The
 // real scenes are driven as a player drives them: taps on the HUD's widgets as scripted fingers
 // at the widgets' screen rects, the arena's own tutorial, the boss called as the clock calls it
-// at 5:00, and the killing blow as the enemies deal it. Each picture is checked for what it is
-// meant to show.
+// at 5:00, and the killing blow as the enemies deal it. Then the main menu's heroine in her
+// corner of the arena, and the characters up close: the protagonist from the front, her face,
+// from the back and in the arena with her sword ready, the arena's enemy as the crowd draws it
+// and the boss's body. Each picture is checked for what it is meant to show.
 //
 //   build/dev/tests/mf_render_tests --gtest_filter='ScreenshotsTest.*'
 #include <gtest/gtest.h>
@@ -509,6 +511,144 @@ TEST_F(ScreenshotsTest, TheArenasLabelsBadgeHairAndDeathAsAPlayerSeesThem) {
     EXPECT_EQ(hero.health, bodyHealth);
     EXPECT_EQ(hud.deathOverlay->minuteReached(), hud.arena->GetCurrentMinute());
     Shoot("death-overlay-after-3s");
+}
+
+// The share of the pixels inside `r` whose colour differs clearly from `c`.
+float ShareUnlike(const Picture& p, const Rect& r, const Color& c) {
+    const int x0 = std::max(0, static_cast<int>(r.min.x)), x1 = std::min(p.width, int(r.max.x));
+    const int y0 = std::max(0, static_cast<int>(r.min.y)), y1 = std::min(p.height, int(r.max.y));
+    int unlike = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* q = p.At(x, y);
+            const int d = std::abs(q[0] - int(c.r * 255)) + std::abs(q[1] - int(c.g * 255)) +
+                          std::abs(q[2] - int(c.b * 255));
+            unlike += d > 40 ? 1 : 0;
+            ++all;
+        }
+    return all > 0 ? static_cast<float>(unlike) / static_cast<float>(all) : 0.0f;
+}
+
+// A square of `half` pixels around where `world` shows on screen (rows bottom up, as the
+// pictures have them), and whether it is in front of the camera and on the screen.
+bool ScreenSquare(const Camera& camera, Vec3 world, float half, Rect& out) {
+    const Vec3 s = camera.WorldToScreenPoint(world);
+    out.min = Vec2(s.x - half, s.y - half);
+    out.max = Vec2(s.x + half, s.y + half);
+    return s.z > 0 && s.x >= 0 && s.x < WIDTH && s.y >= 0 && s.y < HEIGHT;
+}
+
+Transform* FindUnder(Transform& root, const std::string& name) {
+    if (root.gameObject()->name == name) return &root;
+    for (Transform* c : root.children())
+        if (Transform* t = FindUnder(*c, name)) return t;
+    return nullptr;
+}
+
+TEST_F(ScreenshotsTest, TheMainMenuShowsTheHeroineInALitCornerOfTheArena) {
+    Load(content::HOME_SCENE);
+    Frames(30);  // her idle under way, the hair settled
+    const content::HomeHud& hud = content::CurrentHomeHud();
+    ASSERT_NE(hud.backdrop.heroine, nullptr);
+    const Camera* camera = Camera::main();
+    ASSERT_EQ(camera, hud.backdrop.camera);
+    Transform* head = FindUnder(hud.backdrop.heroine->transform(), "rig:Head");
+    Transform* hips = FindUnder(hud.backdrop.heroine->transform(), "rig:Hips");
+    ASSERT_TRUE(head && hips);
+    const Picture menu = Shoot("menu-heroine");
+    // Her head shows below the title and above the buttons; her body is drawn there, not the
+    // flat background.
+    Rect face, body;
+    ASSERT_TRUE(ScreenSquare(*camera, head->position() + Vec3(0, 0.1f, 0), 40, face));
+    ASSERT_TRUE(ScreenSquare(*camera, hips->position() + Vec3(0, 0.15f, 0), 40, body));
+    // Screen rects and the pictures' rows both run bottom up.
+    const float headY = face.center().y;
+    EXPECT_LT(headY, ScreenRectOf(hud.title).min.y) << "her head is below the title";
+    EXPECT_GT(headY, ScreenRectOf(hud.continueButton).max.y) << "and above the buttons";
+    EXPECT_GT(ShareUnlike(menu, face, content::MENU_BACKGROUND), 0.9f);
+    EXPECT_GT(ShareUnlike(menu, body, content::MENU_BACKGROUND), 0.9f);
+    EXPECT_GT(ColoursIn(menu, face), 20);
+    // The corner behind her is lit: the upper middle of the screen is no longer the flat
+    // background either.
+    EXPECT_GT(ShareUnlike(menu, Rect{Vec2(0, HEIGHT * 0.45f), Vec2(WIDTH, HEIGHT * 0.6f)},
+                          content::MENU_BACKGROUND),
+              0.8f);
+}
+
+TEST_F(ScreenshotsTest, TheCharactersUpClose) {
+    // The protagonist from the front and the back, as the menu shows her.
+    Load(content::HOME_SCENE);
+    Frames(30);
+    const content::HomeHud& hud = content::CurrentHomeHud();
+    ASSERT_NE(hud.backdrop.heroine, nullptr);
+    Transform* emblem = FindUnder(*hud.title->transform().parent(), "Emblem");
+    ASSERT_NE(emblem, nullptr);
+    for (GameObject* w : {hud.title, hud.continueButton, hud.languageButton, emblem->gameObject()})
+        w->SetActive(false);  // the menu's widgets out of the way
+    Frames(1);
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    Transform& her = hud.backdrop.heroine->transform();
+    Transform* head = FindUnder(her, "rig:Head");
+    ASSERT_NE(head, nullptr);
+    const Vec3 forward = her.rotation() * Vec3(0, 0, 1);
+    const auto closeUp = [&](const char* name, Vec3 from, Vec3 at) {
+        camera->transform().SetPositionAndRotation(from, LookRotation(at - from));
+        const Picture p = Shoot(name);
+        Rect r;
+        EXPECT_TRUE(ScreenSquare(*camera, at, 150, r)) << name;
+        EXPECT_GT(ShareUnlike(p, r, content::MENU_BACKGROUND), 0.5f) << name;
+        EXPECT_GT(ColoursIn(p, r), 24) << name;
+        return p;
+    };
+    const Vec3 chest = her.position() + Vec3(0, 1.2f, 0);
+    closeUp("protagonist-front", chest + forward * 1.6f + Vec3(0, 0.1f, 0), chest);
+    closeUp("protagonist-face", head->position() + forward * 0.8f + Vec3(0, 0.1f, 0),
+            head->position() + Vec3(0, 0.1f, 0));
+    closeUp("protagonist-back", chest - forward * 1.6f + Vec3(0, 0.25f, 0), chest);
+
+    // The arena's enemy as the crowd draws it, and the boss's body, by daylight.
+    Load(content::GLOAM_SCENE);
+    const content::ArenaHud& arena = content::CurrentArenaHud();
+    ASSERT_TRUE(arena.crowd);
+    const Vec3 enemyAt = Vec3(-19.6f, 0.05f, -44.0f);
+    arena.crowd->SpawnEntity(5, 1, 1, enemyAt, game::EntityState::Idle);
+    Frames(20);
+    game::HotData& enemy = arena.crowd->GetPool()[5];
+    ASSERT_TRUE(game::IsAlive(enemy.state));
+    camera = Camera::main();
+    const float heading = enemy.rotY * PI / 180.0f;
+    const Vec3 facing(std::sin(heading), 0, std::cos(heading));
+    const Vec3 enemyChest = enemy.position + Vec3(0, 1.0f, 0);
+    // The controller places the camera every frame: the close-up is set after the frame ran.
+    const auto shootAt = [&](const char* name, Vec3 from, Vec3 at) {
+        camera->transform().SetPositionAndRotation(from, LookRotation(at - from));
+        const Picture p = Shoot(name);
+        Rect r;
+        EXPECT_TRUE(ScreenSquare(*camera, at, 60, r)) << name;
+        EXPECT_GT(ColoursIn(p, r), 16) << name;
+    };
+    shootAt("enemy-close", enemyChest + facing * 2.2f + Vec3(0.6f, 0.3f, 0), enemyChest);
+
+    // The protagonist as she stands in the arena, the sword held ready, from behind her
+    // right shoulder.
+    const game::HotData& player = arena.crowd->GetPool()[0];
+    const float playerHeading = player.rotY * PI / 180.0f;
+    const Vec3 ahead(std::sin(playerHeading), 0, std::cos(playerHeading));
+    const Vec3 right(ahead.z, 0, -ahead.x);
+    const Vec3 playerChest = player.position + Vec3(0, 1.1f, 0);
+    shootAt("protagonist-arena", playerChest - ahead * 1.9f + right * 0.9f + Vec3(0, 0.4f, 0),
+            playerChest + ahead * 0.3f);
+
+    // The boss's body where the arena calls it, wearing the boss's look (slot 1 holds no
+    // training dummy).
+    ASSERT_TRUE(arena.arena && arena.arena->boss1);
+    ASSERT_NE(arena.crowd->GetPool()[1].state, game::EntityState::Dummy);
+    arena.arena->boss1->SetActive(true);
+    arena.arena->boss1->transform().SetPosition(game::ArenaManager::BOSS_SPAWN);
+    Frames(5);
+    const Vec3 bossChest = game::ArenaManager::BOSS_SPAWN + Vec3(0, 1.9f, 0);
+    shootAt("boss-close", bossChest + Vec3(1.2f, 0.2f, 4.2f), bossChest);
 }
 
 }  // namespace
