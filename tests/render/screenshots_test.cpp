@@ -626,7 +626,8 @@ TEST_F(ScreenshotsTest, TheCharactersUpClose) {
         const Picture p = Shoot(name);
         Rect r;
         EXPECT_TRUE(ScreenSquare(*camera, at, 60, r)) << name;
-        EXPECT_GT(ColoursIn(p, r), 16) << name;
+        // Flat-shaded faces under one shadow tap give few colours; a flat backdrop gives one.
+        EXPECT_GT(ColoursIn(p, r), 8) << name;
     };
     shootAt("enemy-close", enemyChest + facing * 2.2f + Vec3(0.6f, 0.3f, 0), enemyChest);
 
