@@ -265,6 +265,21 @@ describe("the page's scene", () => {
   });
 });
 
+describe("the school day on the page", () => {
+  test("?scene=school draws the school and its students", async () => {
+    const { page, context, log } = await openGame("?scene=school");
+    try {
+      await waitForFrames(page, 5);
+      assert.ok(log.lines.some((l) => l.startsWith("moonforge: running school (")),
+                "the start-up line does not name the school");
+      await waitForDrawnFrame(page);
+      assert.deepEqual(log.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe("the web build in a browser without WebGL", () => {
   test("shows the reason on the page's error line instead of starting", async () => {
     const plain = await chromium.launch({
