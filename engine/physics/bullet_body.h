@@ -15,6 +15,7 @@
 
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
@@ -99,6 +100,7 @@ struct RigidBodyState {
     bool hasMoveRotation = false;         // moveRotation is waiting
     bool movedByTarget = false;           // the pose change comes from Move*, not a teleport
     int slot = -1;                        // index in PhysicsWorld::bodies
+    int depth = 0;                        // ancestors of its object, for the write-back order
 };
 
 // The world and the engine's lists beside it.
@@ -160,6 +162,14 @@ struct PhysicsInternal {
     static void RemoveChild(RigidBodyState& s, ColliderBody& b);
     static btTransform ChildTransform(const ColliderBody& b);  // in the body's frame
     static void RefreshBody(RigidBodyState& s);                // after its compound changed
+    static RigidBodyState* StateOf(Rigidbody* rb);             // null unless in the world
+
+    // Joints (joint.cpp): made when both bodies are in the world, dropped before one leaves.
+    static void BuildJoint(Joint& j);
+    static void DropJoint(Joint& j);
+    static void JointsBodyEntered(RigidBodyState& s);
+    static void JointsBodyLeaving(RigidBodyState& s);
+    static void JointsForgetBody(Rigidbody& rb);  // the body is being destroyed
 
     // Standalone placement.
     static void Place(ColliderBody& b);

@@ -8,6 +8,8 @@
 // here allocates once bodies are in place. Depends on bullet_body.h, scene/player_loop and
 // scene/transform.
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/physics/bullet_body.h"
 #include "engine/scene/player_loop.h"
@@ -181,19 +183,41 @@ void PhysicsInternal::PrepareBodies(PhysicsWorld& w, float dt) {
 
 namespace {
 
+int DepthOf(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+// Bodies nested in other bodies' objects (a ragdoll's bones) are written after their ancestors,
+// level by level: writing a parent moves its children's transforms, so a child written first
+// would be displaced and then teleported back there by the next sync. A resting child whose
+// parent moved is put back on its own body as well.
+void WriteOne(RigidBodyState& s) {
+    if (s.owner->isKinematic()) return;
+    if (!s.body.isActive() && s.depth == 0) return;
+    const btTransform& pose = s.body.getWorldTransform();
+    const Vec3 pos = FromBt(pose.getOrigin());
+    const Quat rot = FromBt(pose.getRotation());
+    Transform& t = s.owner->transform();
+    if (SamePose(pos, rot, s.syncedPosition, s.syncedRotation) &&
+        (s.depth == 0 || SamePose(t.position(), t.rotation(), s.syncedPosition, s.syncedRotation)))
+        return;
+    t.SetPositionAndRotation(pos, rot);
+    // Keep what the transform reads back, so rounding never looks like a teleport.
+    s.syncedPosition = t.position();
+    s.syncedRotation = t.rotation();
+}
+
 void WriteBack(PhysicsWorld& w) {
+    int deepest = 0;
     for (RigidBodyState* s : w.bodies) {
-        if (s->owner->isKinematic() || !s->body.isActive()) continue;
-        const btTransform& pose = s->body.getWorldTransform();
-        const Vec3 pos = FromBt(pose.getOrigin());
-        const Quat rot = FromBt(pose.getRotation());
-        if (SamePose(pos, rot, s->syncedPosition, s->syncedRotation)) continue;
-        Transform& t = s->owner->transform();
-        t.SetPositionAndRotation(pos, rot);
-        // Keep what the transform reads back, so rounding never looks like a teleport.
-        s->syncedPosition = t.position();
-        s->syncedRotation = t.rotation();
+        s->depth = DepthOf(s->owner->transform());
+        deepest = std::max(deepest, s->depth);
     }
+    for (int d = 0; d <= deepest; ++d)
+        for (RigidBodyState* s : w.bodies)
+            if (s->depth == d) WriteOne(*s);
 }
 
 }  // namespace

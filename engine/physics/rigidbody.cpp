@@ -60,6 +60,7 @@ RigidBodyState::RigidBodyState(Rigidbody* rb)
       body(btRigidBody::btRigidBodyConstructionInfo(1, &motion, &compound, btVector3(1, 1, 1))) {}
 
 RigidBodyState::~RigidBodyState() {
+    PhysicsInternal::JointsBodyLeaving(*this);  // constraints must not outlive the body
     for (ColliderBody* c : children) c->rigid = nullptr;  // they leave with the compound
     PhysicsWorld* w = PhysicsInternal::World();
     if (!w || slot < 0) return;
@@ -172,6 +173,7 @@ void PhysicsInternal::CreateRigidState(Rigidbody& rb) {
         s.body.setLinearVelocity(ToBt(rb.velocity_));
         s.body.setAngularVelocity(ToBt(rb.angularVelocity_));
     }
+    JointsBodyEntered(s);
 }
 
 void PhysicsInternal::DestroyRigidState(Rigidbody& rb) {
@@ -191,7 +193,9 @@ void PhysicsInternal::DestroyRigidState(Rigidbody& rb) {
 // ---- Rigidbody -----------------------------------------------------------------------------
 
 Rigidbody::Rigidbody() = default;
-Rigidbody::~Rigidbody() = default;
+Rigidbody::~Rigidbody() {
+    PhysicsInternal::JointsForgetBody(*this);
+}
 
 void Rigidbody::Awake() {
     Physics::EnsureWorld();

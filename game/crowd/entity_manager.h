@@ -6,8 +6,10 @@
 // tick every COLD_TICK_RATE seconds of scaled time. Other subsystems read and write the pools
 // through Instance(). The implementation is split by concern: creation and spawning
 // (entity_manager_spawn.cpp), the frame and movement (entity_manager_move.cpp), the decision
-// tick (entity_manager_tick.cpp), the sword strike (entity_manager_combat.cpp) and the drawing
-// pass that lays the crowd out for the instanced shaders (entity_manager_draw.cpp).
+// tick (entity_manager_tick.cpp), the sword strike (entity_manager_combat.cpp), the drawing
+// pass that lays the crowd out for the instanced shaders (entity_manager_draw.cpp), the knife
+// strike and kills (entity_manager_knife.cpp) and the evidence records
+// (entity_manager_evidence.cpp).
 // Depends on scene, physics, animation, crowd records and config, navigation, bridge,
 // equipment/anvil_manager, hud/{damage_numbers_manager,settings}, player/{input_manager,
 // player_view}, arena/ability_manager.
@@ -94,6 +96,20 @@ public:
     int32_t ApplyDamageInArea(Vec3 center, float radius);
     void SpawnHitRing(Vec3 worldPos);
     const HitRingLogic& hitRing(int k) const { return _hitRingPool[k]; }
+
+    // The knife (entity_manager_knife.cpp): the strike frame of the stab kills the nearest live
+    // entity within 1 m and 45° of slot 0's facing and alarms everyone who sees it; a kill turns
+    // the entity into a ragdoll body and frees its slot.
+    void OnMeleeStrike();
+    void KillEntity(int32_t index, Vec3 force);
+
+    // Evidence (entity_manager_evidence.cpp): bodies and weapons that betray the player.
+    int32_t CreateEvidence(int32_t owner, EvidenceType type, Vec3 pos, int32_t power,
+                           float duration);  // the record's index, -1 when all are in use
+    void UpdateEvidencePosition(int32_t index, Vec3 pos);
+    void CheckEvidenceForEntity(int32_t entityIndex);  // alarms it by at most one record
+    Vec3 GetHideRoomPosition() const { return _hideRoomPosition; }
+    const EvidenceData& evidence(int32_t k) const { return _evidencePool[k]; }
 
     // What the last frame's drawing laid out (for the renderer's tests and tools).
     const eng::Vec4* instancePosRot() const { return _webglPosRotArray; }
@@ -199,12 +215,23 @@ private:
     void PayExperience(int64_t xp, Vec3 playerPos);
     void HealAfterStrike(const StrikeTally& tally, float lifesteal);
 
+    // The knife (entity_manager_knife.cpp).
+    int32_t FindKnifeVictim(Vec3 playerPos, Vec3 facing) const;  // -1 when none is in reach
+    bool SeesThroughClearAir(int32_t watcher, Vec3 target) const;
+    void AlarmWitnesses(int32_t victim);
+    void RequestBody(int32_t index, Vec3 force);
+
+    // Evidence (entity_manager_evidence.cpp).
+    bool IsNeighbor(int32_t myWp, int32_t targetWp) const;
+    bool CanSeeEvidence(int32_t entityIndex, Vec3 evidencePos) const;
+
     static inline EntityManager* instance_ = nullptr;
 
     HitRingLogic _hitRingPool[MAX_HIT_RINGS];
     HotData _hotPool[MAX_ENTITIES];
     ColdData _coldPool[MAX_ENTITIES];
     EntityData _entityDataPool[MAX_ENTITIES];
+    EvidenceData _evidencePool[MAX_EVIDENCE];
 
     float _gravity = -9.81f;         // m/s², the player's fall
     float _verticalVelocity = 0;     // the player's vertical speed

@@ -115,4 +115,31 @@ union FloatUintUnion {
     uint32_t ui;
 };
 
+// r | g << 8 | b << 16 | a << 24 in a float lane: how the crowd's shaders receive a tint.
+inline float PackTint(Tint t) {
+    FloatUintUnion u;
+    u.ui = static_cast<uint32_t>(t.r) | static_cast<uint32_t>(t.g) << 8 |
+           static_cast<uint32_t>(t.b) << 16 | static_cast<uint32_t>(t.a) << 24;
+    return u.f;
+}
+
+enum class EvidenceType : uint8_t {
+    Inactive = 0,
+    Weapon = 1,
+    Corpse = 2,
+    EvidenceMax = 3,  // count marker, never stored
+};
+
+// One thing that betrays the player: where it lies, the waypoint nearest to it, who made it and
+// how much panic it adds to whoever notices it.
+struct EvidenceData {
+    Vec3 position{0.0f};          // world position
+    float timer = 0;              // duration given at creation, seconds (not counted down)
+    int32_t waypointIndex = 0;    // waypoint nearest to position
+    int32_t creatorEntityId = 0;  // slot that made it (0 = the player)
+    int32_t power = 0;            // panic added to a noticing entity and to the day's score
+    EvidenceType typeId = EvidenceType::Inactive;
+    bool isActive = false;  // slot in use
+};
+
 }  // namespace game

@@ -105,6 +105,9 @@ constexpr Row ROWS[] = {
     {"period_break", "Break", "Перемена"},               // 80
     {"period_closing", "After School", "После уроков"},  // 81
     {"school_day", "School Day", "Учебный день"},        // 82
+    // The school day's drag button.
+    {"grab", "Grab", "Схватить"},         // 83
+    {"release", "Release", "Отпустить"},  // 84
 };
 
 using Table = std::unordered_map<std::string_view, const Row*>;

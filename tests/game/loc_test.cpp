@@ -60,7 +60,8 @@ TEST_F(LocTest, TheTableHoldsEveryRowExactly) {
         {"mute_off", "Mute: Off", "Звук: Вкл"},
         {"lang_btn", "Language: EN", "Язык: RU"},
     };
-    EXPECT_EQ(Loc::TableSize(), 82);  // the 71 rows above, the death overlay's six, the school's five
+    // The 71 rows above, the death overlay's six, the school's five and the drag button's two.
+    EXPECT_EQ(Loc::TableSize(), 84);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.en) << r.key;
     Loc::SetLanguage(Lang::RU);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.ru) << r.key;
@@ -86,6 +87,14 @@ TEST_F(LocTest, TheDeathOverlayTextsExistInBothLanguages) {
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.en) << r.key;
     Loc::SetLanguage(Lang::RU);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.ru) << r.key;
+}
+
+TEST_F(LocTest, TheDragButtonTextsExistInBothLanguages) {
+    EXPECT_EQ(Loc::Get("grab"), "Grab");
+    EXPECT_EQ(Loc::Get("release"), "Release");
+    Loc::SetLanguage(Lang::RU);
+    EXPECT_EQ(Loc::Get("grab"), "Схватить");
+    EXPECT_EQ(Loc::Get("release"), "Отпустить");
 }
 
 TEST_F(LocTest, TheFirstStartFollowsTheSystemLanguageAndStoresNothing) {

@@ -1,0 +1,101 @@
+// ik.h — the player's hand in the school day: the knife stab, dragging bodies, the knife's fate.
+//
+// The hand follows an IK target through a hand rig whose weight blends the solved arm over the
+// animation. A stab is a routine that moves the target from where it is to the ready marker,
+// out to the attack marker and back to the hidden one; it deals no damage itself: the strike
+// frame of the stab's animation fires the animation event "OnMeleeStrike", which this component
+// hands to the crowd (the knife kill). Dragging grabs the nearest body within reach by the
+// grippable part (feet, chest, hands, neck) nearest to the grip point, makes that part heavy
+// and pulls it toward the grip point every physics step; letting go throws it lightly forward
+// and hands it back to the ragdoll pool to bake once it rests. The knife shows in the hand only
+// while it stabs; the acid container destroys it (a flag the end screen reads; from then on the
+// hand stabs empty). Footsteps
+// ("OnFootstep") play at the player's slot. One instance. Depends on scene, animation/animator,
+// physics/rigidbody, crowd/entity_manager, interaction/ragdoll_*, player/ik_hand_rig,
+// presentation/sound_link.
+#pragma once
+
+#include <string_view>
+
+#include "engine/animation/animator.h"
+#include "engine/core/mathf.h"
+#include "engine/scene/component.h"
+#include "engine/scene/routine.h"
+
+namespace eng {
+class GameObject;
+class Rigidbody;
+class Transform;
+}  // namespace eng
+
+namespace game {
+
+class IKHandRig;
+class RagdollInstance;
+
+class IK : public eng::Component, public eng::AnimationEventReceiver {
+public:
+    static IK* Instance() { return instance_; }
+    static constexpr int ALLOWED_BONE_COUNT = 6;
+    static constexpr float DRAG_MASS = 50.0f;     // kilograms of a held part
+    static constexpr float RELEASE_MASS = 1.0f;   // back to a body's own weight
+    static constexpr float PULL_GAIN = 10.0f;     // m/s per metre from the grip point
+    static constexpr float RELEASE_THROW = 2.0f;  // impulse along the player's facing
+
+    const char* allowedBones[ALLOWED_BONE_COUNT] = {"LeftFoot", "RightFoot", "Spine2",
+                                                    "LeftHand", "RightHand", "Neck"};
+
+    // Set in the scene.
+    IKHandRig* handRig = nullptr;             // blends the solved arm over the animation
+    eng::Transform* ikTarget = nullptr;       // what the hand follows
+    eng::Transform* heldTransform = nullptr;  // the grip point a held part is pulled to
+    eng::GameObject* heldSocket = nullptr;    // the knife in the hand; hidden at start
+    eng::Transform* hidePosition = nullptr;   // markers of the stab and the drag
+    eng::Transform* attackPosition = nullptr;
+    eng::Transform* dragPosition = nullptr;
+    eng::Transform* readyPosition = nullptr;
+    bool isEquipped = false;  // steer the target's rotation
+    float rigFadeSpeed = 5;   // weight per second
+    float windUpSpeed = 5;    // stab phases, phase units per second
+    float stabSpeed = 12;
+    float recoverSpeed = 4;
+    float grabRange = 2.5f;      // metres; a body exactly this far is out of reach
+    eng::Vec3 grabOffset{0.0f};  // added to the grip point while dragging
+
+    // Runtime state.
+    bool isAttacking = false;
+    bool isReturning = false;
+    float targetRigWeight = 0;
+    eng::Quat originalTargetRotation{1, 0, 0, 0};
+    RagdollInstance* grabbedRagdoll = nullptr;
+    eng::Rigidbody* grabbedBody = nullptr;
+    bool isKnifeDestroyed = false;
+
+    // Grab the nearest body when nothing is held, let go otherwise.
+    void OnDragToggle();
+    // Starts a stab unless one runs.
+    void OnAttackToggle();
+    void DestroyKnife();
+    void ToggleEquip() {}  // the double tap has nothing to toggle in the school
+    void OnFootstep();
+    // "OnMeleeStrike" (the crowd's knife kill) and "OnFootstep".
+    bool OnAnimationEvent(std::string_view functionName) override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    eng::Routine StabRoutine();
+    void Grab();
+    void Release();
+    void SteerTargetRotation(float dt);
+
+    static inline IK* instance_ = nullptr;
+};
+
+}  // namespace game
