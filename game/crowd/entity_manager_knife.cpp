@@ -1,7 +1,8 @@
 // The knife: the stab's strike frame kills the nearest live entity within 1 m and 45° of the
 // player's facing outright. The kill frees the slot and leaves a ragdoll body, posed like the
 // frame the entity was showing, tinted like it and thrown by the blow. Everyone within 15 m who
-// faces the victim (within about 60°) with no wall or scenery in between panics.
+// faces the victim (within about 60°) with no wall or scenery in between panics and is marked a
+// witness (one who escapes the school can name the killer).
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -77,6 +78,7 @@ void EntityManager::AlarmWitnesses(int32_t victim) {
         if (!SeesThroughClearAir(w, at)) continue;
         ColdData& c = _coldPool[w];
         c.panicDesire = static_cast<uint8_t>(c.panicDesire + WITNESS_PANIC);
+        c.isWitness = 1;  // she saw the killer: escaping, she can name her
         if (CrimeLinks::endScreen) CrimeLinks::endScreen->OnPanic(WITNESS_PANIC);
     }
 }
