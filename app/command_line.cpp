@@ -124,7 +124,9 @@ const char* UsageText() {
            "  --prefs PATH   the settings file to read and write (headless: memory only;\n"
            "                 otherwise $XDG_CONFIG_HOME/moonforge/prefs.json)\n"
            "  --autoplay     play the arena (--scene gloam) with an autopilot that uses the HUD,\n"
-           "                 printing a line per game minute and the events (headless)\n"
+           "                 printing a line per game minute and the events (headless);\n"
+           "                 with --scene school it plays a school day, printing each event\n"
+           "                 and the verdict (in a window unless --headless)\n"
            "  --screenshots DIR  with --autoplay: write DIR/minute-<n>.png at each game minute\n"
            "                 (the folder is made if missing; drawn through an offscreen GL ES 3\n"
            "                 context, skipped with one line when none can be made)\n"
@@ -157,8 +159,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& out, std
         }
     }
     if (out.autoplay && !out.sceneGiven) out.scene = "gloam";
-    if (out.autoplay && out.scene != "gloam")
-        return Refuse(error, "--autoplay plays the arena, scene gloam");
+    if (out.autoplay && out.scene != "gloam" && out.scene != "school")
+        return Refuse(error, "--autoplay plays the arena (gloam) or the school day (school)");
     if (!out.screenshotDir.empty() && !out.autoplay)
         return Refuse(error, "--screenshots goes with --autoplay");
     return true;

@@ -194,6 +194,7 @@ void BuildSchool() {
     interaction->uiManager = hud.prompt;
     g_level.interaction = interaction;
     BindSchoolHud(hud, interaction, g_level.crime.hand);
+    g_level.hud = hud;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 // school and player components.
 #pragma once
 
+#include "content/hud/school_hud.h"
 #include "content/levels/school_crime.h"
 #include "engine/core/mathf.h"
 
@@ -51,6 +52,7 @@ struct SchoolLevel {
     game::Door* doors[6] = {};  // classrooms A, B, C, chemistry, washroom, canteen
     eng::GameObject* player = nullptr;
     SchoolCrime crime;  // bodies, closets, the acid, the knife hand
+    SchoolHud hud;      // its buttons, for the autopilot's taps
 };
 
 void RegisterSchoolLevel();
