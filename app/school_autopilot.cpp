@@ -49,7 +49,10 @@ constexpr float GRAB_DISTANCE = 1.2f;
 constexpr float CAMERA_TURN_STEP = 3.0f;     // degrees per frame the pilot swipes the camera
 constexpr float WATCH_MARGIN_RANGE = 18.0f;  // the witnesses see 15 m ...
 constexpr float WATCH_MARGIN_COS = 0.2f;     // ... within about 60°; the pilot fears more
-constexpr float WATCH_ANY_WAY = 6.0f;        // and nearer than this, whichever way one looks
+constexpr float WATCH_ANY_WAY = 4.5f;
+constexpr float NOTICE_RANGE = 10.0f;
+constexpr float DETOUR_STEP = 0.8f;  // a body is noticed from nearer than this        // and nearer
+                                     // than this, whichever way one looks
 // Where the pilot stands to use things: before the first closet, at the acid vat, at the exit.
 constexpr Vec3 CLOSET_STAND{-9.2f, 0, -11.7f};
 constexpr Vec3 ACID_STAND{17.3f, 0, 2.0f};
@@ -72,6 +75,37 @@ bool ClearWalk(Vec3 from, Vec3 to) {
     d /= len;
     const Vec3 origin(from.x, SWEEP_HEIGHT, from.z);
     return !eng::Physics::SphereCast(origin, SWEEP_RADIUS, d, len, Obstacles());
+}
+
+// Student `w` stands at the waypoint nearest `at` or at one joined to it.
+bool NearSameWaypoint(game::EntityManager& em, int32_t w, Vec3 at) {
+    const game::WaypointManager* graph = game::WaypointManager::Instance();
+    const int32_t mine = em.GetColdPool()[w].currentWaypointIndex;
+    if (!graph || mine < 0) return false;
+    int32_t there = -1;
+    float best = 1e9f;
+    for (size_t k = 0; k < graph->nodes.size(); ++k) {
+        const float d = glm::length(graph->nodes[k].position - at);
+        if (d < best) {
+            best = d;
+            there = static_cast<int32_t>(k);
+        }
+    }
+    if (mine == there) return true;
+    for (int32_t next : graph->nodes[static_cast<size_t>(mine)].nextPointIndices)
+        if (next == there) return true;
+    return false;
+}
+
+// Within a room, furniture in the straight line: the clear step of DETOUR_STEP metres whose
+// direction turns least away from the target, or the target itself when none is clear.
+Vec3 Detour(Vec3 me, Vec3 target) {
+    const float heading = eng::HeadingOf(target.x - me.x, target.z - me.z);
+    for (float turn : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 120.0f, -120.0f}) {
+        const Vec3 step = me + eng::FacingOf(heading + turn) * DETOUR_STEP;
+        if (ClearWalk(me, step)) return step;
+    }
+    return target;
 }
 
 int32_t NearestVisibleWaypoint(Vec3 pos) {
@@ -138,6 +172,11 @@ bool SchoolAutopilot::Unseen(const content::SchoolLevel& level, Vec3 at) const {
         const game::HotData& h = em.GetPool()[w];
         const Vec3 d = at - h.position;
         const float dist = glm::length(d);
+        // One who would come upon the body at once (the evidence rule's 10 m and waypoints),
+        // turned toward it: the police would be on their way before it is hidden.
+        if (dist < NOTICE_RANGE && glm::dot(d / std::max(dist, 1e-3f), eng::FacingOf(h.rotY)) > 0 &&
+            NearSameWaypoint(*level.crowd, w, at))
+            return false;
         if (dist > WATCH_MARGIN_RANGE) continue;
         if (dist < 1e-3f) return false;
         const Vec3 dir = d / dist;
@@ -293,10 +332,10 @@ Vec3 SchoolAutopilot::NextPoint(const content::SchoolLevel& level, Vec3 target) 
         lastTarget_ = target;
     }
     const game::WaypointManager* graph = game::WaypointManager::Instance();
-    if (!graph || hop_ < 0) return target;
+    if (!graph || hop_ < 0) return Detour(me, target);
     if (Flat(me, graph->nodes[static_cast<size_t>(hop_)].position) < WAYPOINT_REACHED) {
         const int32_t next = level.crowd->GetNextWaypointTowards(me, target, hop_);
-        if (next < 0) return target;  // at the target's own waypoint: straight on
+        if (next < 0) return Detour(me, target);  // at the target's own waypoint: round the desks
         hop_ = next;
     }
     return graph->nodes[static_cast<size_t>(hop_)].position;
