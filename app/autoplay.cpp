@@ -6,6 +6,7 @@
 
 #include "app/arena_autopilot.h"
 #include "app/offscreen_frames.h"
+#include "app/school_autoplay.h"
 #include "content/levels/gloam_level.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -176,6 +177,7 @@ private:
 }  // namespace
 
 int RunAutoplay(const RunOptions& options, std::FILE* out) {
+    if (options.scene == "school") return RunSchoolAutoplay(options, out);
     eng::Random::InitState(options.seed);
     eng::Physics::EnsureWorld();
     eng::HeadlessPlatform platform(1080, 1920, FRAME_TIME);

@@ -140,7 +140,9 @@ const Flag FLAGS[] = {
     {"--autoplay", nullptr,
      [](const std::string&, RunOptions& o, std::string&) { return o.autoplay = true; },
      "play the arena (--scene gloam) with an autopilot that uses the HUD,\n"
-     "printing a line per game minute and the events (headless)"},
+     "printing a line per game minute and the events (headless);\n"
+     "with --scene school it plays a school day, printing each event\n"
+     "and the verdict (in a window unless --headless)"},
     {"--retry", nullptr,
      [](const std::string&, RunOptions& o, std::string&) { return o.retry = true; },
      "with --autoplay: when the hero dies, tap Try Again and play on until\n"
@@ -169,8 +171,8 @@ const Flag* FindFlag(const std::string& name) {
 bool CheckCombination(const RunOptions& o, std::string& error) {
     if (o.autoplay && o.forgeDemo)
         return Refuse(error, "--autoplay and --forge-demo are two different runs; give one");
-    if (o.autoplay && o.scene != "gloam")
-        return Refuse(error, "--autoplay plays the arena, scene gloam");
+    if (o.autoplay && o.scene != "gloam" && o.scene != "school")
+        return Refuse(error, "--autoplay plays the arena (gloam) or the school day (school)");
     if (o.retry && !o.autoplay) return Refuse(error, "--retry goes with --autoplay");
     if (!o.screenshotDir.empty() && !o.autoplay)
         return Refuse(error, "--screenshots goes with --autoplay");

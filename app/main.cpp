@@ -13,6 +13,7 @@
 #include "app/windowed_run.h"
 #include "content/game_assets.h"
 #include "content/levels.h"
+#include "content/levels/school_level.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/system_language.h"
 #include "engine/scene/scene.h"
@@ -79,15 +80,17 @@ int main(int argc, char** argv) {
     int code = app::NO_WINDOW;
     if (options.forgeDemo) {
         code = app::RunForgeDemo(options, stdout);
-    } else if (options.autoplay) {
+    } else if (options.autoplay && (options.headless || options.scene != content::SCHOOL_SCENE)) {
         code = app::RunAutoplay(options, stdout);
     } else {
+        // The school day's autopilot can be watched in a window.
         std::string why;
         if (!options.headless) code = app::RunWindowed(app::ForWindow(options), stdout, why);
         if (code == app::NO_WINDOW) {
             if (!options.headless)
                 std::fprintf(stderr, "moonforge: no window (%s); running headless\n", why.c_str());
-            code = app::RunHeadless(options, stdout);
+            code = options.autoplay ? app::RunAutoplay(options, stdout)
+                                    : app::RunHeadless(options, stdout);
         }
     }
     eng::World::Reset();

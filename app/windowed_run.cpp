@@ -4,8 +4,10 @@
 #include "app/windowed_run.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
+#include "app/school_autoplay.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -77,8 +79,12 @@ int RunWindowed(const RunOptions& options, std::FILE* out, std::string& why) {
     }
 
     long frames = 0;
+    std::unique_ptr<SchoolAutoplayWatch> pilot;
+    if (options.autoplay) pilot = std::make_unique<SchoolAutoplayWatch>();
     while (!platform->QuitRequested()) {
+        if (pilot) pilot->Before();
         eng::PlayerLoop::RunFrame(*platform);
+        if (pilot) pilot->After(out);
         ++frames;
         if (platform->TakeScreenshotRequest()) {
             const std::string path = NextScreenshotPath();

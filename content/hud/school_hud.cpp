@@ -12,12 +12,15 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "game/interaction/acid_door.h"
+#include "game/interaction/closet_door.h"
 #include "game/interaction/door.h"
 #include "game/interaction/exit_door.h"
 #include "game/interaction/interaction_manager.h"
 #include "game/interaction/interaction_ui.h"
 #include "game/localization/loc.h"
 #include "game/player/dynamic_joystick.h"
+#include "game/player/ik.h"
 #include "game/school/end_screen.h"
 #include "game/school/school_schedule.h"
 
@@ -29,6 +32,9 @@ using eng::Color;
 using eng::Vec2;
 
 constexpr Vec2 TOP{0.5f, 1}, TOP_LEFT{0, 1}, CENTER{0.5f, 0.5f}, BOTTOM_LEFT{0, 0};
+constexpr Vec2 BOTTOM_RIGHT{1, 0};
+constexpr Color STAB_FACE{0.86f, 0.28f, 0.30f, 0.95f};
+constexpr Color DRAG_FACE{0.93f, 0.93f, 0.96f, 0.95f};
 constexpr Color LABEL{0.14f, 0.15f, 0.22f, 0.85f};
 constexpr Color POLICE{0.62f, 0.10f, 0.14f, 0.92f};
 constexpr Color PROMPT{0.98f, 0.84f, 0.30f, 0.97f};
@@ -48,6 +54,10 @@ constexpr HudPlacement COMMON[] = {
     Fill("PolicePanel/Text", 8, {}, 42, true),
     At("Prompt", BOTTOM_LEFT, CENTER, Vec2(0), Vec2(300, 110), PROMPT),
     Fill("Prompt/Label", 6, {}, 44, true),
+    At("StabButton", BOTTOM_RIGHT, CENTER, Vec2(-170, 190), Vec2(230), STAB_FACE),
+    At("StabButton/Icon", CENTER, CENTER, Vec2(0), Vec2(130)),
+    At("DragButton", BOTTOM_RIGHT, CENTER, Vec2(-190, 400), Vec2(300, 110), DRAG_FACE),
+    Fill("DragButton/Label", 6, {}, 44, true),
     Fill("EndPanel", 0, SHADE),
     At("EndPanel/Card", CENTER, CENTER, Vec2(0), Vec2(900, 1000), CARD),
     At("EndPanel/Card/Title", TOP, TOP, Vec2(0, -50), Vec2(820, 130), {}, 96, true),
@@ -93,6 +103,10 @@ const char* PromptName(const game::IInteractable* item) {
     if (const auto* door = dynamic_cast<const game::Door*>(item)) return door->GetInteractionName();
     if (const auto* exit = dynamic_cast<const game::ExitDoor*>(item))
         return exit->GetInteractionName();
+    if (const auto* closet = dynamic_cast<const game::ClosetDoor*>(item))
+        return closet->GetInteractionName();
+    if (const auto* acid = dynamic_cast<const game::AcidDoor*>(item))
+        return acid->GetInteractionName();
     return "USE";
 }
 
@@ -101,6 +115,7 @@ class SchoolHudView : public eng::Component {
 public:
     SchoolHud hud;
     game::InteractionManager* interaction = nullptr;
+    game::IK* hand = nullptr;
 
 protected:
     void Start() override { Relayout(); }
@@ -108,8 +123,11 @@ protected:
         if (eng::Input::GetKeyDown(eng::Key::E) && interaction && hud.promptButton &&
             hud.promptButton->activeSelf())
             interaction->ExecuteInteraction();
+        if (hand && eng::Input::GetKeyDown(eng::Key::Space)) hand->OnAttackToggle();
+        if (hand && eng::Input::GetKeyDown(eng::Key::F)) hand->OnDragToggle();
         RefreshPeriod();
         RefreshPrompt();
+        RefreshDrag();
         const bool landscape = eng::Screen::width() > eng::Screen::height();
         if (landscape != landscape_) Relayout();
     }
@@ -150,7 +168,20 @@ private:
         hud.promptLabel->SetText(name);
     }
 
+    // The drag button reads what a tap would do: grab while the hand is free, release while it
+    // holds a body; looked up only when that or the language changes.
+    void RefreshDrag() {
+        if (!hud.dragLabel) return;
+        const int holding = hand && hand->grabbedRagdoll ? 1 : 0;
+        const int lang = static_cast<int>(game::Loc::Current());
+        if (holding == dragHolding_ && lang == dragLang_) return;
+        dragHolding_ = holding;
+        dragLang_ = lang;
+        hud.dragLabel->SetText(game::Loc::Get(holding ? "release" : "grab"));
+    }
+
     int period_ = -1, seconds_ = -1, lang_ = -1;
+    int dragHolding_ = -1, dragLang_ = -1;
     const char* promptName_ = nullptr;
     bool landscape_ = false;
 };
@@ -234,20 +265,37 @@ SchoolHud BuildSchoolHud(eng::Transform* camera) {
     hud.prompt = Widget<game::InteractionUI>("InteractionUI", c);
     hud.prompt->uiButton = hud.promptButton;
 
+    hud.stabButton = eng::CreateGameObject("StabButton", c);
+    hud.stabButton->AddComponent<eng::Image>()->sprite = &ButtonDiscSprite();
+    hud.stabButton->AddComponent<eng::Button>();
+    Widget<eng::Image>("Icon", &hud.stabButton->transform())->sprite =
+        &HudIconSprite(HudIcon::Sword);
+    hud.dragButton = eng::CreateGameObject("DragButton", c);
+    hud.dragButton->AddComponent<eng::Image>()->sprite = &PillSprite();
+    hud.dragButton->AddComponent<eng::Button>();
+    hud.dragLabel = Label("Label", &hud.dragButton->transform(), "", INK);
+    hud.dragLabel->bold = true;
+
     BuildEndPanel(c, hud);
     ApplyHudLayout(hud.canvas, COMMON);
     hud.prompt->canvas = hud.canvas->GetComponent<eng::Canvas>();
     return hud;
 }
 
-void BindSchoolHud(const SchoolHud& hud, game::InteractionManager* interaction) {
+void BindSchoolHud(const SchoolHud& hud, game::InteractionManager* interaction, game::IK* hand) {
     if (hud.promptButton && interaction)
         hud.promptButton->GetComponent<eng::Button>()->AddListener(
             [interaction] { interaction->ExecuteInteraction(); });
+    if (hand && hud.stabButton)
+        hud.stabButton->GetComponent<eng::Button>()->AddListener(
+            [hand] { hand->OnAttackToggle(); });
+    if (hand && hud.dragButton)
+        hud.dragButton->GetComponent<eng::Button>()->AddListener([hand] { hand->OnDragToggle(); });
     auto* view = eng::CreateGameObject("SchoolHudView", &hud.canvas->transform())
                      ->AddComponent<SchoolHudView>();
     view->hud = hud;
     view->interaction = interaction;
+    view->hand = hand;
 }
 
 }  // namespace content

@@ -3,7 +3,8 @@
 // The floating joystick (the camera turns by dragging the right half, as in the arena), the
 // current period with its time left (the period names follow the language), the police
 // countdown panel, the floating interaction prompt (its button uses the chosen interactable;
-// E on a keyboard does the same) and the end-of-day panel with the verdict, three grades and
+// E on a keyboard does the same), the stab button and the drag button reading "Grab" or
+// "Release" (localized) and the end-of-day panel with the verdict, three grades and
 // the continue button (fixed English texts). Laid out for portrait and landscape. Depends on
 // content/hud/{hud_layout,hud_art}, the game's player, interaction, school and localization
 // components.
@@ -18,6 +19,7 @@ class Transform;
 namespace game {
 class DynamicJoystick;
 class EndScreen;
+class IK;
 class InteractionManager;
 class InteractionUI;
 }  // namespace game
@@ -37,13 +39,18 @@ struct SchoolHud {
     game::EndScreen* endScreen = nullptr;
     eng::GameObject* endPanel = nullptr;
     eng::GameObject* continueButton = nullptr;
+    eng::GameObject* stabButton = nullptr;  // the knife's attack
+    eng::GameObject* dragButton = nullptr;  // grabs the nearest body or lets go
+    eng::Text* dragLabel = nullptr;         // "Grab" or "Release"
 };
 
 // Builds the HUD under a new root object "HUD"; call inside a scene builder. `camera` turns the
 // joystick's directions.
 SchoolHud BuildSchoolHud(eng::Transform* camera);
-// Hooks the prompt's button and the keyboard to the interaction selector.
-void BindSchoolHud(const SchoolHud& hud, game::InteractionManager* interaction);
+// Hooks the prompt's button and the keyboard to the interaction selector, and the stab and drag
+// buttons (Space and F on a keyboard) to the knife hand `hand`, when there is one.
+void BindSchoolHud(const SchoolHud& hud, game::InteractionManager* interaction,
+                   game::IK* hand = nullptr);
 // The period's name key in the localization table.
 const char* PeriodKey(int period);
 

@@ -175,6 +175,7 @@ void BuildSchool() {
     auto* spawner = eng::CreateGameObject("Students")->AddComponent<SchoolCrowdSpawner>();
     spawner->studentType = studentType;
     spawner->rivalType = rivalType < crowd->entityConfigs.size() ? rivalType : studentType;
+    g_level.crime = BuildSchoolCrime(player, studentType, spawner->rivalType);
 
     const SchoolHud hud = BuildSchoolHud(&follow->transform());
     g_level.police = eng::CreateGameObject("Police")->AddComponent<game::PoliceManager>();
@@ -192,7 +193,8 @@ void BuildSchool() {
         eng::CreateGameObject("Interaction")->AddComponent<game::InteractionManager>();
     interaction->uiManager = hud.prompt;
     g_level.interaction = interaction;
-    BindSchoolHud(hud, interaction);
+    BindSchoolHud(hud, interaction, g_level.crime.hand);
+    g_level.hud = hud;
 }
 
 }  // namespace

@@ -8,11 +8,14 @@
 // its door, with points of interest at desks, tables, lockers, benches, windows and sinks. The
 // crowd runs the school's decision tick; SCHOOL_STUDENTS students of the crowd's student type
 // in varied tints, the rival in her own colour, come in through the hall. The player starts at
-// the entrance. The schedule, the police countdown, the end screen, the interaction prompt and
-// the school HUD complete it. Depends on content/{characters,hud,levels/level_geometry},
-// the game's crowd, navigation, interaction, school and player components.
+// the entrance with the knife (school_crime: bodies, closets, the acid). The schedule, the
+// police countdown, the end screen, the interaction prompt and the school HUD complete it. Depends
+// on content/{characters,hud,levels/level_geometry}, the game's crowd, navigation, interaction,
+// school and player components.
 #pragma once
 
+#include "content/hud/school_hud.h"
+#include "content/levels/school_crime.h"
 #include "engine/core/mathf.h"
 
 namespace eng {
@@ -48,6 +51,8 @@ struct SchoolLevel {
     game::ExitDoor* exitDoor = nullptr;
     game::Door* doors[6] = {};  // classrooms A, B, C, chemistry, washroom, canteen
     eng::GameObject* player = nullptr;
+    SchoolCrime crime;  // bodies, closets, the acid, the knife hand
+    SchoolHud hud;      // its buttons, for the autopilot's taps
 };
 
 void RegisterSchoolLevel();

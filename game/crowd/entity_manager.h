@@ -102,6 +102,9 @@ public:
     // entity within 1 m and 45° of slot 0's facing and alarms everyone who sees it; a kill turns
     // the entity into a ragdoll body and frees its slot.
     void OnMeleeStrike();
+    // Whether live entity `watcher` would witness a kill at `at`: the knife's witness rule
+    // (within 15 m, facing it within about 60°, nothing on "Wall" or "Enviroment" between).
+    bool WouldWitness(int32_t watcher, Vec3 at) const;
     void KillEntity(int32_t index, Vec3 force);
 
     // Evidence (entity_manager_evidence.cpp): bodies and weapons that betray the player.

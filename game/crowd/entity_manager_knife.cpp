@@ -1,7 +1,8 @@
 // The knife: the stab's strike frame kills the nearest live entity within 1 m and 45° of the
 // player's facing outright. The kill frees the slot and leaves a ragdoll body, posed like the
 // frame the entity was showing, tinted like it and thrown by the blow. Everyone within 15 m who
-// faces the victim (within about 60°) with no wall or scenery in between panics.
+// faces the victim (within about 60°) with no wall or scenery in between panics and is marked a
+// witness (one who escapes the school can name the killer).
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -66,17 +67,23 @@ bool EntityManager::SeesThroughClearAir(int32_t watcher, Vec3 target) const {
     return !eng::Physics::Raycast(from + Vec3(0, EYE_HEIGHT, 0), d / dist, dist, mask);
 }
 
+bool EntityManager::WouldWitness(int32_t watcher, Vec3 at) const {
+    if (watcher < 1 || watcher >= MAX_ENTITIES) return false;
+    const HotData& h = _hotPool[watcher];
+    if (!IsAlive(h.state)) return false;
+    const Vec3 d = at - h.position;
+    if (glm::dot(d, d) > WITNESS_RANGE_SQ) return false;
+    if (glm::dot(UnitOrZero(d), eng::FacingOf(h.rotY)) <= WITNESS_CONE_COS) return false;
+    return SeesThroughClearAir(watcher, at);
+}
+
 void EntityManager::AlarmWitnesses(int32_t victim) {
     const Vec3 at = _hotPool[victim].position;
     for (int32_t w = 1; w < MAX_ENTITIES; ++w) {
-        const HotData& h = _hotPool[w];
-        if (w == victim || !IsAlive(h.state)) continue;
-        const Vec3 d = at - h.position;
-        if (glm::dot(d, d) > WITNESS_RANGE_SQ) continue;
-        if (glm::dot(UnitOrZero(d), eng::FacingOf(h.rotY)) <= WITNESS_CONE_COS) continue;
-        if (!SeesThroughClearAir(w, at)) continue;
+        if (w == victim || !WouldWitness(w, at)) continue;
         ColdData& c = _coldPool[w];
         c.panicDesire = static_cast<uint8_t>(c.panicDesire + WITNESS_PANIC);
+        c.isWitness = 1;  // she saw the killer: escaping, she can name her
         if (CrimeLinks::endScreen) CrimeLinks::endScreen->OnPanic(WITNESS_PANIC);
     }
 }

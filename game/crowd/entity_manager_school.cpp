@@ -21,7 +21,9 @@
 //   screen. The first student to panic calls the police; each later one brings them 10 s
 //   closer (both through PoliceManager::Trigger). Panic is never calmed during the day.
 //
-// Like the arena's tick it also picks levels of detail and runs the separation push.
+// Before deciding, a student not yet panicking runs the evidence test (a body in sight makes her
+// panic). Like the arena's tick it also picks levels of detail and runs the separation push,
+// with the player as wide as her capsule, so a student can stand within the knife's reach.
 #include <algorithm>
 #include <cmath>
 
@@ -39,10 +41,11 @@ namespace game {
 
 namespace {
 
-constexpr uint8_t PANIC_THRESHOLD = 99;     // panicDesire above this: the student panics
-constexpr float HOP_REACHED_SQ = 0.36f;     // within 0.6 m a waypoint counts as reached
-constexpr float POINT_REACHED_SQ = 0.04f;   // within 0.2 m the point is reached
-constexpr float EXIT_REACHED_SQ = 0.64f;    // within 0.8 m of the exit the student is gone
+constexpr float SCHOOL_PLAYER_RADIUS = 0.35f;  // the player's capsule: students stand 0.7 m off
+constexpr uint8_t PANIC_THRESHOLD = 99;        // panicDesire above this: the student panics
+constexpr float HOP_REACHED_SQ = 0.36f;        // within 0.6 m a waypoint counts as reached
+constexpr float POINT_REACHED_SQ = 0.04f;      // within 0.2 m the point is reached
+constexpr float EXIT_REACHED_SQ = 0.64f;       // within 0.8 m of the exit the student is gone
 constexpr float LEAVE_HOP_FIRST_SQ = 1.0f;  // farther than 1 m from its waypoint: walk there first
 constexpr float BLOCKED_GIVE_UP = 15.0f;    // seconds at a closed door before choosing again
 constexpr float USE_MIN = 8.0f, USE_MAX = 20.0f;  // seconds at a point outside lessons
@@ -88,8 +91,14 @@ void EntityManager::SchoolDecisionTick() {
         if (!IsAlive(h.state)) continue;
         ChooseLod(h, camera, onlyLowQuality);
         if (h.state == EntityState::Death || h.state == EntityState::Dummy) continue;
+        // A body in sight raises her panic before she decides; one already fleeing adds nothing
+        // more to the day's panic score.
+        if (_schoolAgents[i].activity != SchoolActivity::Panicking) CheckEvidenceForEntity(i);
         DecideStudent(i);
     }
+    // Students keep to the player's own capsule, not the arena's wider fighting ring, so the
+    // knife (1 m) reaches one who stands beside her.
+    _coldPool[0].radius = SCHOOL_PLAYER_RADIUS;
     SeparateBodies();
 }
 

@@ -55,12 +55,15 @@ void Snap(eng::Transform* target, const eng::Transform* goal) {
 
 }  // namespace
 
+const int32_t IK::StabTrigger = eng::Animator::StringToHash("Stab");
+
 void IK::Awake() {
     if (instance_) {
         eng::Destroy(gameObject());
         return;
     }
     instance_ = this;
+    SchoolLinks::knife = this;
 }
 
 void IK::OnDisable() {
@@ -71,6 +74,7 @@ void IK::OnDisable() {
 }
 
 void IK::OnDestroy() {
+    if (SchoolLinks::knife == this) SchoolLinks::knife = nullptr;
     if (instance_ == this) instance_ = nullptr;
 }
 
@@ -102,6 +106,7 @@ void IK::SteerTargetRotation(float dt) {
 void IK::OnAttackToggle() {
     if (isAttacking) return;
     StartRoutine(StabRoutine());
+    if (stabAnimator) stabAnimator->SetTrigger(StabTrigger);
 }
 
 eng::Routine IK::StabRoutine() {

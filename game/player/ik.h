@@ -10,17 +10,21 @@
 // and hands it back to the ragdoll pool to bake once it rests. The knife shows in the hand only
 // while it stabs; the acid container destroys it (a flag the end screen reads; from then on the
 // hand stabs empty). Footsteps
-// ("OnFootstep") play at the player's slot. One instance. Depends on scene, animation/animator,
+// ("OnFootstep") play at the player's slot. Starting a stab also sets the "Stab" trigger of
+// `stabAnimator`, whose clip carries the strike event. One instance; while it lives it is the
+// knife the end screen asks about. Depends on scene, animation/animator,
 // physics/rigidbody, crowd/entity_manager, interaction/ragdoll_*, player/ik_hand_rig,
-// presentation/sound_link.
+// presentation/sound_link, school/school_links.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/animation/animator.h"
 #include "engine/core/mathf.h"
 #include "engine/scene/component.h"
 #include "engine/scene/routine.h"
+#include "game/school/school_links.h"
 
 namespace eng {
 class GameObject;
@@ -33,9 +37,10 @@ namespace game {
 class IKHandRig;
 class RagdollInstance;
 
-class IK : public eng::Component, public eng::AnimationEventReceiver {
+class IK : public eng::Component, public eng::AnimationEventReceiver, public KnifeStateLink {
 public:
     static IK* Instance() { return instance_; }
+    static const int32_t StabTrigger;  // the animator trigger "Stab"
     static constexpr int ALLOWED_BONE_COUNT = 6;
     static constexpr float DRAG_MASS = 50.0f;     // kilograms of a held part
     static constexpr float RELEASE_MASS = 1.0f;   // back to a body's own weight
@@ -50,6 +55,7 @@ public:
     eng::Transform* ikTarget = nullptr;       // what the hand follows
     eng::Transform* heldTransform = nullptr;  // the grip point a held part is pulled to
     eng::GameObject* heldSocket = nullptr;    // the knife in the hand; hidden at start
+    eng::Animator* stabAnimator = nullptr;    // its "Stab" trigger plays the strike clip
     eng::Transform* hidePosition = nullptr;   // markers of the stab and the drag
     eng::Transform* attackPosition = nullptr;
     eng::Transform* dragPosition = nullptr;
@@ -76,6 +82,7 @@ public:
     // Starts a stab unless one runs.
     void OnAttackToggle();
     void DestroyKnife();
+    bool IsKnifeDestroyed() const override { return isKnifeDestroyed; }
     void ToggleEquip() {}  // the double tap has nothing to toggle in the school
     void OnFootstep();
     // "OnMeleeStrike" (the crowd's knife kill) and "OnFootstep".

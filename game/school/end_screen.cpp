@@ -54,14 +54,17 @@ const char* GradeFor(int32_t kind, float measure) {
 }
 
 void EndScreen::Awake() {
-    if (instance_)
+    if (instance_) {
         eng::Destroy(gameObject());
-    else
+    } else {
         instance_ = this;
+        CrimeLinks::endScreen = this;
+    }
     if (canvas) canvas->SetActive(false);
 }
 
 void EndScreen::OnDestroy() {
+    if (CrimeLinks::endScreen == this) CrimeLinks::endScreen = nullptr;
     if (instance_ == this) instance_ = nullptr;
 }
 

@@ -5,13 +5,15 @@
 // title, a verdict message and three letter grades: time (the crowd's play time), accuracy
 // (fewer kills is better) and panic. Its texts are fixed English. Calling OnGameEnd again shows
 // the same content while the counters hold. The continue button loads the main menu. The first
-// live screen is the Instance; a later one destroys its own object; the panel starts hidden.
-// Depends on scene, ui/widgets, crowd/entity_manager, school/school_links.
+// live screen is the Instance and receives the knife's kill and panic reports; a later one
+// destroys its own object; the panel starts hidden.
+// Depends on scene, ui/widgets, crowd/entity_manager, school/school_links, crowd/crime_links.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/scene/component.h"
+#include "game/crowd/crime_links.h"
 
 namespace eng {
 class GameObject;
@@ -32,7 +34,7 @@ Verdict DecideVerdict(int32_t kills, int32_t rivalKilled, int32_t witnesses, boo
 // Time, kills for Accuracy, panic points for Panic; any other kind is "F".
 const char* GradeFor(int32_t kind, float measure);
 
-class EndScreen : public eng::Component {
+class EndScreen : public eng::Component, public KillReportLink {
 public:
     static constexpr const char* HOME_SCENE = "home";
 
@@ -46,8 +48,8 @@ public:
     eng::Text* accuracyGradeText = nullptr;
     eng::Text* panicGradeText = nullptr;
 
-    void OnKill(bool isRival);
-    void OnPanic(int32_t value);
+    void OnKill(bool isRival) override;
+    void OnPanic(int32_t value) override;
     void OnEscape(bool isWitness);
     void OnGameEnd();
     void OnContinueClick();

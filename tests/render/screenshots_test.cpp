@@ -2,7 +2,9 @@
 // (MOONFORGE_SCREENSHOT_DIR): the main menu in English and in Russian, the arena with the first
 // wave, the player's silhouette through the crowd, the compare popup, the hero panel, the boss
 // fight's red fog (the player and the boss readable in it) and the death overlay; the school at
-// opening, the prompt over a door, a lesson, the police panel and the end screen. The
+// opening, the prompt over a door, a lesson, the police panel and the end screen; the school's
+// autopilot at work: a body on the floor after the stab, the player dragging it, the closet
+// taking it, the acid and the end screen's "Victory" with its grades. The
 // real scenes are driven as a player drives them: taps on the HUD's widgets as scripted fingers
 // at the widgets' screen rects, the arena's own tutorial, the boss called as the clock calls it
 // at 5:00, and the killing blow as the enemies deal it. Then the main menu's heroine in her
@@ -20,11 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "app/school_autopilot.h"
 #include "content/game_assets.h"
 #include "content/levels.h"
 #include "content/levels/gloam_level.h"
 #include "content/levels/home_level.h"
 #include "content/levels/school_level.h"
+#include "engine/core/random.h"
 #include "engine/core/rotation.h"
 #include "engine/core/time.h"
 #include "engine/physics/character_controller.h"
@@ -50,12 +54,15 @@
 #include "game/hud/death_overlay.h"
 #include "game/hud/hero_status_manager.h"
 #include "game/hud/ui_item_compare_popup.h"
+#include "game/interaction/closet_door.h"
 #include "game/interaction/door.h"
 #include "game/interaction/exit_door.h"
 #include "game/interaction/interaction_manager.h"
 #include "game/interaction/interaction_ui.h"
+#include "game/interaction/ragdoll_manager.h"
 #include "game/localization/loc.h"
 #include "game/player/camera_controller.h"
+#include "game/player/ik.h"
 #include "game/presentation/environment_manager.h"
 #include "game/presentation/simple_verlet_chain.h"
 #include "game/school/end_screen.h"
@@ -733,6 +740,80 @@ TEST_F(SchoolScreenshotsTest, TheSchoolDayFromTheOpeningToTheVerdict) {
     const GameObject* card = hud->transform().Find("EndPanel")->gameObject();
     EXPECT_GT(ColoursIn(end, ScreenRectOf(card)), 8);
     EXPECT_GT(ChangedShare(police, end, ScreenRectOf(card)), 0.3f);
+}
+
+// A square of `half` pixels each way round the screen point of `world`.
+Rect AroundOnScreen(Vec3 world, float half) {
+    const Camera* cam = Camera::main();
+    const Vec3 p = cam ? cam->WorldToScreenPoint(world) : Vec3(0.0f);
+    Rect r;
+    r.min = Vec2(p.x - half, p.y - half);
+    r.max = Vec2(p.x + half, p.y + half);
+    return r;
+}
+
+TEST_F(SchoolScreenshotsTest, TheAutopilotsPerfectCrimeFromTheStabToTheVictory) {
+    Random::InitState(6);  // a day the autopilot wins within the first minute
+    Load(content::SCHOOL_SCENE);
+    const content::SchoolLevel& level = content::CurrentSchoolLevel();
+    ASSERT_TRUE(level.crowd && level.crime.bodies && level.crime.hand && level.crime.closets[0] &&
+                level.endScreen);
+    app::SchoolAutopilot pilot;
+    using Phase = app::SchoolAutopilot::Phase;
+    // Plays until the pilot reaches `phase` (or the day ends); true when it did.
+    auto PlayUntil = [&](Phase phase, float seconds) {
+        const float until = Time::Now() + seconds;
+        while (Time::Now() < until && !pilot.dayOver()) {
+            pilot.Decide(level);
+            Frames(1);
+            pilot.Observe(level);
+            if (pilot.phase() == phase) return true;
+        }
+        return pilot.phase() == phase;
+    };
+
+    // The stab: she lies on the floor, tinted, in front of the player.
+    ASSERT_TRUE(PlayUntil(Phase::Grab, 240)) << "no kill by " << Time::Now();
+    Frames(80);  // she falls
+    ASSERT_EQ(level.crime.bodies->listCount(), 1);
+    const Vec3 body = level.crime.bodies->listEntry(0).position;
+    const Picture stabbed = Shoot("school-body");
+    EXPECT_GT(ColoursIn(stabbed, AroundOnScreen(body, 60)), 8);
+
+    // Dragged away by a limb, the drag button reading "Release".
+    ASSERT_TRUE(PlayUntil(Phase::ToCloset, 10));
+    for (int f = 0; f < 40; ++f) {
+        pilot.Decide(level);
+        Frames(1);
+        pilot.Observe(level);
+    }
+    ASSERT_NE(level.crime.hand->grabbedRagdoll, nullptr);
+    const Picture dragging = Shoot("school-dragging");
+    EXPECT_EQ(level.hud.dragLabel->text(), "Release");
+    EXPECT_GT(ColoursIn(dragging, AroundOnScreen(level.crime.bodies->listEntry(0).position, 60)),
+              8);
+
+    // The closet shuts on her, tinted for the corpse inside.
+    ASSERT_TRUE(PlayUntil(Phase::ToAcid, 60));
+    EXPECT_TRUE(level.crime.closets[0]->isContainingCorpse);
+    Frames(30);
+    Shoot("school-closet");
+    EXPECT_EQ(level.hud.dragLabel->text(), "Grab");
+
+    // At the acid: the knife goes in.
+    ASSERT_TRUE(PlayUntil(Phase::ToExit, 60));
+    EXPECT_TRUE(level.crime.hand->isKnifeDestroyed);
+    Shoot("school-acid");
+
+    // Out by the exit: "Victory" and the three grades.
+    ASSERT_TRUE(PlayUntil(Phase::Done, 60));
+    Frames(2);
+    ASSERT_TRUE(level.endScreen->IsShown());
+    EXPECT_EQ(level.endScreen->titleText->text(), "Victory");
+    EXPECT_FALSE(level.endScreen->timeGradeText->text().empty());
+    const Picture end = Shoot("school-victory");
+    const GameObject* card = FindObjectByName("HUD")->transform().Find("EndPanel")->gameObject();
+    EXPECT_GT(ColoursIn(end, ScreenRectOf(card)), 8);
 }
 
 }  // namespace

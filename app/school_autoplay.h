@@ -1,0 +1,40 @@
+// school_autoplay.h — the school day played by its autopilot, from the command line.
+//
+// Headless: `--scene school --autoplay` runs the day with app/school_autopilot until the end
+// screen shows (or --seconds of game time pass, 900 unless given), printing each event with its
+// game time, then the verdict, its message and the three grades. With --screenshots DIR it
+// writes DIR/<nn>-<event>.png at each event (drawn offscreen on request, so the run is the same
+// with and without them), with --screenshot PATH the last frame. Same seed, same output.
+// In a window the same pilot plays each frame before the frame runs (SchoolAutoplayWatch).
+// Depends on the school level, app/school_autopilot and app/offscreen_frames.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/school_autopilot.h"
+
+namespace app {
+
+int RunSchoolAutoplay(const RunOptions& options, std::FILE* out);
+
+// The autopilot of a windowed run: Before and After each frame; prints to `out`.
+class SchoolAutoplayWatch {
+public:
+    void Before();
+    // Returns the events' count (a window may take a screenshot at each).
+    int After(std::FILE* out);
+    bool over() const { return reported_; }
+
+private:
+    SchoolAutopilot pilot_;
+    bool reported_ = false;
+};
+
+// "[game 1:23] what"
+void PrintSchoolEvent(std::FILE* out, const std::string& what);
+// The verdict, its message and the grades from the shown end screen.
+void PrintSchoolVerdict(std::FILE* out);
+
+}  // namespace app

@@ -1,0 +1,50 @@
+// school_crime.h — what the school day needs for a crime: bodies, closets, the acid, the knife.
+//
+// A ragdoll manager pooling bodies of the students' type and of the rival's; two closets in
+// the washroom, each a door swinging on its hinge in front of the closet's body (the prompt
+// sits at the hinge, a body put back comes out at a drop zone on the floor in front); the acid
+// container on the chemistry room's vat; and the player's knife hand: the sword hidden and its
+// arm controller off, the knife in the right hand, the hand rig on the right arm with the stab's
+// and the drag's markers, and an animator controller that adds the "Stab" state (the stab's
+// clip with its strike event) to the protagonist's own. Depends on content/characters/
+// {humanoid,knife_prop,player_character,ragdoll_template,character_looks},
+// content/levels/{level_geometry,school_looks}, the game's interaction and player components.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/mathf.h"
+
+namespace eng {
+struct AnimatorController;
+class GameObject;
+}  // namespace eng
+
+namespace game {
+class AcidDoor;
+class ClosetDoor;
+class IK;
+class RagdollManager;
+}  // namespace game
+
+namespace content {
+
+constexpr int SCHOOL_CLOSETS = 2;
+constexpr eng::Vec3 SCHOOL_ACID_AT{18.6f, 0.55f, 2.0f};  // the chemistry room's vat
+
+struct SchoolCrime {
+    game::RagdollManager* bodies = nullptr;
+    game::ClosetDoor* closets[SCHOOL_CLOSETS] = {};
+    game::AcidDoor* acid = nullptr;
+    game::IK* hand = nullptr;
+};
+
+// The protagonist's controller with the "Stab" state: from the movement blend tree on the
+// trigger "Stab", back when the clip has played. Made once.
+std::shared_ptr<const eng::AnimatorController> KnifeAnimatorController();
+
+// Builds the pieces in the scene being built; `player` is the protagonist just built.
+SchoolCrime BuildSchoolCrime(eng::GameObject* player, uint8_t studentType, uint8_t rivalType);
+
+}  // namespace content

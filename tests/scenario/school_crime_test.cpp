@@ -1,0 +1,142 @@
+// The crime in the school as it plays headless: the knife reaches a student standing beside the
+// player (the crowd's push keeps her within it), and a losing day — the rival stabbed in front
+// of a student, who panics, runs out of the exit and escapes; the police come and the end screen
+// shows the defeat a witness brings.
+#include <gtest/gtest.h>
+
+#include "content/game_assets.h"
+#include "content/levels.h"
+#include "content/levels/school_level.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/widgets.h"
+#include "game/crowd/entity_manager.h"
+#include "game/interaction/ragdoll_manager.h"
+#include "game/player/ik.h"
+#include "game/school/end_screen.h"
+#include "game/school/police_manager.h"
+#include "game_fixture.h"
+
+namespace game {
+namespace {
+
+using eng::Vec3;
+
+class SchoolCrimeTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(content::LoadGameAssets(content::DefaultAssetDir(), error)) << error;
+        content::RegisterLevels();
+        eng::Physics::EnsureWorld();
+        ASSERT_TRUE(eng::SceneManager::LoadSceneNow(content::SCHOOL_SCENE));
+        level = content::CurrentSchoolLevel();
+        ASSERT_NE(level.crowd, nullptr);
+        ASSERT_NE(level.crime.hand, nullptr);
+        ASSERT_NE(level.crime.bodies, nullptr);
+        ASSERT_NE(level.endScreen, nullptr);
+        RunFrames(60);
+    }
+
+    // Puts the player at `at` facing `heading` degrees, standing.
+    void PlacePlayer(Vec3 at, float heading) {
+        level.player->transform().SetPosition(at);
+        HotData& p = level.crowd->GetPool()[0];
+        p.position = at;
+        p.rotY = heading;
+        p.moveDirection = Vec3(0.0f);
+    }
+    // Puts student `i` at `at` facing `heading` degrees.
+    void PlaceStudent(int32_t i, Vec3 at, float heading) {
+        HotData& h = level.crowd->GetPool()[i];
+        h.position = at;
+        h.rotY = heading;
+        h.moveDirection = Vec3(0.0f);
+        h.pushVelocity = Vec3(0.0f);
+    }
+    // A live student other than the rival.
+    int32_t SomeStudent() const {
+        for (int32_t i = 1; i <= content::SCHOOL_STUDENTS; ++i)
+            if (i != level.crowd->rivalId && IsAlive(level.crowd->GetPool()[i].state)) return i;
+        return -1;
+    }
+    // Frames until `done`, at most `seconds` of game time; false when it never came.
+    template <typename F>
+    bool RunUntil(F done, float seconds) {
+        for (int f = 0; f < static_cast<int>(seconds * 60); ++f) {
+            RunFrames(1);
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    content::SchoolLevel level;
+};
+
+TEST_F(SchoolCrimeTest, StudentPushedOffByThePlayerStaysWithinTheKnife) {
+    // The rival stands 0.4 m in front of the player: the crowd's push moves her off, but not
+    // beyond the knife's reach. Her own walking is held still so only the push acts.
+    const int32_t rival = level.crowd->rivalId;
+    PlacePlayer(Vec3(0, 0.05f, -9.5f), 0);
+    PlaceStudent(rival, Vec3(0, 0, -9.1f), 180);
+    for (int f = 0; f < 60; ++f) {
+        level.crowd->GetPool()[rival].moveDirection = Vec3(0.0f);
+        RunFrames(1);
+    }
+    const Vec3 d = level.crowd->GetPool()[rival].position - level.crowd->GetPool()[0].position;
+    const float settled = std::sqrt(d.x * d.x + d.z * d.z);
+    EXPECT_GT(settled, 0.6f);
+    EXPECT_LT(settled, 1.0f);
+
+    level.crime.hand->OnAttackToggle();
+    EXPECT_TRUE(RunUntil([&] { return !IsAlive(level.crowd->GetPool()[rival].state); }, 1.0f));
+    EXPECT_EQ(level.crime.bodies->listCount(), 1);
+    EXPECT_EQ(level.endScreen->kills(), 1);
+    EXPECT_EQ(level.endScreen->rivalKilled(), 1);
+}
+
+TEST_F(SchoolCrimeTest, RivalStabbedBeforeAWitnessLosesTheDay) {
+    const int32_t rival = level.crowd->rivalId;
+    const int32_t witness = SomeStudent();
+    ASSERT_GT(witness, 0);
+    // In the hall: the player faces west at the rival 0.8 m ahead; the witness, 4 m further
+    // west, faces them. Both are held there until the strike.
+    PlacePlayer(Vec3(2.0f, 0.05f, -9.5f), 270);
+    level.crime.hand->OnAttackToggle();
+    const bool struck = RunUntil(
+        [&] {
+            if (!IsAlive(level.crowd->GetPool()[rival].state)) return true;
+            PlaceStudent(rival, Vec3(1.2f, 0, -9.5f), 90);
+            PlaceStudent(witness, Vec3(-2.8f, 0, -9.5f), 90);
+            return false;
+        },
+        1.0f);
+    ASSERT_TRUE(struck);
+    EXPECT_EQ(level.endScreen->rivalKilled(), 1);
+    const ColdData& seen = level.crowd->GetColdPool()[witness];
+    EXPECT_EQ(seen.isWitness, 1);
+    EXPECT_GE(level.endScreen->panic(), 100);
+
+    // She panics, runs to the exit and leaves; the police are on their way.
+    ASSERT_TRUE(RunUntil(
+        [&] { return level.crowd->schoolAgent(witness).activity == SchoolActivity::Panicking; },
+        1.0f));
+    ASSERT_NE(level.police, nullptr);
+    EXPECT_LE(level.police->timeToArrive(), PoliceManager::ARRIVAL_TIME);
+    EXPECT_GT(level.police->timeToArrive(), 0);
+    ASSERT_TRUE(RunUntil(
+        [&] { return level.crowd->schoolAgent(witness).activity == SchoolActivity::Left; }, 60.0f));
+    EXPECT_GE(level.endScreen->witnesses(), 1);
+    EXPECT_FALSE(level.endScreen->IsShown());
+
+    ASSERT_TRUE(
+        RunUntil([&] { return level.endScreen->IsShown(); }, PoliceManager::ARRIVAL_TIME + 1.0f));
+    ASSERT_NE(level.endScreen->titleText, nullptr);
+    EXPECT_EQ(level.endScreen->titleText->text(), "Defeat");
+    EXPECT_EQ(level.endScreen->defeatText->text(),
+              "Witness remembered you and successfully escaped. You were arrested.");
+}
+
+}  // namespace
+}  // namespace game
