@@ -233,7 +233,8 @@ TEST(HeadlessDemoTest, OrphanAndContradictoryFlagsAreRefusedNamingThem) {
         {{"--forge-demo", "--screenshot", "a.png"}, "--forge-demo runs its own scene"},
         {{"--screenshots", "out"}, "--screenshots goes with --autoplay"},
         {{"--headless", "--retry"}, "--retry goes with --autoplay"},
-        {{"--autoplay", "--scene", "home"}, "--autoplay plays the arena, scene gloam"},
+        {{"--autoplay", "--scene", "home"},
+         "--autoplay plays the arena (gloam) or the school day (school)"},
         {{"--assets", ""}, "--assets needs a folder"},
     };
     for (const Case& c : cases) {
