@@ -187,7 +187,7 @@ bool CheckCombination(const RunOptions& o, std::string& error) {
 std::string BuildUsage() {
     std::string s =
         "usage: moonforge [--headless] [--scene NAME] [--seconds N] [--seed S] [--assets DIR]\n"
-        "                 [--lang en|ru] [--prefs PATH] [--screenshot PATH]\n"
+        "                 [--lang en|ru] [--prefs PATH] [--screenshot PATH] [--window WxH]\n"
         "                 [--autoplay [--retry] [--screenshots DIR]] [--forge-demo [--crafts N]]\n"
         "  (no flag)      open a window on the main menu when there is a display; without\n"
         "                 one, run the crowd test level headless\n";
