@@ -50,7 +50,6 @@ constexpr Color BRASS{0.86f, 0.68f, 0.30f, 1};
 constexpr Color STEEL_DARK{0.36f, 0.40f, 0.48f, 1};
 
 constexpr Color EYE_DARK{0.14f, 0.10f, 0.12f, 1};
-constexpr Color MAW{0.30f, 0.07f, 0.10f, 1};
 constexpr Color BOSS_CLOTH{0.30f, 0.10f, 0.12f, 1};
 }  // namespace palette
 

@@ -31,7 +31,7 @@ namespace {
 using eng::Color;
 using eng::Vec2;
 
-constexpr Vec2 TOP{0.5f, 1}, TOP_LEFT{0, 1}, CENTER{0.5f, 0.5f}, BOTTOM_LEFT{0, 0};
+constexpr Vec2 TOP{0.5f, 1}, CENTER{0.5f, 0.5f}, BOTTOM_LEFT{0, 0};
 constexpr Vec2 BOTTOM_RIGHT{1, 0};
 constexpr Color STAB_FACE{0.86f, 0.28f, 0.30f, 0.95f};
 constexpr Color DRAG_FACE{0.93f, 0.93f, 0.96f, 0.95f};
