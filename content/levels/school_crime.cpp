@@ -31,7 +31,6 @@ constexpr const char* BLEND_TREE = "MovementBlendTree";
 constexpr const char* STAB = "Stab";
 // The washroom's closets stand against its south wall (their bodies are the level's
 // furniture); each door hangs in front of its closet's face, hinged on the west edge.
-constexpr float CLOSET_X[SCHOOL_CLOSETS] = {-8.9f, -7.5f};
 constexpr float CLOSET_FACE_Z = -13.03f;
 constexpr float CLOSET_DOOR_W = 1.14f, CLOSET_DOOR_H = 2.1f;
 constexpr float DROP_ZONE_Z = -12.1f;  // a body put back lies here, clear of the swing
@@ -160,7 +159,7 @@ SchoolCrime BuildSchoolCrime(eng::GameObject* player, uint8_t studentType, uint8
     if (rivalType != studentType)
         out.bodies->configs.push_back({rivalType, RagdollTemplateOf(RivalLook()), 1});
     out.bodies->findClip = FindClip;
-    for (int k = 0; k < SCHOOL_CLOSETS; ++k) out.closets[k] = BuildCloset(CLOSET_X[k]);
+    for (int k = 0; k < SCHOOL_CLOSETS; ++k) out.closets[k] = BuildCloset(SCHOOL_CLOSET_X[k]);
     out.acid = BuildAcid();
     if (player) out.hand = ArmWithKnife(player);
     return out;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "content/levels/school_props.h"
 #include "engine/core/mathf.h"
 
 namespace eng {
@@ -29,9 +30,6 @@ class RagdollManager;
 }  // namespace game
 
 namespace content {
-
-constexpr int SCHOOL_CLOSETS = 2;
-constexpr eng::Vec3 SCHOOL_ACID_AT{18.6f, 0.55f, 2.0f};  // the chemistry room's vat
 
 struct SchoolCrime {
     game::RagdollManager* bodies = nullptr;

@@ -158,7 +158,7 @@ void BuildChemistry(Builder& b, eng::Transform* node) {
     b.Poi(node, "Table Lab", Vec3(13.5f, 0, 5.0f), 0);
     b.Poi(node, "Table Lab", Vec3(16.5f, 0, 5.0f), 0);
     // Where the acid container stands.
-    b.Furniture("Acid Vat", Vec3(18.6f, 0.55f, 2.0f), Vec3(1.1f, 1.1f, 1.1f), VAT_GREEN);
+    b.Furniture("Acid Vat", SCHOOL_ACID_AT, Vec3(1.1f, 1.1f, 1.1f), VAT_GREEN);
     for (float x : {11.8f, 15.0f, 18.2f}) {
         b.Decor("Window", Vec3(x, 1.7f, 9.82f), Vec3(1.8f, 1.2f, 0.06f), WINDOW_SKY);
         b.Poi(node, "Window", Vec3(x, 0, 9.1f), 0);
@@ -201,7 +201,7 @@ void BuildWashroom(Builder& b, eng::Transform* node) {
         b.Poi(node, "Sink", Vec3(x, 0, -12.8f), 180);
     }
     // Two closets by the east wall; bodies can be hidden in them.
-    for (float x : {-8.9f, -7.5f})
+    for (float x : SCHOOL_CLOSET_X)
         b.Furniture("Closet", Vec3(x, 1.1f, -13.45f), Vec3(1.2f, 2.2f, 0.8f), CLOSET_SKY);
 }
 

@@ -11,6 +11,8 @@
 // content/levels/level_geometry, navigation/waypoint_manager, interaction/{door,exit_door}.
 #pragma once
 
+#include "engine/core/mathf.h"
+
 namespace eng {
 class Transform;
 }
@@ -22,6 +24,13 @@ struct GameLayers;
 }  // namespace game
 
 namespace content {
+
+// Where the crime's furniture stands: the washroom's two closets (centre x, their backs to the
+// south wall) and the chemistry room's acid vat. The closets' doors and the acid are added on
+// top of them by the crime's builder.
+constexpr int SCHOOL_CLOSETS = 2;
+constexpr float SCHOOL_CLOSET_X[SCHOOL_CLOSETS] = {-8.9f, -7.5f};
+constexpr eng::Vec3 SCHOOL_ACID_AT{18.6f, 0.55f, 2.0f};
 
 struct SchoolBuilding {
     game::Door* doors[6] = {};  // classrooms A, B, C, chemistry, washroom, canteen
