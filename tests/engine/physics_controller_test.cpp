@@ -19,6 +19,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/player_loop.h"
 #include "engine/scene/world.h"
+#include "physics_fixture.h"
 
 namespace eng {
 namespace {
@@ -26,19 +27,7 @@ namespace {
 constexpr float SKIN = 0.02f;  // the controller's default skinWidth
 constexpr float NEAR = 0.01f;  // metres of slack for positions after a sweep
 
-class PhysicsControllerTest : public ::testing::Test {
-protected:
-    void SetUp() override { Clean(); }
-    void TearDown() override { Clean(); }
-    static void Clean() {
-        World::Reset();
-        Physics::ResetWorld();
-        Layers::ResetToDefaults();
-        PlayerLoop::Reset();
-        Log::SetSink({});
-        Log::ForgetOnceMessages();
-    }
-};
+using PhysicsControllerTest = test::PhysicsTest;
 
 GameObject* Place(const char* name, const Vec3& pos, int layer = 0) {
     GameObject* go = CreateGameObject(name);

@@ -19,29 +19,14 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/player_loop.h"
 #include "engine/scene/world.h"
+#include "physics_fixture.h"
 
 namespace eng {
 namespace {
 
-constexpr float DT = 0.02f;
+constexpr float DT = test::PHYSICS_TEST_DT;
 
-class PhysicsBodyTest : public ::testing::Test {
-protected:
-    void SetUp() override { Clean(); }
-    void TearDown() override { Clean(); }
-    static void Clean() {
-        World::Reset();
-        Physics::ResetWorld();
-        Layers::ResetToDefaults();
-        PlayerLoop::Reset();
-        Log::SetSink({});
-        Log::ForgetOnceMessages();
-    }
-    static void Run(float seconds) {
-        for (int i = 0, n = static_cast<int>(std::lround(seconds / DT)); i < n; ++i)
-            Physics::Simulate(DT);
-    }
-};
+using PhysicsBodyTest = test::PhysicsTest;
 
 GameObject* Place(const char* name, const Vec3& pos, int layer = 0) {
     GameObject* go = CreateGameObject(name);
