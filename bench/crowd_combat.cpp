@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "chase_arena.h"
 #include "engine/core/random.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
@@ -37,63 +38,9 @@ using eng::Vec3;
 using game::EntityManager;
 using game::EntityState;
 
-constexpr float RING_RADIUS = 20.0f;  // where enemies that came too close are put back
-constexpr float TOO_CLOSE = 6.0f;
-
-struct BenchSpeed : game::MoveSpeedLink {
-    float CurrentMoveSpeed() const override { return 5.0f; }
-};
-
-Vec3 RingPoint(int slot) {
-    const float a = static_cast<float>(slot) * 2.39996f;  // the golden angle spreads them
-    return Vec3(RING_RADIUS * std::sin(a), 0, RING_RADIUS * std::cos(a));
-}
-
-// Puts enemies that reached the player back on the ring, so the whole crowd keeps chasing.
-class KeepChasing : public eng::Component {
-protected:
-    void Update() override {
-        EntityManager* em = EntityManager::Instance();
-        const Vec3 player = em->GetPool()[0].position;
-        for (int i = 1; i < game::MAX_ENTITIES; ++i) {
-            game::HotData& h = em->GetPool()[i];
-            const Vec3 d = h.position - player;
-            if (d.x * d.x + d.z * d.z < TOO_CLOSE * TOO_CLOSE) h.position = player + RingPoint(i);
-        }
-    }
-};
-
-std::vector<game::EntityConfigSO> Types() {
-    std::vector<game::EntityConfigSO> types(2);
-    for (auto& t : types)
-        t.stateAnimations = {{EntityState::Idle, 0, 0.5f, 2.0f, ""},
-                             {EntityState::Walk, 0.5f, 0.5f, 1.0f, ""},
-                             {EntityState::Death, 1.0f, 0.5f, 1.5f, ""},
-                             {EntityState::Attack, 1.5f, 0.5f, 0.8f, ""}};
-    return types;
-}
-
-EntityManager* BuildArena(BenchSpeed* speed) {
-    eng::AwakeBatch batch;
-    eng::CreateGameObject("TelegramBridge")->AddComponent<game::TelegramBridge>();
-    eng::GameObject* cam = eng::CreateGameObject("Main Camera");
-    cam->tag = "MainCamera";
-    cam->transform().SetPosition(Vec3(0, 14, -24));
-    eng::GameObject* floor = eng::CreateGameObject("Floor");
-    floor->transform().SetPosition(Vec3(0, -0.5f, 0));
-    floor->AddComponent<eng::BoxCollider>(Vec3(2000, 1, 2000));
-    eng::GameObject* player = eng::CreateGameObject("Player");
-    player->transform().SetPosition(Vec3(0, 0.02f, 0));
-    auto* cc = player->AddComponent<eng::CharacterController>(0.35f, 1.8f);
-    cc->center = Vec3(0, 0.9f, 0);
-    auto* em = eng::CreateGameObject("EntityManager")->AddComponent<EntityManager>();
-    em->entityConfigs = Types();
-    em->_cc = cc;
-    em->_pt = &player->transform();
-    em->actorCustomization = speed;
-    eng::CreateGameObject("KeepChasing")->AddComponent<KeepChasing>();
-    return em;
-}
+using bench::BenchSpeed;
+using bench::BuildChaseArena;
+using bench::RingPoint;
 
 void TearDownScene() {
     eng::World::Reset();
@@ -107,7 +54,7 @@ void BM_DecisionTickFrame(benchmark::State& state) {
     // A little longer than the tick interval, so that rounding of the clocks never skips one.
     eng::HeadlessPlatform platform(1080, 1920, game::COLD_TICK_RATE * 1.05f);
     BenchSpeed speed;
-    BuildArena(&speed);
+    BuildChaseArena(&speed);
     EntityManager* em = EntityManager::Instance();
     for (int i = 1; i < game::MAX_ENTITIES; ++i)
         em->SpawnEntity(i, 1, 1, RingPoint(i) * (0.6f + 0.004f * static_cast<float>(i)),
@@ -154,7 +101,7 @@ void BM_ApplyDamageInArea(benchmark::State& state) {
         numbers =
             eng::CreateGameObject("DamageNumbers")->AddComponent<game::DamageNumbersManager>();
         em = eng::CreateGameObject("EntityManager")->AddComponent<EntityManager>();
-        em->entityConfigs = Types();
+        em->entityConfigs = bench::ChaseTypes();
     }
     em->DamageNumbersManager = numbers;
     em->GetPool()[0].rotY = 0;  // facing +z

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "chase_arena.h"
 #include "engine/core/random.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
@@ -43,69 +44,14 @@ using eng::Vec3;
 using game::EntityManager;
 using game::EntityState;
 
-// The arena's 100 on a 20 m ring, put back at 6 m; larger pools on a disc of the same density.
-const float SCALE = std::sqrt(static_cast<float>(game::MAX_ENTITIES) / 100.0f);
-const float RING_RADIUS = 20.0f * SCALE;
-const float TOO_CLOSE = 6.0f * SCALE;
-
-struct BenchSpeed : game::MoveSpeedLink {
-    float CurrentMoveSpeed() const override { return 5.0f; }
-};
-
-Vec3 RingPoint(int slot) {
-    const float a = static_cast<float>(slot) * 2.39996f;  // the golden angle spreads them
-    return Vec3(RING_RADIUS * std::sin(a), 0, RING_RADIUS * std::cos(a));
-}
-
-class KeepChasing : public eng::Component {
-protected:
-    void Update() override {
-        EntityManager* em = EntityManager::Instance();
-        const Vec3 player = em->GetPool()[0].position;
-        for (int i = 1; i < game::MAX_ENTITIES; ++i) {
-            game::HotData& h = em->GetPool()[i];
-            const Vec3 d = h.position - player;
-            if (d.x * d.x + d.z * d.z < TOO_CLOSE * TOO_CLOSE) h.position = player + RingPoint(i);
-        }
-    }
-};
-
-std::vector<game::EntityConfigSO> Types() {
-    std::vector<game::EntityConfigSO> types(2);
-    for (auto& t : types)
-        t.stateAnimations = {{EntityState::Idle, 0, 0.5f, 2.0f, ""},
-                             {EntityState::Walk, 0.5f, 0.5f, 1.0f, ""},
-                             {EntityState::Death, 1.0f, 0.5f, 1.5f, ""},
-                             {EntityState::Attack, 1.5f, 0.5f, 0.8f, ""}};
-    return types;
-}
-
-void BuildArena(BenchSpeed* speed) {
-    eng::AwakeBatch batch;
-    eng::CreateGameObject("TelegramBridge")->AddComponent<game::TelegramBridge>();
-    eng::GameObject* cam = eng::CreateGameObject("Main Camera");
-    cam->tag = "MainCamera";
-    cam->transform().SetPosition(Vec3(0, 14, -24));
-    eng::GameObject* floor = eng::CreateGameObject("Floor");
-    floor->transform().SetPosition(Vec3(0, -0.5f, 0));
-    floor->AddComponent<eng::BoxCollider>(Vec3(4000, 1, 4000));
-    eng::GameObject* player = eng::CreateGameObject("Player");
-    player->transform().SetPosition(Vec3(0, 0.02f, 0));
-    auto* cc = player->AddComponent<eng::CharacterController>(0.35f, 1.8f);
-    cc->center = Vec3(0, 0.9f, 0);
-    auto* em = eng::CreateGameObject("EntityManager")->AddComponent<EntityManager>();
-    em->entityConfigs = Types();
-    em->_cc = cc;
-    em->_pt = &player->transform();
-    em->actorCustomization = speed;
-    eng::CreateGameObject("KeepChasing")->AddComponent<KeepChasing>();
-}
+using bench::BenchSpeed;
+using bench::RingPoint;
 
 // The crowd spawned on the disc and chasing, after 60 warm-up frames.
 EntityManager* StartChase(BenchSpeed* speed, eng::HeadlessPlatform& platform) {
     eng::Random::InitState(1);
     eng::Physics::EnsureWorld();
-    BuildArena(speed);
+    bench::BuildChaseArena(speed);
     EntityManager* em = EntityManager::Instance();
     const float last = static_cast<float>(game::MAX_ENTITIES - 1);
     for (int i = 1; i < game::MAX_ENTITIES; ++i)
