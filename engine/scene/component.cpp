@@ -38,6 +38,7 @@ RoutineId Component::StartRoutine(Routine r) {
     const RoutineId id = g_nextRoutineId++;
     // Listed before it runs, so a StopAllRoutines inside its first part stops it too.
     routines_.push_back({h, id, false});
+    World::RoutinesChanged(this);
     // Run to the first wait now, as a caller expects of a routine it just started.
     const bool wasInRoutine = inRoutine_;
     inRoutine_ = true;
@@ -87,6 +88,7 @@ void Component::DestroyStoppedRoutines() {
         return true;
     });
     routines_.erase(it, routines_.end());
+    if (routines_.empty()) World::RoutinesChanged(this);
 }
 
 }  // namespace eng

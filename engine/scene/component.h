@@ -59,6 +59,7 @@ protected:
 private:
     friend class GameObject;
     friend class World;
+    friend class ComponentList;
 
     struct RoutineSlot {
         Routine::Handle handle;  // suspended coroutine frame
@@ -76,6 +77,7 @@ private:
     bool destroyPending_ = false;        // Destroy was called; takes effect at frame end
     bool inRoutine_ = false;             // a routine of ours is executing right now
     mutable uint16_t lookupKinds_ = 0;   // see lookupKinds()
+    uint64_t order_ = 0;                 // registration number: the order of the passes
     std::vector<RoutineSlot> routines_;  // started and not finished
 };
 

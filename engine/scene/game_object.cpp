@@ -54,10 +54,10 @@ void GameObject::RefreshLiveState() {
         }
         const bool want = active && c->enabled_ && !c->destroyPending_ && c->awoken_;
         if (want && !c->live_) {
-            c->live_ = true;
+            World::SetLive(c, true);
             c->OnEnable();
         } else if (!want && c->live_) {
-            c->live_ = false;
+            World::SetLive(c, false);
             c->OnDisable();
         }
         if (!active) c->StopAllRoutines();

@@ -122,60 +122,86 @@ void World::MoveToScene(GameObject* root, Scene* to) {
     }
 }
 
+void World::Register(Component* c) {
+    c->order_ = nextOrder_++;
+    components_.push_back(c);
+}
+
+void World::SetLive(Component* c, bool on) {
+    c->live_ = on;
+    if (on) {
+        live_.Insert(c);
+        if (!c->started_) starting_.Insert(c);
+    } else {
+        live_.Remove(c);
+        starting_.Remove(c);
+    }
+}
+
+void World::RoutinesChanged(Component* c) {
+    if (c->routines_.empty())
+        routined_.Remove(c);
+    else
+        routined_.Insert(c);
+}
+
+void World::ForgetComponent(Component* c) {
+    live_.Remove(c);
+    starting_.Remove(c);
+    routined_.Remove(c);
+}
+
 void World::Awaken(Component* c) {
     if (c->awoken_ || c->destroyPending_) return;
     c->awoken_ = true;
     c->Awake();
     if (!c->destroyPending_ && c->enabled_ && !c->live_ && c->gameObject()->activeInHierarchy()) {
-        c->live_ = true;
+        SetLive(c, true);
         c->OnEnable();
     }
 }
 
 void World::RunStarts() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && c->live_ && !c->started_ && !c->destroyPending_) {
-            c->started_ = true;
-            c->Start();
-        }
-    }
+    starting_.ForEach([](Component* c) {
+        if (!c->live_ || c->started_ || c->destroyPending_) return;
+        c->started_ = true;
+        starting_.Remove(c);
+        c->Start();
+    });
+    starting_.Compact();
 }
 
 void World::RunFixedUpdate() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_ && !c->destroyPending_) c->FixedUpdate();
-    }
+    live_.ForEach([](Component* c) {
+        if (c->started_ && !c->destroyPending_) c->FixedUpdate();
+    });
 }
 
 void World::RunUpdate() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_ && !c->destroyPending_) c->Update();
-    }
+    live_.ForEach([](Component* c) {
+        if (c->started_ && !c->destroyPending_) c->Update();
+    });
 }
 
 void World::RunRoutines() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && !c->destroyPending_ && !c->routines_.empty()) c->TickRoutines();
-    }
+    routined_.ForEach([](Component* c) {
+        if (!c->destroyPending_ && !c->routines_.empty()) c->TickRoutines();
+    });
 }
 
 void World::RunLateUpdate() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_ && !c->destroyPending_) c->LateUpdate();
-    }
+    live_.ForEach([](Component* c) {
+        if (c->started_ && !c->destroyPending_) c->LateUpdate();
+    });
 }
 
 void World::DestroyComponentNow(Component* c) {
     if (c->live_) {
-        c->live_ = false;
+        SetLive(c, false);
         c->OnDisable();
     }
     if (c->awoken_) c->OnDestroy();
+    ForgetComponent(c);
     std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
     std::replace(pendingAwake_.begin(), pendingAwake_.end(), c, static_cast<Component*>(nullptr));
 }
@@ -230,10 +256,18 @@ void World::ProcessDestroyQueue() {
                       components_.end());
     pendingAwake_.erase(std::remove(pendingAwake_.begin(), pendingAwake_.end(), nullptr),
                         pendingAwake_.end());
+    CompactPassLists();
+}
+
+void World::CompactPassLists() {
+    live_.Compact();
+    starting_.Compact();
+    routined_.Compact();
 }
 
 void World::EndOfFrame() {
     if (!destroyObjects_.empty() || !destroyComponents_.empty()) ProcessDestroyQueue();
+    CompactPassLists();
     if (S().hasPendingLoad) {
         S().hasPendingLoad = false;
         const std::string name = std::move(S().pendingLoad);
@@ -257,6 +291,7 @@ void World::DestroyAllIn(Scene* scene) {
         for (auto& c : o->components_) {
             std::erase(components_, c.get());
             std::erase(pendingAwake_, c.get());
+            ForgetComponent(c.get());
         }
     }
     scene->objects_.clear();
@@ -271,6 +306,9 @@ void World::Reset() {
     S().persistent.reset();
     S().hasPendingLoad = false;
     pendingAwake_.clear();
+    live_.Clear();
+    starting_.Clear();
+    routined_.Clear();
     batchDepth_ = 0;
 }
 

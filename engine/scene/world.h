@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scene/component_list.h"
 #include "engine/scene/scene.h"
 
 namespace eng {
@@ -37,7 +38,11 @@ private:
     friend class AwakeBatch;
     friend GameObject* CreateGameObject(std::string_view, Transform*);
 
-    static void Register(Component* c) { components_.push_back(c); }
+    static void Register(Component* c);
+    static void SetLive(Component* c, bool on);  // live_ and the pass lists together
+    static void RoutinesChanged(Component* c);   // its routine list became empty or not
+    static void ForgetComponent(Component* c);   // out of every list (freed at once)
+    static void CompactPassLists();              // drops the lists' holes
     static bool Batching() { return batchDepth_ > 0; }
     static void Awaken(Component* c);
     static void ProcessDestroyQueue();
@@ -48,7 +53,11 @@ private:
     static void MoveToScene(GameObject* root, Scene* to);
     static Scene* EnsureActive();
 
-    static inline std::vector<Component*> components_;        // every live component, in order
+    static inline std::vector<Component*> components_;        // every component, in order
+    static inline ComponentList live_;                        // OnEnable ran, OnDisable not
+    static inline ComponentList starting_;                    // live and Start not yet run
+    static inline ComponentList routined_;                    // with routines to resume
+    static inline uint64_t nextOrder_ = 1;                    // the next registration number
     static inline std::vector<Component*> pendingAwake_;      // waiting for a batch to end
     static inline std::vector<GameObject*> destroyObjects_;   // Destroy(obj) this frame
     static inline std::vector<Component*> destroyComponents_; // Destroy(c) this frame

@@ -78,6 +78,35 @@ TEST_F(SceneLifecycle, DisabledComponentSkipsStartAndUpdatesUntilEnabled) {
                 ElementsAre("a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"));
 }
 
+// A component switched on during a pass joins that pass only if it comes later in the order;
+// one switched off and on again keeps its place.
+TEST_F(SceneLifecycle, ComponentsEnabledDuringUpdateKeepTheirPlaceInTheOrder) {
+    GameObject* obj = CreateGameObject("obj");
+    auto* early = obj->AddComponent<Recorder>("early");
+    Recorder* late = nullptr;
+    auto toggle = [&](Recorder& self) {
+        if (Time::FrameCount() != 2) return;
+        early->SetEnabled(true);
+        late->SetEnabled(true);
+        self.SetEnabled(false);
+        self.SetEnabled(true);
+    };
+    auto* toggler = obj->AddComponent<Recorder>("toggler", Recorder::Hooks{{Ev::Update, toggle}});
+    late = obj->AddComponent<Recorder>("late");
+    RunFrames(1);
+    early->SetEnabled(false);
+    late->SetEnabled(false);
+    Trace().clear();
+    RunFrames(1);
+    EXPECT_THAT(TraceWith("Update"),
+                ElementsAre("toggler.FixedUpdate", "toggler.Update", "late.Update",
+                            "early.LateUpdate", "toggler.LateUpdate", "late.LateUpdate"));
+    Trace().clear();
+    RunFrames(1);
+    EXPECT_THAT(TraceWith(".Update"), ElementsAre("early.Update", "toggler.Update", "late.Update"));
+    EXPECT_TRUE(toggler->isActiveAndEnabled());
+}
+
 TEST_F(SceneLifecycle, DeactivatingAParentDisablesTheSubtree) {
     GameObject* parent = CreateGameObject("parent");
     GameObject* child = CreateGameObject("child", &parent->transform());
