@@ -1,10 +1,31 @@
 // trail.cpp — recording and fading the trail's points. Depends on render/trail, core/time.
 #include "engine/render/trail.h"
 
+#include <algorithm>
+
 #include "engine/core/time.h"
 #include "engine/scene/transform.h"
 
 namespace eng {
+
+namespace {
+std::vector<TrailRenderer*>& Registry() {
+    static std::vector<TrailRenderer*> all;
+    return all;
+}
+}  // namespace
+
+const std::vector<TrailRenderer*>& TrailRenderer::All() {
+    return Registry();
+}
+
+void TrailRenderer::OnEnable() {
+    Registry().push_back(this);
+}
+
+void TrailRenderer::OnDisable() {
+    std::erase(Registry(), this);
+}
 
 void TrailRenderer::Clear() {
     first_ = 0;

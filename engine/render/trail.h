@@ -5,9 +5,12 @@
 // lives `time` seconds of scaled time and fades over them; older points are dropped whether or
 // not the trail emits, so a stopped trail fades out by itself. Clear() forgets every point at
 // once. The points sit in a fixed ring (the oldest is overwritten when it is full), so recording
-// never allocates. The renderer draws the ribbon from points(), tests read them.
+// never allocates. The renderer draws the ribbon of every trail in All() from points(), tests
+// read them.
 // Depends on scene/component, core/time, core/color and core/mathf.
 #pragma once
+
+#include <vector>
 
 #include "engine/core/color.h"
 #include "engine/core/mathf.h"
@@ -30,6 +33,9 @@ public:
     Color color = WHITE;             // at a new point; alpha fades to 0 with age
     float minVertexDistance = 0.1f;  // metres between recorded points
 
+    // The enabled trails on active objects, in the order they were enabled.
+    static const std::vector<TrailRenderer*>& All();
+
     // Forgets every recorded point.
     void Clear();
     int pointCount() const { return count_; }
@@ -41,6 +47,8 @@ public:
     float PointAlpha(int k) const;
 
 protected:
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
 private:

@@ -11,7 +11,6 @@
 #include "engine/render/gl/gl_internal.h"
 #include "engine/render/trail.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/world.h"
 #include "engine/ui/ui_draw.h"
 
 namespace eng::gl {
@@ -148,9 +147,8 @@ void DrawTrails() {
     Backend& b = B();
     const Program& p = b.programs.trail;
     bool started = false;
-    for (Component* c : World::Components()) {
-        auto* t = dynamic_cast<TrailRenderer*>(c);
-        if (!t || !t->isActiveAndEnabled() || t->pointCount() < 2) continue;
+    for (TrailRenderer* t : TrailRenderer::All()) {
+        if (t->pointCount() < 2) continue;
         if (!started) {
             BlendOn();
             glEnable(GL_DEPTH_TEST);
