@@ -97,7 +97,7 @@ TEST_F(FontAtlasTest, EveryBlockItIsBuiltForIsThere) {
 // new text with a symbol the atlas lacks fails here rather than as boxes on a phone.
 TEST_F(FontAtlasTest, CoversEveryCharacterOfTheGamesTexts) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path();
+    const fs::path root = MOONFORGE_SOURCE_DIR;
     std::vector<fs::path> files = {root / "game/localization/loc.cpp"};
     for (const char* dir : {"game/hud", "game/equipment"})
         for (const auto& e : fs::directory_iterator(root / dir))
