@@ -90,7 +90,7 @@ Vec2 InteractionUI::Place(const eng::Vec3& screen, float scale, Vec2 half) {
 void InteractionUI::LateUpdate() {
     if (!_entityManager || !uiButton) return;
     const eng::Vec3 player = _entityManager->GetPool()[0].position;
-    if (glm::distance(player, _currentTargetPosition) > interactionDistance) {
+    if (!_hasTarget || glm::distance(player, _currentTargetPosition) > interactionDistance) {
         Show(false);
         return;
     }

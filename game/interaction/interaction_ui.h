@@ -1,12 +1,12 @@
 // interaction_ui.h — the floating prompt over the chosen interactable.
 //
-// Every frame: hidden while the player (slot 0) is farther than interactionDistance from the
-// prompt's target; otherwise the target is projected with the camera and the button moved
-// there (screen pixels turned into canvas units), kept wholly on screen. A target behind the
-// camera or off screen (a door she walks backwards to, a closet beside her) does not hide the
-// prompt: it is pinned to the screen edge nearest the target's direction, inside a band that
-// keeps clear of the HUD's top line and its action buttons, so it still names the action and
-// its button (and E) still works. The button is a widget anchored at the canvas's bottom left,
+// Every frame: hidden while there is no target or the player (slot 0) is farther than
+// interactionDistance from the prompt's target; otherwise the target is projected with the camera
+// and the button moved there (screen pixels turned into canvas units), kept wholly on screen. A
+// target behind the camera or off screen (a door she walks backwards to, a closet beside her) does
+// not hide the prompt: it is pinned to the screen edge nearest the target's direction, inside a
+// band that keeps clear of the HUD's top line and its action buttons, so it still names the action
+// and its button (and E) still works. The button is a widget anchored at the canvas's bottom left,
 // pivot at its centre. Depends on scene, render/camera, ui/{canvas,rect_transform},
 // platform (the screen's size), crowd/entity_manager.
 #pragma once
@@ -34,7 +34,16 @@ public:
     float pinnedClearBelow = 0;           // canvas units at the bottom a pinned prompt keeps off
     float pinnedClearAbove = 0;           // canvas units at the top a pinned prompt keeps off
 
-    void SetTarget(eng::Vec3 position) { _currentTargetPosition = position; }
+    void SetTarget(eng::Vec3 position) {
+        _currentTargetPosition = position;
+        _hasTarget = true;
+    }
+    // Nothing to use: the prompt hides wherever the player stands (the target goes back to the
+    // origin, where a prompt would otherwise offer nothing to a player standing near it).
+    void ClearTarget() {
+        _currentTargetPosition = eng::Vec3(0.0f);
+        _hasTarget = false;
+    }
     eng::Vec3 target() const { return _currentTargetPosition; }
     bool IsShown() const;
     // Shown at the edge because its target is behind the camera or off screen.
@@ -50,6 +59,7 @@ private:
 
     EntityManager* _entityManager = nullptr;
     eng::Vec3 _currentTargetPosition{0.0f};
+    bool _hasTarget = false;
     bool _pinned = false;
 };
 

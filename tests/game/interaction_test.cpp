@@ -248,6 +248,29 @@ TEST_F(InteractionTest, APromptWhoseTargetIsOutOfViewIsPinnedToTheNearestEdge) {
     EXPECT_NEAR(rt->anchoredPosition.y, p.y, 0.5f);
 }
 
+// With nothing in reach the prompt has no target: it hides even for a player standing by the
+// world origin, where the target of "nothing" lies, and comes back once something is in reach.
+TEST_F(InteractionTest, NothingInReachHidesThePromptEvenAtTheOrigin) {
+    EntityManager* em = MakeEntityManager();
+    eng::GameObject* camObj = eng::CreateGameObject("Camera");
+    camObj->transform().SetPosition(Vec3(0, 2, -5));
+    auto* cam = camObj->AddComponent<eng::Camera>();
+    auto* ui = eng::CreateGameObject("UI")->AddComponent<InteractionUI>();
+    ui->uiButton = eng::CreateGameObject("Prompt");
+    ui->uiButton->AddComponent<eng::RectTransform>();
+    ui->cam = cam;
+    At(Vec3(10, 0, 0));
+    InteractionManager* m = Selector(ui);
+    em->GetPool()[0].position = Vec3(0.5f, 0, 0);
+    RunFrames(2);
+    EXPECT_EQ(m->current(), nullptr);
+    EXPECT_FALSE(ui->IsShown());
+    em->GetPool()[0].position = Vec3(8, 0, 0);
+    RunFrames(13);
+    EXPECT_NE(m->current(), nullptr);
+    EXPECT_TRUE(ui->IsShown());
+}
+
 TEST_F(InteractionTest, WithoutACrowdThePromptSaysSoOnce) {
     eng::test::LogCapture log;
     auto* ui = eng::CreateGameObject("UI")->AddComponent<InteractionUI>();
