@@ -49,10 +49,9 @@ constexpr float GRAB_DISTANCE = 1.2f;
 constexpr float CAMERA_TURN_STEP = 3.0f;     // degrees per frame the pilot swipes the camera
 constexpr float WATCH_MARGIN_RANGE = 18.0f;  // the witnesses see 15 m ...
 constexpr float WATCH_MARGIN_COS = 0.2f;     // ... within about 60°; the pilot fears more
-constexpr float WATCH_ANY_WAY = 4.5f;
-constexpr float NOTICE_RANGE = 10.0f;
-constexpr float DETOUR_STEP = 0.8f;  // a body is noticed from nearer than this        // and nearer
-                                     // than this, whichever way one looks
+constexpr float WATCH_ANY_WAY = 4.5f;        // ... and nearer than this, whichever way one looks
+constexpr float NOTICE_RANGE = 10.0f;        // a body is noticed from nearer than this
+constexpr float DETOUR_STEP = 0.8f;          // metres of a step round furniture inside a room
 // Where the pilot stands to use things: before the first closet, at the acid vat, at the exit.
 constexpr Vec3 CLOSET_STAND{-9.2f, 0, -11.7f};
 constexpr Vec3 ACID_STAND{17.3f, 0, 2.0f};
