@@ -49,10 +49,10 @@ constexpr float GRAB_DISTANCE = 1.2f;
 constexpr float CAMERA_TURN_STEP = 3.0f;     // degrees per frame the pilot swipes the camera
 constexpr float WATCH_MARGIN_RANGE = 18.0f;  // the witnesses see 15 m ...
 constexpr float WATCH_MARGIN_COS = 0.2f;     // ... within about 60°; the pilot fears more
-constexpr float WATCH_ANY_WAY = 4.5f;
-constexpr float NOTICE_RANGE = 10.0f;
-constexpr float DETOUR_STEP = 0.8f;  // a body is noticed from nearer than this        // and nearer
-                                     // than this, whichever way one looks
+constexpr float WATCH_ANY_WAY = 4.5f;        // ... and nearer than this, whichever way one looks
+constexpr float NOTICE_RANGE = 10.0f;        // a body is noticed from nearer than this
+constexpr float DETOUR_STEP = 0.8f;          // metres of a step round furniture inside a room
+constexpr float WALK_AHEAD = 1.5f;  // metres on: a walker may step out from behind a wall first
 // Where the pilot stands to use things: before the first closet, at the acid vat, at the exit.
 constexpr Vec3 CLOSET_STAND{-9.2f, 0, -11.7f};
 constexpr Vec3 ACID_STAND{17.3f, 0, 2.0f};
@@ -191,6 +191,16 @@ bool SchoolAutopilot::Unseen(const content::SchoolLevel& level, Vec3 at) const {
                             a.purpose == game::PoiKind::Study;
         if (!facing && !turning && (dist > WATCH_ANY_WAY || seated)) continue;
         if (!eng::Physics::Raycast(h.position + Vec3(0, 1.5f, 0), dir, dist, sight)) return false;
+        // A wall between them now may not be there a step later: one walking this way past a
+        // door frame or a corner sees her before the strike has landed.
+        if (walk < 1e-3f || !(facing || turning)) continue;
+        const Vec3 ahead = h.position + h.moveDirection / walk * WALK_AHEAD;
+        const Vec3 fromAhead = at - ahead;
+        const float aheadDist = glm::length(fromAhead);
+        if (aheadDist < 1e-3f) return false;
+        if (!eng::Physics::Raycast(ahead + Vec3(0, 1.5f, 0), fromAhead / aheadDist, aheadDist,
+                                   sight))
+            return false;
     }
     return true;
 }

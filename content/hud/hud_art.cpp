@@ -432,6 +432,34 @@ void DrawKick(Painter& pt) {
     }
 }
 
+// A knife pointing up and to the left like the sword, drawn upright, turned 45° and scaled up a
+// little to fill the cell: a broad blade with a straight spine whose edge curves up to the point,
+// a bolster and a handle with two rivets. Shorter, broader and single-edged beside the sword,
+// with no cross-guard.
+void DrawKnife(Painter& pt) {
+    constexpr float SCALE = 1.12f;
+    const Vec2 c(64, 64);
+    auto up = [c](Vec2 p) { return c + (Turn(p, c, -45) - c) / SCALE; };
+    const std::array<Vec2, 8> outline{Vec2(53, 72), Vec2(53, 24), Vec2(57, 6),  Vec2(65, 13),
+                                      Vec2(72, 25), Vec2(77, 40), Vec2(79, 56), Vec2(79, 72)};
+    // Distances come back in cell pixels, so outlines keep their width.
+    auto blade = [=](Vec2 p) { return SCALE * (Polygon(up(p), outline) - 1); };
+    // The shape moved 7 units toward the spine: what it leaves of the blade is the edge's bevel.
+    auto bevel = [=](Vec2 p) {
+        return Cut(blade(p), SCALE * (Polygon(up(p) + Vec2(7, 0), outline) - 1));
+    };
+    auto bolster = [=](Vec2 p) { return SCALE * Box(up(p), Vec2(66, 77), Vec2(15, 5), 2.5f); };
+    auto handle = [=](Vec2 p) { return SCALE * Box(up(p), Vec2(66, 100), Vec2(10, 19), 7); };
+    pt.Outline([&](Vec2 p) { return Union(Union(blade(p), bolster(p)), handle(p)); });
+    pt.Paint(blade, [=](Vec2 p) { return Mix(WHITE, LIGHT, (up(p).x - 53) / 26); });
+    pt.Paint(bevel, Mix(LIGHT, INK, 0.22f));
+    pt.Paint(handle, Graded(LIGHT, {0.56f, 0.58f, 0.66f, 1}, 60, 128));
+    pt.Paint(bolster, Shade(WHITE_ICON));
+    pt.Paint([=](Vec2 p) { return SCALE * Box(up(p), Vec2(66, 82), Vec2(10, 1.2f), 0.5f); }, INK);
+    for (const float y : {93.0f, 109.0f})
+        pt.Paint([=](Vec2 p) { return SCALE * Circle(up(p), Vec2(66, y), 3.4f); }, INK);
+}
+
 float AnvilSdf(Vec2 p) {
     const std::array<Vec2, 12> v{Vec2(12, 46),  Vec2(34, 40),  Vec2(112, 40), Vec2(112, 58),
                                  Vec2(88, 62),  Vec2(78, 84),  Vec2(98, 100), Vec2(98, 112),
@@ -704,6 +732,7 @@ void (*const ICON_ART[])(Painter&) = {
     DrawQuest,
     DrawRetry,
     DrawHome,
+    DrawKnife,
 };
 constexpr int ICON_COUNT = static_cast<int>(HudIcon::Count);
 static_assert(std::size(ICON_ART) == ICON_COUNT, "one picture per HudIcon");

@@ -5,8 +5,8 @@
 //   item icons     one per base item of the assets (swords, helmets, cuirasses, gloves, boots,
 //                  rings), in their own colours with a dark outline, by item id
 //   button icons   sword, fist, kick, anvil, pause, gear, speed arrows, the hunt crosshair on
-//                  and off, the hero, heart, star, skull, quest, retry, home: light pictures
-//                  with a dark outline, readable on any button face
+//                  and off, the hero, heart, star, skull, quest, retry, home, knife: light
+//                  pictures with a dark outline, readable on any button face
 //   faces          a round button face, a rounded panel, a rank frame, a pill and a bar (the
 //                  last four sliced, so they fit any rect) and the joystick's base and knob;
 //                  light grey so the layout's colours tint them
@@ -46,6 +46,7 @@ enum class HudIcon : int {
     Quest,
     Retry,
     Home,
+    Knife,
     Count
 };
 

@@ -45,6 +45,10 @@ constexpr Color CARD_TEXT{0.92f, 0.92f, 0.96f, 1};
 constexpr Color CAPTION{0.66f, 0.68f, 0.80f, 1};
 constexpr Color CONTINUE{0.30f, 0.66f, 0.36f, 1};
 constexpr Color INK{0.12f, 0.12f, 0.18f, 1};
+// A prompt pinned to the screen's edge keeps off the top line (the period and the police
+// panel reach 270 units down) and the action buttons (the drag button's top is 455 up).
+constexpr float PINNED_CLEAR_ABOVE = 270;
+constexpr float PINNED_CLEAR_BELOW = 470;
 
 constexpr HudPlacement COMMON[] = {
     At("Period", TOP, TOP, Vec2(0, -40), Vec2(520, 120), LABEL),
@@ -264,12 +268,14 @@ SchoolHud BuildSchoolHud(eng::Transform* camera) {
     hud.promptLabel->bold = true;
     hud.prompt = Widget<game::InteractionUI>("InteractionUI", c);
     hud.prompt->uiButton = hud.promptButton;
+    hud.prompt->pinnedClearAbove = PINNED_CLEAR_ABOVE;
+    hud.prompt->pinnedClearBelow = PINNED_CLEAR_BELOW;
 
     hud.stabButton = eng::CreateGameObject("StabButton", c);
     hud.stabButton->AddComponent<eng::Image>()->sprite = &ButtonDiscSprite();
     hud.stabButton->AddComponent<eng::Button>();
     Widget<eng::Image>("Icon", &hud.stabButton->transform())->sprite =
-        &HudIconSprite(HudIcon::Sword);
+        &HudIconSprite(HudIcon::Knife);
     hud.dragButton = eng::CreateGameObject("DragButton", c);
     hud.dragButton->AddComponent<eng::Image>()->sprite = &PillSprite();
     hud.dragButton->AddComponent<eng::Button>();

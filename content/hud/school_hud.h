@@ -3,11 +3,12 @@
 // The floating joystick (the camera turns by dragging the right half, as in the arena), the
 // current period with its time left (the period names follow the language), the police
 // countdown panel, the floating interaction prompt (its button uses the chosen interactable;
-// E on a keyboard does the same), the stab button and the drag button reading "Grab" or
-// "Release" (localized) and the end-of-day panel with the verdict, three grades and
-// the continue button (fixed English texts). Laid out for portrait and landscape. Depends on
-// content/hud/{hud_layout,hud_art}, the game's player, interaction, school and localization
-// components.
+// E on a keyboard does the same; pinned to the screen's edge, clear of the top line and the
+// action buttons, while its object is behind the camera or off screen), the stab button and the
+// drag button reading "Grab" or "Release" (localized) and the end-of-day panel with the verdict,
+// three grades and the continue button (fixed English texts). Laid out for portrait and landscape.
+// Depends on content/hud/{hud_layout,hud_art}, the game's player, interaction, school and
+// localization components.
 #pragma once
 
 namespace eng {

@@ -135,6 +135,8 @@ struct QueryFilter {
     const btCollisionObject* ignore = nullptr;  // the caller's own object
     bool solidOnly = false;                     // skip triggers and non-colliding bodies
     int ownLayer = -1;                          // when >= 0, apply the layer ignore matrix too
+    int group = 0;                              // when set, skip objects whose broadphase
+                                                //   mask leaves this filter group out
 };
 
 struct SweepHit {

@@ -186,6 +186,7 @@ uint8_t CharacterController::Move(const Vec3& motion) {
     m.filter.ignore = &self->object;
     m.filter.solidOnly = true;
     m.filter.ownLayer = gameObject()->layer;
+    m.filter.group = btBroadphaseProxy::CharacterFilter;  // bodies that let controllers through
 
     const CapsuleMove plain = m;
     const btVector3 across(motion.x, 0, motion.z);

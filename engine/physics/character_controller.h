@@ -2,7 +2,8 @@
 //
 // Move(displacement) sweeps an upright capsule through the world: it slides along walls, climbs
 // ledges up to stepOffset, stands on slopes up to slopeLimit and reports whether it ended the
-// move standing on ground. It never rotates and is not pushed by bodies; other queries see it
+// move standing on ground. It never rotates and is not pushed by bodies; bodies that let
+// controllers through (Rigidbody::SetCollidesWithControllers) do not stop it. Other queries see it
 // as a collider on its object's layer, so it is a Collider (queries return it as one). Radius,
 // height and centre are in world units; the centre offset turns with the object. Depends on
 // physics/collider and physics/physics.

@@ -373,9 +373,10 @@ void PhysicsInternal::FollowTransform(ColliderBody& b) {
     if (g_world && b.inWorld) SyncStandalone(*g_world, b);
 }
 
-// Static shapes pair only with bodies; a controller's capsule only with dynamic bodies.
+// Static shapes pair only with bodies; a controller's capsule (in the character group) only with
+// dynamic bodies whose mask lets it in (see Rigidbody::SetCollidesWithControllers).
 int PhysicsInternal::GroupOf(const ColliderBody& b) {
-    return b.controller ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::StaticFilter;
+    return b.controller ? btBroadphaseProxy::CharacterFilter : btBroadphaseProxy::StaticFilter;
 }
 
 int PhysicsInternal::MaskOf(const ColliderBody& b) {

@@ -219,6 +219,8 @@ bool PhysicsInternal::Allowed(const QueryFilter& f, const btCollisionObject* obj
     if (!go || !(f.mask & Layers::MaskOf(go->layer))) return false;
     if (f.solidOnly && (obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
         return false;
+    const btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+    if (f.group && proxy && !(proxy->m_collisionFilterMask & f.group)) return false;
     return f.ownLayer < 0 || !Physics::GetIgnoreLayerCollision(f.ownLayer, go->layer);
 }
 

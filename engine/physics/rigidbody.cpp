@@ -33,6 +33,9 @@ btVector3 InertiaOf(RigidBodyState& s, float mass) {
     return inertia + mass * btVector3(d2.y() + d2.z(), d2.x() + d2.z(), d2.x() + d2.y());
 }
 
+// Bullet pairs two objects only when each one's group is in the other's mask. Character
+// controllers are in the character group (physics_world.cpp): a body whose mask leaves it out
+// never pairs with them, and their sweeps skip it (queries.cpp).
 void GroupAndMask(const Rigidbody& rb, int& group, int& mask) {
     if (rb.isKinematic()) {
         group = btBroadphaseProxy::KinematicFilter;
@@ -42,6 +45,7 @@ void GroupAndMask(const Rigidbody& rb, int& group, int& mask) {
         group = btBroadphaseProxy::DefaultFilter;
         mask = btBroadphaseProxy::AllFilter;
     }
+    if (!rb.collidesWithControllers()) mask &= ~btBroadphaseProxy::CharacterFilter;
 }
 
 void AddToWorld(PhysicsWorld& w, RigidBodyState& s) {
@@ -60,7 +64,7 @@ RigidBodyState::RigidBodyState(Rigidbody* rb)
       body(btRigidBody::btRigidBodyConstructionInfo(1, &motion, &compound, btVector3(1, 1, 1))) {}
 
 RigidBodyState::~RigidBodyState() {
-    PhysicsInternal::JointsBodyLeaving(*this);  // constraints must not outlive the body
+    PhysicsInternal::JointsBodyLeaving(*this);            // constraints must not outlive the body
     for (ColliderBody* c : children) c->rigid = nullptr;  // they leave with the compound
     PhysicsWorld* w = PhysicsInternal::World();
     if (!w || slot < 0) return;
@@ -239,6 +243,12 @@ void Rigidbody::SetDetectCollisions(bool on) {
     if (!state_) return;
     PhysicsInternal::ApplyFlags(*state_);
     PhysicsInternal::RefreshBody(*state_);
+}
+
+void Rigidbody::SetCollidesWithControllers(bool on) {
+    if (collidesWithControllers_ == on) return;
+    collidesWithControllers_ = on;
+    if (state_) PhysicsInternal::ReaddBody(*state_);  // the broadphase drops or makes its pairs
 }
 
 void Rigidbody::SetDamping(float linear, float angular) {

@@ -31,6 +31,10 @@ public:
     bool detectCollisions() const { return detectCollisions_; }
     // Off: passes through colliders, bodies and controllers alike; queries still find it.
     void SetDetectCollisions(bool on);
+    bool collidesWithControllers() const { return collidesWithControllers_; }
+    // Off: character controllers neither push it nor are stopped by it (their sweeps pass
+    // through); it still collides with colliders and other bodies, and queries still find it.
+    void SetCollidesWithControllers(bool on);
     // Each step velocities shrink by 1 / (1 + dt * damping); negative values count as 0.
     void SetDamping(float linear, float angular);
 
@@ -66,6 +70,7 @@ private:
     bool kinematic_ = false;                 // driven by its transform
     bool useGravity_ = true;                 // falls with Physics::Gravity()
     bool detectCollisions_ = true;           // off: passes through everything
+    bool collidesWithControllers_ = true;    // off: controllers pass through it
     float linearDamping_ = 0;                // per second, see SetDamping
     float angularDamping_ = 0.05f;           // per second, see SetDamping
 };

@@ -46,7 +46,11 @@ void InteractionManager::UpdateInteractionState() {
     }
     _currentData = InteractionData{};
     _currentData.interactable = best ? best->interactable : nullptr;
-    if (uiManager) uiManager->SetTarget(best ? best->position + best->offset : eng::Vec3(0.0f));
+    if (!uiManager) return;
+    if (best)
+        uiManager->SetTarget(best->position + best->offset);
+    else
+        uiManager->ClearTarget();
 }
 
 void InteractionManager::ExecuteInteraction() {

@@ -4,7 +4,8 @@
 // that moment; a sliding door keeps its cached place). Every COLD_TICK_RATE seconds of game time
 // it picks the cached one nearest to the player (slot 0) strictly within maxDistance, the first
 // of equally near ones, remembers it for ExecuteInteraction (the prompt's button) and hands the
-// prompt its place, the position plus the offset (the world origin when nothing is in reach).
+// prompt its place, the position plus the offset; with nothing in reach the prompt is told to
+// hide (its target back at the world origin).
 // Depends on scene, core/time, crowd/entity_manager, interaction/{interactable,interaction_ui}.
 #pragma once
 

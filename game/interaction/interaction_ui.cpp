@@ -1,6 +1,11 @@
+// interaction_ui.cpp — showing, hiding and placing the prompt, and pinning it to an edge.
 #include "game/interaction/interaction_ui.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.h"
+#include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
@@ -8,6 +13,44 @@
 #include "game/crowd/entity_manager.h"
 
 namespace game {
+
+namespace {
+
+using eng::Vec2;
+
+// Where the button's centre may go, canvas units. An axis too short for the button collapses
+// to its middle.
+struct Area {
+    Vec2 min, max;
+};
+
+Area Inset(Vec2 screen, Vec2 half, float margin, float below, float above) {
+    Area a{Vec2(margin + half.x, margin + below + half.y),
+           Vec2(screen.x - margin - half.x, screen.y - margin - above - half.y)};
+    for (int i = 0; i < 2; ++i)
+        if (a.min[i] > a.max[i]) a.min[i] = a.max[i] = (a.min[i] + a.max[i]) * 0.5f;
+    return a;
+}
+
+Vec2 Clamp(Vec2 p, const Area& a) {
+    return glm::clamp(p, a.min, a.max);
+}
+
+// From the area's middle along `dir` to its rim; straight down when there is no direction.
+Vec2 RimAlong(const Area& a, Vec2 dir) {
+    const Vec2 c = (a.min + a.max) * 0.5f;
+    const float len = glm::length(dir);
+    if (!std::isfinite(len) || len < 1e-6f) return Vec2(c.x, a.min.y);
+    dir /= len;
+    float t = 1e30f;
+    for (int i = 0; i < 2; ++i) {
+        if (std::abs(dir[i]) < 1e-6f) continue;
+        t = std::min(t, ((dir[i] > 0 ? a.max[i] : a.min[i]) - c[i]) / dir[i]);
+    }
+    return c + dir * t;
+}
+
+}  // namespace
 
 void InteractionUI::Start() {
     Show(false);
@@ -23,26 +66,42 @@ void InteractionUI::Show(bool on) {
     if (uiButton && uiButton->activeSelf() != on) uiButton->SetActive(on);
 }
 
+// The button's centre for a target the camera projects to `screen` (pixels and depth).
+Vec2 InteractionUI::Place(const eng::Vec3& screen, float scale, Vec2 half) {
+    const Vec2 size =
+        Vec2(static_cast<float>(eng::Screen::width()), static_cast<float>(eng::Screen::height())) /
+        scale;
+    const Vec2 point = Vec2(screen.x, screen.y) / scale;
+    const bool inFront = screen.z > 0;
+    const bool onScreen =
+        inFront && point.x >= 0 && point.x <= size.x && point.y >= 0 && point.y <= size.y;
+    _pinned = !onScreen;
+    if (!(size.x > 0 && size.y > 0)) return point;  // no screen to keep it on
+    if (onScreen) return Clamp(point, Inset(size, half, edgeMargin, 0, 0));
+    const Area band = Inset(size, half, edgeMargin, pinnedClearBelow, pinnedClearAbove);
+    if (inFront && std::isfinite(point.x) && std::isfinite(point.y)) return Clamp(point, band);
+    // Behind the camera the projection comes out mirrored through the screen's middle: turned
+    // back, it points the way the target lies.
+    return RimAlong(band, size * 0.5f - point);
+}
+
 // Late in the frame, after the camera has followed the player: the prompt sits on the object
 // in the frame that is drawn.
 void InteractionUI::LateUpdate() {
     if (!_entityManager || !uiButton) return;
     const eng::Vec3 player = _entityManager->GetPool()[0].position;
-    if (glm::distance(player, _currentTargetPosition) > interactionDistance) {
+    if (!_hasTarget || glm::distance(player, _currentTargetPosition) > interactionDistance) {
         Show(false);
         return;
     }
     const eng::Camera* camera = cam ? cam : eng::Camera::main();
     if (!camera) return;
     const eng::Vec3 screen = camera->WorldToScreenPoint(_currentTargetPosition);
-    if (!(screen.z > 0)) {
-        Show(false);
-        return;
-    }
-    if (auto* rt = uiButton->GetComponent<eng::RectTransform>()) {
-        const float scale = canvas ? canvas->scaleFactor() : 1.0f;
-        rt->anchoredPosition = eng::Vec2(screen.x, screen.y) / (scale > 0 ? scale : 1.0f);
-    }
+    const float factor = canvas ? canvas->scaleFactor() : 1.0f;
+    const float scale = factor > 0 ? factor : 1.0f;
+    auto* rt = uiButton->GetComponent<eng::RectTransform>();
+    const Vec2 placed = Place(screen, scale, rt ? rt->sizeDelta * 0.5f : Vec2(0.0f));
+    if (rt) rt->anchoredPosition = placed;
     Show(true);
 }
 

@@ -1,10 +1,14 @@
 // interaction_ui.h — the floating prompt over the chosen interactable.
 //
-// Every frame: hidden while the player (slot 0) is farther than interactionDistance from the
-// prompt's target; otherwise the target is projected with the camera and the button moved
-// there (screen pixels turned into canvas units), shown while the point lies in front of the
-// camera and hidden behind it. The button is a widget anchored at the canvas's bottom left.
-// Depends on scene, render/camera, ui/{canvas,rect_transform}, crowd/entity_manager.
+// Every frame: hidden while there is no target or the player (slot 0) is farther than
+// interactionDistance from the prompt's target; otherwise the target is projected with the camera
+// and the button moved there (screen pixels turned into canvas units), kept wholly on screen. A
+// target behind the camera or off screen (a door she walks backwards to, a closet beside her) does
+// not hide the prompt: it is pinned to the screen edge nearest the target's direction, inside a
+// band that keeps clear of the HUD's top line and its action buttons, so it still names the action
+// and its button (and E) still works. The button is a widget anchored at the canvas's bottom left,
+// pivot at its centre. Depends on scene, render/camera, ui/{canvas,rect_transform},
+// platform (the screen's size), crowd/entity_manager.
 #pragma once
 
 #include "engine/core/mathf.h"
@@ -26,10 +30,24 @@ public:
     float interactionDistance = 3.0f;     // metres from the player to the target
     eng::Camera* cam = nullptr;           // none: the main camera
     eng::Canvas* canvas = nullptr;        // converts pixels to canvas units; none: 1 to 1
+    float edgeMargin = 16;                // canvas units kept between the button and the edges
+    float pinnedClearBelow = 0;           // canvas units at the bottom a pinned prompt keeps off
+    float pinnedClearAbove = 0;           // canvas units at the top a pinned prompt keeps off
 
-    void SetTarget(eng::Vec3 position) { _currentTargetPosition = position; }
+    void SetTarget(eng::Vec3 position) {
+        _currentTargetPosition = position;
+        _hasTarget = true;
+    }
+    // Nothing to use: the prompt hides wherever the player stands (the target goes back to the
+    // origin, where a prompt would otherwise offer nothing to a player standing near it).
+    void ClearTarget() {
+        _currentTargetPosition = eng::Vec3(0.0f);
+        _hasTarget = false;
+    }
     eng::Vec3 target() const { return _currentTargetPosition; }
     bool IsShown() const;
+    // Shown at the edge because its target is behind the camera or off screen.
+    bool IsPinned() const { return IsShown() && _pinned; }
 
 protected:
     void Start() override;
@@ -37,9 +55,12 @@ protected:
 
 private:
     void Show(bool on);
+    eng::Vec2 Place(const eng::Vec3& screen, float scale, eng::Vec2 half);
 
     EntityManager* _entityManager = nullptr;
     eng::Vec3 _currentTargetPosition{0.0f};
+    bool _hasTarget = false;
+    bool _pinned = false;
 };
 
 }  // namespace game

@@ -49,6 +49,9 @@ void RagdollInstance::Awake() {
     gameObject()->GetComponentsInChildren(_rbs, true);
     gameObject()->GetComponentsInChildren(_cols, true);
     gameObject()->GetComponentsInChildren(_joints, true);
+    // A body lies, falls and is dragged right at the player's feet: its parts keep to the floor,
+    // walls and furniture but never push her capsule or stop her walking.
+    for (eng::Rigidbody* rb : _rbs) rb->SetCollidesWithControllers(false);
     if (!rootBone) {
         for (eng::Rigidbody* rb : _rbs) {
             if (NameHas(rb->gameObject(), "Pelvis") || NameHas(rb->gameObject(), "Hips")) {

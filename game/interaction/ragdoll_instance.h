@@ -8,7 +8,9 @@
 // Baking freezes the current pose into a static mesh (drawn by the ragdoll manager with the
 // crowd's shading) and switches all physics on the body off: joints, colliders and bodies leave
 // the world, so a corpse at rest costs one draw and nothing in the physics step. Waking puts the
-// physics back for dragging. Depends on scene/component, render/mesh and core/mathf.
+// physics back for dragging. Its bodies let character controllers through: lying, falling or
+// dragged, a body never pushes or stops the player. Depends on scene/component, render/mesh and
+// core/mathf.
 #pragma once
 
 #include <cstdint>

@@ -302,6 +302,41 @@ TEST_F(PhysicsControllerTest, BodiesBumpIntoItWithoutPushingIt) {
     EXPECT_NEAR(Feet(cc).x, -(2.5f - 0.5f - SKIN), NEAR);
 }
 
+// A body that lets controllers through: it slides through the capsule without pushing it, the
+// capsule walks through it, and it still lands on the floor, stops at a wall and is found by
+// queries. Switched back on, it blocks the capsule again.
+TEST_F(PhysicsControllerTest, BodyThatLetsControllersThroughNeitherPushesNorStopsThem) {
+    Floor();
+    AddBox("wall", Vec3(-6, 1, 0), Vec3(1, 2, 10));
+    CharacterController* cc = Hero(Vec3(0));
+    GameObject* crate = Place("crate", Vec3(3, 1.5f, 0));
+    crate->AddComponent<BoxCollider>();
+    auto* rb = crate->AddComponent<Rigidbody>();
+    rb->SetCollidesWithControllers(false);
+    rb->SetVelocity(Vec3(-5, 0, 0));
+    for (int i = 0; i < 100; ++i) Physics::Simulate(0.02f);
+    EXPECT_EQ(Feet(cc), Vec3(0));
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f) << "rests on the floor";
+    EXPECT_LT(crate->transform().position().x, -1.0f) << "passed through the capsule";
+    EXPECT_GT(crate->transform().position().x, -5.05f) << "stopped at the wall";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(crate->transform().position().x, 3, 0), Vec3(0, -1, 0), 5,
+                                 ALL_LAYERS, &hit));
+    EXPECT_EQ(hit.collider, crate->GetComponent<BoxCollider>());
+
+    // The capsule walks through the resting crate, up to the wall.
+    const uint8_t flags = Walk(cc, Vec3(-0.1f, -0.1f, 0), 60);
+    EXPECT_NEAR(Feet(cc).x, -(5.5f - 0.5f - SKIN), NEAR);
+    EXPECT_LT(Feet(cc).y, SKIN + NEAR) << "walked through, not onto it";
+    EXPECT_TRUE(flags & CollidedSides);
+
+    // Back on: the crate blocks the capsule walking back over it.
+    rb->SetCollidesWithControllers(true);
+    EXPECT_TRUE(rb->collidesWithControllers());
+    Walk(cc, Vec3(0.1f, -0.1f, 0), 60);
+    EXPECT_LT(Feet(cc).x, crate->transform().position().x - 0.5f);
+}
+
 TEST_F(PhysicsControllerTest, ReportsTheVelocityOfItsLastMove) {
     Floor();
     CharacterController* cc = Hero(Vec3(0, SKIN, 0));

@@ -1,8 +1,11 @@
 // The HUD's painted pictures: every base item of the assets has its own icon in the atlas and
 // the forge's slots show it; every picture has ink and a transparent surround; the auto-hunt
-// button's on and off pictures differ; the sliced faces leave a middle to stretch.
+// button's on and off pictures differ, and no two button pictures are alike; the sliced faces
+// leave a middle to stretch.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -101,6 +104,37 @@ TEST_F(HudArtTest, EveryButtonPictureHasInkAndTheHuntPicturesDiffer) {
             differ += AlphaAt(on, x, y) > 128 && rgb(on) != rgb(off) ? 1 : 0;
         }
     EXPECT_GT(differ, on.width * on.height / 10);
+}
+
+// No two button pictures are alike: a picture painted into the wrong cell, or a button left
+// with another's picture (the school's knife once showed the arena's sword), shows here as a pair
+// whose drawn pixels mostly coincide in place and colour.
+TEST_F(HudArtTest, EveryButtonPictureIsItsOwn) {
+    constexpr int COUNT = static_cast<int>(content::HudIcon::Count);
+    // The pixel at (x, y) of `icon`, from the top left; alpha 0 when it is not drawn.
+    auto pixel = [](int icon, int x, int y) {
+        const eng::Sprite& s = content::HudIconSprite(static_cast<content::HudIcon>(icon));
+        const eng::UITexture& t = *s.texture;
+        const int px = static_cast<int>(s.uvMin.x * t.width) + x;
+        const int row = static_cast<int>(s.uvMax.y * t.height) - 1 - y;
+        const uint8_t* p = &t.pixels[(static_cast<size_t>(row) * t.width + px) * 4];
+        return std::array<int, 4>{p[0], p[1], p[2], p[3] > 128 ? 255 : 0};
+    };
+    const int size = content::HudIconSprite(content::HudIcon::Sword).width;
+    for (int a = 0; a < COUNT; ++a)
+        for (int b = a + 1; b < COUNT; ++b) {
+            int drawn = 0, differ = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    const auto pa = pixel(a, x, y), pb = pixel(b, x, y);
+                    if (!pa[3] && !pb[3]) continue;
+                    ++drawn;
+                    const int shade =
+                        std::abs(pa[0] - pb[0]) + std::abs(pa[1] - pb[1]) + std::abs(pa[2] - pb[2]);
+                    differ += pa[3] != pb[3] || shade > 90 ? 1 : 0;
+                }
+            EXPECT_GT(differ, drawn / 4) << "icons " << a << " and " << b << " look alike";
+        }
 }
 
 TEST_F(HudArtTest, SlicedFacesLeaveAMiddleToStretch) {

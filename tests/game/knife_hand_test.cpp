@@ -10,6 +10,8 @@
 #include "content/characters/knife_prop.h"
 #include "crime_fixture.h"
 #include "engine/animation/animator.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/interaction/acid_door.h"
 #include "game/interaction/closet_door.h"
@@ -143,6 +145,52 @@ TEST_F(KnifeHandTest, DragPullsTheBodyAlongAndReleaseLetsItBakeAgain) {
     EXPECT_TRUE(RunUntilBaked(r, 10.0f));
     hand->OnDragToggle();  // grabs it again: a new search
     EXPECT_EQ(hand->grabbedRagdoll, r);
+}
+
+// Walking with a body in hand, its trailing limbs come under her feet and, when she turns, the
+// whole body swings through where she stands: she walks exactly as she means to, while the body
+// keeps to the floor and to the wall she drags it against.
+TEST_F(KnifeHandTest, DraggedBodyNeverPushesOrStopsTheWalkingPlayer) {
+    eng::GameObject* wall = eng::CreateGameObject("wall");
+    wall->transform().SetPosition(Vec3(-1.2f, 1, 2));
+    wall->AddComponent<eng::BoxCollider>(Vec3(0.4f, 2, 8));
+    auto* cc = player->AddComponent<eng::CharacterController>(0.35f, 1.8f);
+    Student(3, Vec3(0, 0, 1.0f), 0);
+    em->KillEntity(3, Vec3(0.0f));
+    RagdollInstance* r = bodies->listEntry(0).instance;
+    ASSERT_TRUE(RunUntilBaked(r, 10.0f));
+    hand->OnDragToggle();
+    ASSERT_NE(hand->grabbedBody, nullptr);
+
+    Vec3 expected = player->transform().position();
+    float lowest = 1e9f, leftmost = 1e9f;
+    // Forward 3 m, a half turn on the spot, then 3 m back through where the body trails.
+    auto walk = [&](Vec3 step, int frames) {
+        for (int f = 0; f < frames; ++f) {
+            cc->Move(step + Vec3(0, -0.02f, 0));
+            expected += step;
+            RunFrames(1);
+            for (const eng::Rigidbody* rb : r->bodies()) {
+                lowest = std::min(lowest, rb->transform().position().y);
+                leftmost = std::min(leftmost, rb->transform().position().x);
+            }
+        }
+    };
+    walk(Vec3(0, 0, 0.025f), 120);
+    for (int f = 1; f <= 30; ++f) {
+        player->transform().SetRotation(eng::Quat(eng::Vec3(0, eng::PI * f / 30, 0)));
+        walk(Vec3(-0.005f, 0, 0), 1);  // edging towards the wall while turning
+    }
+    walk(Vec3(0, 0, -0.025f), 120);
+    const Vec3 at = player->transform().position();
+    EXPECT_NEAR(at.x, expected.x, 0.01f);
+    EXPECT_NEAR(at.z, expected.z, 0.01f);
+    EXPECT_TRUE(cc->isGrounded());
+    EXPECT_GT(lowest, -0.05f) << "a part sank through the floor";
+    EXPECT_GT(leftmost, -1.0f) << "a part went into the wall";
+    EXPECT_LT(
+        glm::distance(hand->grabbedBody->transform().position(), hand->heldTransform->position()),
+        0.5f);
 }
 
 TEST_F(KnifeHandTest, BodyWithNothingToHoldByLeavesTheHandFreeAndBakesAgain) {

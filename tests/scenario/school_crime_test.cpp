@@ -1,16 +1,23 @@
 // The crime in the school as it plays headless: the knife reaches a student standing beside the
 // player (the crowd's push keeps her within it), and a losing day — the rival stabbed in front
 // of a student, who panics, runs out of the exit and escapes; the police come and the end screen
-// shows the defeat a witness brings.
+// shows the defeat a witness brings; the HUD's knife, and the exit's prompt while she backs
+// towards it.
 #include <gtest/gtest.h>
 
 #include "content/game_assets.h"
+#include "content/hud/hud_art.h"
 #include "content/levels.h"
 #include "content/levels/school_level.h"
 #include "engine/physics/physics.h"
+#include "engine/platform/platform.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "game/crowd/entity_manager.h"
+#include "game/interaction/exit_door.h"
+#include "game/interaction/interaction_manager.h"
+#include "game/interaction/interaction_ui.h"
 #include "game/interaction/ragdoll_manager.h"
 #include "game/player/ik.h"
 #include "game/school/end_screen.h"
@@ -136,6 +143,51 @@ TEST_F(SchoolCrimeTest, RivalStabbedBeforeAWitnessLosesTheDay) {
     EXPECT_EQ(level.endScreen->titleText->text(), "Defeat");
     EXPECT_EQ(level.endScreen->defeatText->text(),
               "Witness remembered you and successfully escaped. You were arrested.");
+}
+
+TEST_F(SchoolCrimeTest, TheStabButtonShowsTheKnife) {
+    ASSERT_NE(level.hud.stabButton, nullptr);
+    const eng::Transform* icon = level.hud.stabButton->transform().Find("Icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->gameObject()->GetComponent<eng::Image>()->sprite,
+              &content::HudIconSprite(content::HudIcon::Knife));
+}
+
+// Backing towards the exit, facing into the school, the exit's prompt target lies behind the
+// camera: the prompt is pinned to the screen's edge instead of vanishing, names the action, lies
+// wholly on screen clear of the stab and drag buttons, in portrait and in landscape, and its
+// button ends the day.
+TEST_F(SchoolCrimeTest, TheExitsPromptStaysOnScreenWhileSheBacksTowardsIt) {
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{1080, 1920}, Size{1280, 720}, Size{720, 1280}}) {
+        SCOPED_TRACE(testing::Message() << size.w << "x" << size.h);
+        eng::Screen::SetSize(size.w, size.h);
+        PlacePlayer(Vec3(0, 0.05f, -12.2f), 0);  // the exit 1.6 m behind her back
+        RunFrames(60);
+        ASSERT_EQ(level.interaction->current(), static_cast<IInteractable*>(level.exitDoor));
+        const InteractionUI* prompt = level.hud.prompt;
+        ASSERT_TRUE(prompt->IsShown());
+        EXPECT_TRUE(prompt->IsPinned());
+        EXPECT_EQ(level.hud.promptLabel->text(), "END DAY");
+        eng::Rect r, stab, drag;
+        ASSERT_TRUE(eng::GetScreenRect(*level.hud.promptButton, r));
+        ASSERT_TRUE(eng::GetScreenRect(*level.hud.stabButton, stab));
+        ASSERT_TRUE(eng::GetScreenRect(*level.hud.dragButton, drag));
+        EXPECT_GE(r.min.x, 0);
+        EXPECT_GE(r.min.y, 0);
+        EXPECT_LE(r.max.x, size.w);
+        EXPECT_LE(r.max.y, size.h);
+        for (const eng::Rect& button : {stab, drag}) {
+            const bool apart = r.max.x <= button.min.x || button.max.x <= r.min.x ||
+                               r.max.y <= button.min.y || button.max.y <= r.min.y;
+            EXPECT_TRUE(apart) << "covers an action button";
+        }
+    }
+    level.hud.promptButton->GetComponent<eng::Button>()->Click();
+    RunFrames(2);
+    EXPECT_TRUE(level.endScreen->IsShown());
 }
 
 }  // namespace
