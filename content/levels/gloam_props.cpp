@@ -52,7 +52,7 @@ struct SolidPiece {
 // The dressing is merged per material and per cell of a grid over the arena, apart for what
 // stands and what lies flat on the floor, so the renderer can leave out the cells outside the
 // view and draw the rest nearest first, the flat ones after what stands.
-constexpr int GRID = 2;  // cells along x and along z
+constexpr int GRID = 3;  // cells along x and along z
 constexpr int CELLS = GRID * GRID;
 
 int CellOf(Vec3 p) {
@@ -317,7 +317,7 @@ const Pieces& ArenaPieces(Vec3 bossSpawn) {
 // The floor collides as one box and is drawn in tiles: the renderer leaves out those outside
 // the view, and draws the floor after what stands or lies on it.
 void FloorTiles(eng::Transform* parent, Vec3 center, Vec3 size) {
-    constexpr int TILES = 2;  // along x and along z
+    constexpr int TILES = 3;  // along x and along z
     const Vec3 tile(size.x / TILES, size.y, size.z / TILES);
     for (int x = 0; x < TILES; ++x) {
         for (int z = 0; z < TILES; ++z) {
