@@ -8,8 +8,9 @@
 // ticks, physics, animation, the camera, the HUD and the GL backend drawing the 3D scene and
 // the UI — and waits for the GPU (glFinish), so the time is the frame's. The autopilot keeps
 // fighting while it is measured. BM_GloamFrameUndrawn runs the same frames without the Render
-// system: the game's share of the frame. Counters: live enemies, GL draw calls, UI quads and
-// the heap allocations per frame (counted at malloc, so the GL driver's are in them too). Needs a
+// system: the game's share of the frame. Counters: live enemies, GL draw calls, UI quads, the
+// heap allocations per frame (counted at malloc; the GL driver's apart) and those of the
+// autopilot's taps between frames (crafting at the forge allocates the new item). Needs a
 // GL ES 3 context (EGL: under Xvfb or Mesa's surfaceless platform); without one it says so and
 // exits 0.
 #include <benchmark/benchmark.h>
@@ -103,17 +104,30 @@ bool IsDriverCaller(const void* caller) {
     return false;
 }
 
-// Allocations per frame over a few more frames, with or without the driver's.
-double AllocationsPerFrame(bool withoutDriver) {
+// Heap allocations over a few more frames: those of the frames themselves (the player loop
+// and the GPU's wait) and, apart, those of the autopilot's taps before each frame. A tap on the
+// forge crafts an item and fills the compare popup, which allocates as a player's tap does; it
+// is input handled between frames, not the frame loop, so it is kept out of the frames' count.
+struct Allocations {
+    double perFrame = 0;  // in the frames
+    double perTap = 0;    // in the taps, per frame
+};
+
+Allocations CountAllocations(bool withoutDriver) {
     alloc_counter::SetCallerFilter(withoutDriver ? IsDriverCaller : nullptr);
-    alloc_counter::Start();
+    uint64_t inFrames = 0, inTaps = 0;
     for (int f = 0; f < ALLOCATION_FRAMES; ++f) {
-        Frame();
+        alloc_counter::Start();
+        g_pilot.Decide(content::CurrentArenaHud());
+        inTaps += alloc_counter::Stop();
+        alloc_counter::Start();
+        eng::PlayerLoop::RunFrame(*g_platform);
         glFinish();
+        inFrames += alloc_counter::Stop();
     }
-    const uint64_t n = alloc_counter::Stop();
     alloc_counter::SetCallerFilter(nullptr);
-    return static_cast<double>(n) / ALLOCATION_FRAMES;
+    return {static_cast<double>(inFrames) / ALLOCATION_FRAMES,
+            static_cast<double>(inTaps) / ALLOCATION_FRAMES};
 }
 
 // Whole frames at `width`×`height`; `drawn` false leaves the Render system out, which splits the
@@ -136,9 +150,11 @@ void MeasureFrames(benchmark::State& state, bool drawn, int width, int height) {
         state.counters["ui_quads"] = stats.uiQuads;
         state.counters["msaa"] = stats.samples;
     }
-    const double ours = AllocationsPerFrame(true);
-    state.counters["allocs_per_frame"] = ours;
-    state.counters["driver_allocs_per_frame"] = std::max(AllocationsPerFrame(false) - ours, 0.0);
+    const Allocations ours = CountAllocations(true);
+    state.counters["allocs_per_frame"] = ours.perFrame;
+    state.counters["tap_allocs_per_frame"] = ours.perTap;
+    state.counters["driver_allocs_per_frame"] =
+        std::max(CountAllocations(false).perFrame - ours.perFrame, 0.0);
     eng::Screen::SetSize(WIDTH, HEIGHT);
 }
 

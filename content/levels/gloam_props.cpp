@@ -1,6 +1,7 @@
 // gloam_props.cpp — the arena's geometry, merged per material.
 #include "content/levels/gloam_props.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -48,28 +49,50 @@ struct SolidPiece {
     Solid layer;
 };
 
+// The dressing is merged per material and per cell of a grid over the arena, apart for what
+// stands and what lies flat on the floor, so the renderer can leave out the cells outside the
+// view and draw the rest nearest first, the flat ones after what stands.
+constexpr int GRID = 3;  // cells along x and along z
+constexpr int CELLS = GRID * GRID;
+
+int CellOf(Vec3 p) {
+    const auto along = [](float v, float lo, float hi) {
+        return std::clamp(static_cast<int>((v - lo) / (hi - lo) * GRID), 0, GRID - 1);
+    };
+    return along(p.z, SOUTH, NORTH) * GRID + along(p.x, WEST, EAST);
+}
+
 struct Pieces {
-    eng::Mesh meshes[SURFACES];
-    std::vector<SolidPiece> solids;  // one box per drawn piece that stands off the floor
-    Solid solid = Solid::NONE;       // the collider layer of the pieces added next
+    eng::Mesh meshes[SURFACES][CELLS][2];  // [surface][cell][0 standing, 1 lying on the floor]
+    std::vector<SolidPiece> solids;        // one box per drawn piece that stands off the floor
+    Solid solid = Solid::NONE;             // the collider layer of the pieces added next
 
     void Add(Surface s, const BodyPart& part, const eng::Mat4& placement = eng::Mat4(1.0f)) {
         PartOutput out;
         out.placement = placement;
-        const size_t first = meshes[s].positions.size();
-        AppendPart(meshes[s], part, out);
-        RecordSolid(meshes[s], first);
-    }
-    // The piece's collider: the box around every vertex it just added, so what is drawn is
-    // what the player and the camera bump into.
-    void RecordSolid(const eng::Mesh& mesh, size_t first) {
-        if (solid == Solid::NONE || first >= mesh.positions.size()) return;
-        Vec3 lo = mesh.positions[first], hi = lo;
-        for (size_t v = first; v < mesh.positions.size(); ++v) {
-            lo = glm::min(lo, mesh.positions[v]);
-            hi = glm::max(hi, mesh.positions[v]);
+        eng::Mesh piece;
+        AppendPart(piece, part, out);
+        if (piece.positions.empty()) return;
+        Vec3 lo = piece.positions[0], hi = lo;
+        for (const Vec3& v : piece.positions) {
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
         }
-        if (hi.y < FLOOR_DRESSING_TOP) return;
+        RecordSolid(lo, hi);
+        const bool lying = hi.y < FLOOR_DRESSING_TOP;
+        Merge(meshes[s][CellOf((lo + hi) * 0.5f)][lying ? 1 : 0], piece);
+    }
+    static void Merge(eng::Mesh& into, const eng::Mesh& piece) {
+        const auto first = static_cast<uint32_t>(into.positions.size());
+        into.positions.insert(into.positions.end(), piece.positions.begin(), piece.positions.end());
+        into.normals.insert(into.normals.end(), piece.normals.begin(), piece.normals.end());
+        into.uvs.insert(into.uvs.end(), piece.uvs.begin(), piece.uvs.end());
+        for (uint32_t i : piece.indices) into.indices.push_back(first + i);
+    }
+    // The piece's collider: the box around every vertex it adds, so what is drawn is what the
+    // player and the camera bump into.
+    void RecordSolid(Vec3 lo, Vec3 hi) {
+        if (solid == Solid::NONE || hi.y < FLOOR_DRESSING_TOP) return;
         solids.push_back({(lo + hi) * 0.5f, hi - lo, solid});
     }
     // A box standing on `base` (centre of its bottom), `size` across, turned `yaw` degrees.
@@ -281,16 +304,38 @@ const Pieces& ArenaPieces(Vec3 bossSpawn) {
         for (const Obstacle& o : FIELD_ROCKS)
             Boulders(p, Vec3(o.center.x, 0.35f, o.center.z), o.size, salt += 7);
         p.solid = Solid::NONE;
-        for (int i = 0; i < SURFACES; ++i) p.meshes[i].name = "gloam_" + std::to_string(i);
+        for (int i = 0; i < SURFACES; ++i)
+            for (int c = 0; c < CELLS; ++c)
+                for (int lying = 0; lying < 2; ++lying)
+                    p.meshes[i][c][lying].name = "gloam_" + std::to_string(i) + "_" +
+                                                 std::to_string(c) + (lying ? "_flat" : "");
         return p;
     }();
     return pieces;
 }
 
+// The floor collides as one box and is drawn in tiles: the renderer leaves out those outside
+// the view, and draws the floor after what stands or lies on it.
+void FloorTiles(eng::Transform* parent, Vec3 center, Vec3 size) {
+    constexpr int TILES = 3;  // along x and along z
+    const Vec3 tile(size.x / TILES, size.y, size.z / TILES);
+    for (int x = 0; x < TILES; ++x) {
+        for (int z = 0; z < TILES; ++z) {
+            const Vec3 at = center + Vec3((x + 0.5f) * tile.x - size.x * 0.5f, 0,
+                                          (z + 0.5f) * tile.z - size.z * 0.5f);
+            eng::GameObject* o = VisibleBox("Floor Tile", parent, at, tile, &GroundMaterial());
+            auto* r = o->GetComponent<eng::MeshRenderer>();
+            r->isStatic = true;
+            r->isGround = true;
+        }
+    }
+}
+
 }  // namespace
 
 void BuildGloamArena(const game::GameLayers& layers, Vec3 bossSpawn) {
-    SolidBox("Floor", Vec3(-19, -0.5f, -48), Vec3(60, 1, 50), 0, &GroundMaterial());
+    const Vec3 floorCenter(-19, -0.5f, -48), floorSize(60, 1, 50);
+    SolidBox("Floor", floorCenter, floorSize, 0, nullptr);
     const float h = WALL_HEIGHT;
     SolidBox("Wall North", Vec3(-19, h / 2, -27.5f), Vec3(42, h, 1), layers.wall, &WallMaterial());
     SolidBox("Wall South", Vec3(-19, h / 2, -68.5f), Vec3(42, h, 1), layers.wall, &WallMaterial());
@@ -304,14 +349,21 @@ void BuildGloamArena(const game::GameLayers& layers, Vec3 bossSpawn) {
                  solid.layer == Solid::WALL ? layers.wall : layers.enviroment, nullptr);
     eng::GameObject* dressing = eng::CreateGameObject("Arena Dressing");
     for (int s = 0; s < SURFACES; ++s) {
-        if (pieces.meshes[s].indices.empty()) continue;
-        eng::GameObject* o = eng::CreateGameObject(pieces.meshes[s].name, &dressing->transform());
-        auto* r = o->AddComponent<eng::MeshRenderer>();
-        r->mesh = &pieces.meshes[s];
-        r->material = SurfaceMaterial(static_cast<Surface>(s));
-        r->castShadows = s != MOSS;
-        r->isStatic = true;
+        for (int c = 0; c < CELLS; ++c) {
+            for (int lying = 0; lying < 2; ++lying) {
+                const eng::Mesh& mesh = pieces.meshes[s][c][lying];
+                if (mesh.indices.empty()) continue;
+                eng::GameObject* o = eng::CreateGameObject(mesh.name, &dressing->transform());
+                auto* r = o->AddComponent<eng::MeshRenderer>();
+                r->mesh = &mesh;
+                r->material = SurfaceMaterial(static_cast<Surface>(s));
+                r->castShadows = s != MOSS;
+                r->isStatic = true;
+                r->isGround = lying != 0;
+            }
+        }
     }
+    FloorTiles(&dressing->transform(), floorCenter, floorSize);
 }
 
 }  // namespace content

@@ -5,8 +5,9 @@
 // pillars and two rocks of the arena dressed as a column and a boulder cluster. Every drawn
 // piece that stands off the floor collides as the box around its own vertices: the wall trim
 // on "Wall", the rest on "Enviroment"; the floor's flat dressing is only drawn.
-// Static pieces are merged into one mesh per material, made once (no random numbers: the
-// layout is the same in every run). Depends on content/characters/body_parts,
+// Static pieces are merged into one mesh per material and cell of a grid over the arena, what
+// stands apart from what lies flat on the floor, made once (no random numbers: the layout is
+// the same in every run); the floor collides as one box and is drawn in tiles. Depends on content/characters/body_parts,
 // content/levels/level_geometry, content/placeholder_art, game/game_layers.
 #pragma once
 

@@ -7,8 +7,9 @@
 // "_Outline_Color", ...) come from property blocks, so shared materials are never changed: the
 // renderer's block applies to every slot, and a slot's own block, where set, replaces it for
 // that slot. Shadow switches as the draws have them. A static renderer (level geometry) has its
-// shadow rendered once and drawn front to back; a renderer marked `silhouette` (the player's
-// body) shows as a flat shape where something stands between it and the camera.
+// shadow rendered once and drawn front to back, those marked `isGround` (the floor and what
+// lies flat on it) after the standing ones, as they hide little; a renderer marked `silhouette`
+// (the player's body) shows as a flat shape where something stands between it and the camera.
 // Depends on scene/component, render/mesh and render/property_block.
 #pragma once
 
@@ -32,6 +33,7 @@ public:
     bool castShadows = true;
     bool receiveShadows = true;
     bool isStatic = false;    // never moves: its shadow is rendered once, not every frame
+    bool isGround = false;    // static and lying on the floor (or the floor): drawn after the rest
     bool silhouette = false;  // shows through whatever hides it from the camera
 
     // Slot `slot`'s material (slot 0 is `material`); out-of-range slots are refused (logged once).

@@ -309,7 +309,14 @@ TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
     // of the wave stands in front of the camera.
     EXPECT_TRUE(RunUntil(20, [&] { return enemiesInView() >= 10; })) << enemiesInView();
     ASSERT_GE(liveEnemies(), 20);
-    Shoot("arena-first-wave");
+    const Picture wave = Shoot("arena-first-wave");
+    // The level drawn before the crowd (as on software GPUs) or after it: the same picture, but
+    // for a few pixels where two surfaces meet at one depth.
+    const bool levelFirst = gl::Renderer::levelFirst();
+    gl::Renderer::SetLevelFirst(!levelFirst);
+    const Picture otherOrder = Draw();
+    gl::Renderer::SetLevelFirst(levelFirst);
+    EXPECT_LT(ChangedShare(wave, otherOrder, Rect{Vec2(0), Vec2(WIDTH, HEIGHT)}), 0.001f);
     int crowdDrawn = 0;
     for (int i = 0; i < DrawList::count(); ++i) {
         const DrawCommand& d = DrawList::at(i);

@@ -135,8 +135,9 @@ struct ViewSource {
 struct Backend {
     bool ready = false;
     bool presentToWindow = false;
-    bool hasFrame = false;  // an image was drawn since Init
-    int arrayLength = 128;  // per-instance uniform array length
+    bool hasFrame = false;    // an image was drawn since Init
+    bool levelFirst = false;  // the static level before the crowd, flushed (software GPUs)
+    int arrayLength = 128;    // per-instance uniform array length
     ProgramSet programs;
     MeshCache meshes;
     TextureCache textures;

@@ -4,8 +4,9 @@
 // cheapest lit variant that slot needs (hue shift or not, shadowed or not, fog per vertex for
 // pieces of at most 2 m, whose triangles are small); the outline pass
 // draws the whole mesh at once. Moving renderers draw first in the order they were enabled; the
-// static level draws after them, nearest first, so the depth test spares the pixels hidden
-// behind. Silhouette renderers draw last: first their flat shape wherever something already
+// static level draws after them, nearest first and the ground last, so the depth test spares
+// the pixels hidden behind; static pieces whose bounds lie outside the view are left out.
+// Silhouette renderers draw last: first their flat shape wherever something already
 // drawn stands in front of them, then themselves.
 // Meshes wind counter-clockwise seen from outside in world coordinates; the view flips z (the
 // world is left-handed), so on screen their front faces run clockwise.
@@ -175,21 +176,53 @@ void EndLitPass() {
     glDisable(GL_CULL_FACE);
 }
 
-// A static renderer's place in the nearest-first order. Pieces that are small against the level
-// go first, nearest first; wide pieces (the floor, long walls, meshes merged across the level)
-// go after them, tallest first, so the ground, which hides nothing, is drawn last and most of
-// it that stands behind something is never shaded.
+// True when the mesh's bounding box, placed by `model`, lies wholly outside one side of the
+// view (all eight corners beyond the same clip plane): nothing of it would reach the screen.
+bool OutsideView(const GpuMesh& g, const Mat4& model) {
+    const Mat4 toClip = B().frame.viewProj * model;
+    int outside[6] = {};
+    for (int k = 0; k < 8; ++k) {
+        const Vec3 corner((k & 1) ? g.boundsMax.x : g.boundsMin.x,
+                          (k & 2) ? g.boundsMax.y : g.boundsMin.y,
+                          (k & 4) ? g.boundsMax.z : g.boundsMin.z);
+        const Vec4 c = toClip * Vec4(corner, 1.0f);
+        outside[0] += c.x < -c.w;
+        outside[1] += c.x > c.w;
+        outside[2] += c.y < -c.w;
+        outside[3] += c.y > c.w;
+        outside[4] += c.z < -c.w;
+        outside[5] += c.z > c.w;
+    }
+    for (int n : outside)
+        if (n == 8) return true;
+    return false;
+}
+
+// A static renderer's place in the nearest-first order. Standing pieces go first: those small
+// against the level nearest first, then wide ones (long walls, meshes merged across the level)
+// tallest first. Ground pieces (the floor and what lies flat on it) go last, highest first, so
+// the dressing lies on the floor before the floor under it is drawn, and the floor, which hides
+// nothing, is shaded only where nothing stands in front of it.
 struct Sorted {
     const MeshRenderer* renderer;
-    bool wide;
-    float key;  // distance squared for small pieces, minus the height for wide ones
+    int group;  // 0 small standing, 1 wide standing, 2 ground
+    float key;  // distance squared for small pieces, minus the height or the top for the others
 };
 constexpr int MAX_SORTED = 512;     // static renderers ordered; more are drawn after, unordered
 constexpr float WIDE_SPAN = 20.0f;  // metres across (x or z) from which a piece counts as wide
 
 bool DrawnBefore(const Sorted& a, const Sorted& b) {
-    if (a.wide != b.wide) return !a.wide;
+    if (a.group != b.group) return a.group < b.group;
     return a.key < b.key;
+}
+
+Sorted PlaceInOrder(const MeshRenderer& r, const GpuMesh& g, const Mat4& model) {
+    const Vec3 a = Vec3(model * Vec4(g.boundsMin, 1.0f));
+    const Vec3 c = Vec3(model * Vec4(g.boundsMax, 1.0f));
+    if (r.isGround) return {&r, 2, -std::max(a.y, c.y)};
+    const Vec3 span = glm::abs(c - a);
+    if (std::max(span.x, span.z) >= WIDE_SPAN) return {&r, 1, -span.y};
+    return {&r, 0, LengthSq((a + c) * 0.5f - B().frame.cameraPos)};
 }
 
 void DrawStaticNearestFirst(const Program*& current) {
@@ -200,17 +233,18 @@ void DrawStaticNearestFirst(const Program*& current) {
         if (!r->isStatic || r->silhouette) continue;
         const GpuMesh* g = Drawable(*r);
         if (!g) continue;
+        const Mat4 model = r->transform().localToWorldMatrix();
+        Vec4 outline;  // an outline's hull stands past the bounds: such pieces are always drawn
+        if (!PropVector(r->propertyBlock(), uid::OUTLINE_COLOR, outline) &&
+            OutsideView(*g, model)) {
+            ++b.stats.culledDraws;
+            continue;
+        }
         if (n == MAX_SORTED) {
             DrawLit(*r, *g, current);
             continue;
         }
-        const Mat4 model = r->transform().localToWorldMatrix();
-        const Vec3 a = Vec3(model * Vec4(g->boundsMin, 1.0f));
-        const Vec3 c = Vec3(model * Vec4(g->boundsMax, 1.0f));
-        const Vec3 span = glm::abs(c - a);
-        const bool wide = std::max(span.x, span.z) >= WIDE_SPAN;
-        const float key = wide ? -span.y : LengthSq((a + c) * 0.5f - b.frame.cameraPos);
-        sorted[n++] = {r, wide, key};
+        sorted[n++] = PlaceInOrder(*r, *g, model);
     }
     std::sort(sorted, sorted + n, DrawnBefore);
     for (int k = 0; k < n; ++k) {

@@ -102,6 +102,14 @@ void ChooseDefaultQuality() {
     Log::Info("GLRenderer: {} draws in software; anti-aliasing starts off", name);
 }
 
+// A software rasteriser shades a frame's pixels on its threads only once its driver thread has
+// set up the triangles handed to it. The level (few vertices, most of the pixels) goes first
+// and is flushed, so its pixels are shaded while the crowd's many vertices are transformed.
+// On a GPU the crowd stays first: the depth test then spares the level's pixels behind it.
+bool ChooseLevelFirst() {
+    return Renderer::IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+}
+
 GLuint MakeWhiteTexture() {
     const uint8_t white[4] = {255, 255, 255, 255};
     GLuint id = 0;
@@ -195,6 +203,7 @@ bool Renderer::Init(std::string& why) {
     }
     b.arrayLength = ChooseArrayLength();
     ChooseDefaultQuality();
+    b.levelFirst = ChooseLevelFirst();
     if (!BuildPrograms(b.programs, b.arrayLength)) {
         why = "the shaders do not build on this driver (see the log)";
         DestroyPrograms(b.programs);
@@ -259,6 +268,14 @@ float Renderer::sceneScale() {
     return lastSceneScale;
 }
 
+void Renderer::SetLevelFirst(bool on) {
+    B().levelFirst = on;
+}
+
+bool Renderer::levelFirst() {
+    return B().levelFirst;
+}
+
 const RenderStats& Renderer::stats() {
     return B().stats;
 }
@@ -301,8 +318,14 @@ void Renderer::RenderFrame() {
     Clear(background);
     if (seen) {
         DrawMeshRenderers(MeshGroup::Moving);
-        DrawInstanced(InstancedShader::Crowd, false);
-        DrawMeshRenderers(MeshGroup::Static);
+        if (b.levelFirst) {
+            DrawMeshRenderers(MeshGroup::Static);
+            glFlush();
+            DrawInstanced(InstancedShader::Crowd, false);
+        } else {
+            DrawInstanced(InstancedShader::Crowd, false);
+            DrawMeshRenderers(MeshGroup::Static);
+        }
         DrawSilhouettes();
         CheckPass("the opaque pass");
         DrawInstanced(InstancedShader::Blob, false);

@@ -47,6 +47,7 @@ struct SceneLight {
 // What the last frame drew, for tests and the benchmark.
 struct RenderStats {
     int meshDraws = 0;       // MeshRenderers drawn
+    int culledDraws = 0;     // static MeshRenderers left out as they lie outside the view
     int instancedDraws = 0;  // draw-list commands drawn
     int instances = 0;       // instances of those commands
     int trailDraws = 0;      // ribbons drawn
@@ -81,6 +82,12 @@ public:
     static void SetPixelBudget(int maxPixels);
     // The last frame's 3D image width over the screen's (1 when it was not scaled).
     static float sceneScale();
+    // The static level before the crowd, handed to the GPU at once (on by default where the GPU
+    // is a software rasteriser): its threads shade the level's pixels while the crowd's
+    // vertices are worked out. Off, the crowd draws first and hides the level behind it. The
+    // picture is the same either way.
+    static void SetLevelFirst(bool on);
+    static bool levelFirst();
 
     // The last frame's image, RGBA8, rows bottom up; false when there is none.
     static bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);

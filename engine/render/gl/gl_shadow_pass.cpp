@@ -5,8 +5,9 @@
 // static casters are rendered into it when that set first appears and again only when a static
 // renderer is added, removed, moved or given another mesh. Each frame, the texel rectangles
 // under the moving casters (grouped by their root object: the player, the boss) as they stand
-// now and as they stood a frame ago are cleared and redrawn from the static casters and the
-// moving ones, so a character's shadow moves with her without drawing the whole level again.
+// now and as they stood a frame ago are cleared and redrawn from the static and moving casters
+// that reach into them, so a character's shadow moves with her without drawing the whole level
+// again.
 // The crowd casts no map shadow: its blob shadows do that work. Without static renderers the
 // map follows the camera and every caster is drawn each frame.
 // Depends on render/gl/gl_internal, render/{mesh,mesh_renderer}, scene/transform.
@@ -140,15 +141,15 @@ void DrawCaster(const MeshRenderer& r, const GpuMesh& g) {
     ++B().stats.drawCalls;
 }
 
-// Casters of one kind (static or moving); `within`, when set, skips moving casters whose
-// rectangle misses it.
+// Casters of one kind (static or moving); `within`, when set, skips casters whose rectangle
+// misses it (a level cut into pieces redraws only those under a moving caster's shadow).
 void DrawCasters(bool statics, const Rect* within) {
     Backend& b = B();
     for (const MeshRenderer* r : MeshRenderer::All()) {
         if (!IsCaster(*r) || r->isStatic != statics) continue;
         const GpuMesh* g = b.meshes.Get(r->mesh);
         if (!g) continue;
-        if (within && !statics) {
+        if (within) {
             const Rect rr = TexelRect(WorldBox(*g, r->transform().localToWorldMatrix()),
                                       b.frame.lightViewProj, b.levelShadowMap.size());
             if (!Overlap(rr, *within)) continue;
@@ -295,7 +296,7 @@ void DrawShadowCasters() {
                 const Rect& r = dirty[k];
                 glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
                 glClear(GL_DEPTH_BUFFER_BIT);
-                DrawCasters(true, nullptr);
+                DrawCasters(true, &r);
                 DrawCasters(false, &r);
             }
             EndMapPass();
