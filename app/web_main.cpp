@@ -18,7 +18,7 @@
 // to the page as game events ("hit", "levelup"), which inside Telegram become haptic feedback.
 // When the browser restores a lost WebGL context the renderer is rebuilt on it.
 // Depends on content (assets, levels), the engine's web platform, player loop, physics, audio,
-// render/gl, game/bridge, game/crowd, game/arena and game/hud (settings).
+// render/gl, game/bridge (the host and the player's events) and game/hud (settings).
 #include <emscripten.h>
 #include <fmt/format.h>
 
@@ -42,9 +42,8 @@
 #include "engine/scene/player_loop.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
-#include "game/arena/ability_manager.h"
+#include "game/bridge/player_events.h"
 #include "game/bridge/telegram_bridge.h"
-#include "game/crowd/entity_manager.h"
 #include "game/hud/settings.h"
 
 namespace {
@@ -59,12 +58,9 @@ struct WebRun {
     bool sound = false;         // a real OpenAL device is open
     uint32_t touchesBegan = 0;  // Began phases the game's input reported
     float lastTouchX = -1, lastTouchY = -1;
-    uint32_t keysPressed = 0;  // key presses the game's input reported
-    int lastKey = -1;          // eng::Key of the last one
-    const void* watchedCrowd = nullptr;   // the crowd whose player health is watched
-    float playerHealth = 0;               // its slot 0 health at the last frame
-    const void* watchedLevels = nullptr;  // the player-level component watched
-    int32_t playerLevel = 0;
+    uint32_t keysPressed = 0;             // key presses the game's input reported
+    int lastKey = -1;                     // eng::Key of the last one
+    game::PlayerEventWatch playerEvents;  // hits taken and level-ups, frame by frame
 };
 
 WebRun& Run() {
@@ -94,26 +90,11 @@ EM_JS(void, moonforge_game_event, (const char* name), {
 });
 // clang-format on
 
-// A hit taken is a drop of the player's health in the same crowd; a level-up a rise of the
-// player's level in the same level component. A new scene only starts the watch again.
-void WatchPlayer() {
-    WebRun& run = Run();
-    if (game::EntityManager* crowd = game::EntityManager::Instance()) {
-        const float health = crowd->GetDataPool()[0].health;
-        if (crowd == run.watchedCrowd && health < run.playerHealth) moonforge_game_event("hit");
-        run.watchedCrowd = crowd;
-        run.playerHealth = health;
-    } else {
-        run.watchedCrowd = nullptr;
-    }
-    if (game::AbilityManager* levels = game::AbilityManager::Instance()) {
-        if (levels == run.watchedLevels && levels->currentLevel > run.playerLevel)
-            moonforge_game_event("levelup");
-        run.watchedLevels = levels;
-        run.playerLevel = levels->currentLevel;
-    } else {
-        run.watchedLevels = nullptr;
-    }
+// Hits the player takes and level-ups go to the page, which makes them felt inside Telegram.
+void SendPlayerEvents() {
+    const game::PlayerEventWatch::Events events = Run().playerEvents.Poll();
+    if (events.hit) moonforge_game_event("hit");
+    if (events.levelUp) moonforge_game_event("levelup");
 }
 
 void Frame(eng::WebPlatform& platform) {
@@ -121,7 +102,7 @@ void Frame(eng::WebPlatform& platform) {
                                                                   : PIXEL_BUDGET);
     eng::PlayerLoop::RunFrame(platform);
     CountInput();
-    WatchPlayer();
+    SendPlayerEvents();
 }
 
 bool StartDrawing(std::string& why) {

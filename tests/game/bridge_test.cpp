@@ -1,8 +1,10 @@
-// The match bridge, the store link and the test spawner.
+// The match bridge, the store link, the test spawner and the player's events for the host.
 #include <gtest/gtest.h>
 
 #include "engine/platform/host_page.h"
+#include "game/arena/ability_manager.h"
 #include "game/bridge/link_opener.h"
+#include "game/bridge/player_events.h"
 #include "game/bridge/scene_initializer.h"
 #include "game/bridge/telegram_bridge.h"
 #include "game_fixture.h"
@@ -187,6 +189,48 @@ TEST_F(BridgeTest, TheSpawnerWithoutACrowdReportsIt) {
     RunFrames(1);
     EXPECT_EQ(log.Count(eng::LogLevel::Error, "EntityManager not found!"), 1);
     EXPECT_FALSE(log.Contains("Successfully spawned"));
+}
+
+TEST_F(BridgeTest, APlayerEventIsAHealthDropOrALevelRiseInTheSameCrowdAndAbilityManager) {
+    PlayerEventWatch watch;
+    EXPECT_FALSE(watch.Poll().hit) << "no crowd, nothing to feel";
+
+    EntityManager* crowd = MakeEntityManager();
+    AbilityManager* levels = nullptr;
+    {
+        eng::AwakeBatch batch;
+        levels = eng::CreateGameObject("Ability")->AddComponent<AbilityManager>();
+        levels->entityManager = crowd;
+    }
+    crowd->GetDataPool()[0].health = 100;
+    const PlayerEventWatch::Events first = watch.Poll();
+    EXPECT_FALSE(first.hit) << "the first sight of a crowd only starts the watch";
+    EXPECT_FALSE(first.levelUp);
+
+    crowd->GetDataPool()[0].health = 90;
+    const PlayerEventWatch::Events hit = watch.Poll();
+    EXPECT_TRUE(hit.hit);
+    EXPECT_FALSE(hit.levelUp);
+    EXPECT_FALSE(watch.Poll().hit) << "one drop is one hit";
+    crowd->GetDataPool()[0].health = 95;
+    EXPECT_FALSE(watch.Poll().hit) << "healing is no hit";
+
+    levels->currentLevel += 1;
+    const PlayerEventWatch::Events up = watch.Poll();
+    EXPECT_TRUE(up.levelUp);
+    EXPECT_FALSE(up.hit);
+    EXPECT_FALSE(watch.Poll().levelUp);
+
+    // The next scene's crowd starts with less health than the last one ended with: not a hit.
+    eng::Destroy(crowd->gameObject());
+    eng::Destroy(levels->gameObject());
+    RunFrames(1);
+    EXPECT_FALSE(watch.Poll().hit);
+    EntityManager* next = MakeEntityManager();
+    next->GetDataPool()[0].health = 10;
+    EXPECT_FALSE(watch.Poll().hit);
+    next->GetDataPool()[0].health = 5;
+    EXPECT_TRUE(watch.Poll().hit);
 }
 
 }  // namespace

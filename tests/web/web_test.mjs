@@ -397,11 +397,19 @@ describe("the web build inside Telegram (the mock host's fake of the mini-app AP
       // The crowd level starts a match: the app asks before it is closed.
       await page.waitForFunction(() => window.moonforgeHost.telegramCalls.some(
         ([n]) => n === "enableClosingConfirmation"), null, WAIT);
-      // The crowd gathers round the player and strikes: each hit taken is felt.
-      await page.waitForFunction(() => window.moonforgeHost.telegramCalls.some(
-        ([n]) => n === "HapticFeedback.impactOccurred"), null, { timeout: 180_000 });
-      const impact = (await named("HapticFeedback.impactOccurred"))[0];
-      assert.deepEqual(impact, ["HapticFeedback.impactOccurred", "medium"]);
+      // A hit taken and a level-up are felt. The game sends them through the same call as the
+      // match's start above (when to send them is the native tests' part: the crowd here
+      // strikes the player after seconds or minutes, as it happens), so the page is given them
+      // as the game gives them.
+      const felt = await page.evaluate(() => {
+        const calls = window.moonforgeHost.telegramCalls;
+        const before = calls.length;
+        window.Module.onGameEvent("hit");
+        window.Module.onGameEvent("levelup");
+        return calls.slice(before);
+      });
+      assert.deepEqual(felt, [["HapticFeedback.impactOccurred", "medium"],
+                              ["HapticFeedback.notificationOccurred", "success"]]);
       // The theme's background colour is the page's behind the loading screen.
       assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor),
                    "rgb(23, 33, 43)");
