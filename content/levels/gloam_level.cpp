@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/font_atlas.h"
 #include "game/arena/ability_manager.h"
 #include "game/arena/arena_manager.h"
 #include "game/arena/tutorial_quests.h"
@@ -61,6 +62,8 @@ game::CameraController* BuildCamera(const game::GameLayers& layers) {
 
 void BuildGloam() {
     g_hud = ArenaHud{};
+    // The HUD's font first: its files are read and packed while little else is on the heap.
+    eng::FontAtlas::EnsureBuilt();
     const game::GameLayers& layers = game::DefineGameLayers();
     eng::CreateGameObject("TelegramBridge")->AddComponent<game::TelegramBridge>();
     eng::CreateGameObject("TimeManager")->AddComponent<game::TimeManager>();

@@ -304,11 +304,20 @@ const Pieces& ArenaPieces(Vec3 bossSpawn) {
         for (const Obstacle& o : FIELD_ROCKS)
             Boulders(p, Vec3(o.center.x, 0.35f, o.center.z), o.size, salt += 7);
         p.solid = Solid::NONE;
-        for (int i = 0; i < SURFACES; ++i)
-            for (int c = 0; c < CELLS; ++c)
-                for (int lying = 0; lying < 2; ++lying)
-                    p.meshes[i][c][lying].name = "gloam_" + std::to_string(i) + "_" +
-                                                 std::to_string(c) + (lying ? "_flat" : "");
+        for (int i = 0; i < SURFACES; ++i) {
+            for (int c = 0; c < CELLS; ++c) {
+                for (int lying = 0; lying < 2; ++lying) {
+                    eng::Mesh& m = p.meshes[i][c][lying];
+                    m.name = "gloam_" + std::to_string(i) + "_" + std::to_string(c) +
+                             (lying ? "_flat" : "");
+                    // Kept for the run: the room the merges grew into is given back.
+                    m.positions.shrink_to_fit();
+                    m.normals.shrink_to_fit();
+                    m.uvs.shrink_to_fit();
+                    m.indices.shrink_to_fit();
+                }
+            }
+        }
         return p;
     }();
     return pieces;

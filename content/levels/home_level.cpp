@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/font_atlas.h"
 #include "engine/ui/widgets.h"
 #include "game/bridge/link_opener.h"
 #include "game/bridge/telegram_bridge.h"
@@ -63,6 +64,8 @@ eng::GameObject* MenuButton(const char* name, eng::Transform* parent, std::funct
 
 void BuildHome() {
     g_hud = HomeHud{};
+    // The HUD's font first: its files are read and packed while little else is on the heap.
+    eng::FontAtlas::EnsureBuilt();
     eng::CreateGameObject("TelegramBridge")->AddComponent<game::TelegramBridge>();
     BuildSoundManager();  // the menu plays the music playlist too
     g_hud.backdrop = BuildMenuBackdrop();

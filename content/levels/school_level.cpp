@@ -19,6 +19,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/font_atlas.h"
 #include "game/bridge/telegram_bridge.h"
 #include "game/crowd/entity_manager.h"
 #include "game/game_layers.h"
@@ -134,6 +135,8 @@ void BuildEnvironment() {
 
 void BuildSchool() {
     g_level = SchoolLevel{};
+    // The HUD's font first: its files are read and packed while little else is on the heap.
+    eng::FontAtlas::EnsureBuilt();
     const game::GameLayers& layers = game::DefineGameLayers();
     eng::CreateGameObject("TelegramBridge")->AddComponent<game::TelegramBridge>();
     eng::CreateGameObject("TimeManager")->AddComponent<game::TimeManager>();
