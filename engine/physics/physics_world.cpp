@@ -5,13 +5,14 @@
 // exists. Pair filtering runs in the dispatcher's near callback, so a layer or collision-switch
 // change takes effect on the next step. SyncTransforms moves collision objects whose transforms
 // changed; Simulate applies queued moves, syncs, steps and writes dynamic bodies back. Nothing
-// here allocates once bodies are in place. Depends on bullet_body.h, scene/player_loop and
-// scene/transform.
+// here allocates once bodies are in place, and Bullet's own blocks come from physics_heap.
+// Depends on bullet_body.h, physics/physics_heap, scene/player_loop and scene/transform.
 
 #include <algorithm>
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet_body.h"
+#include "engine/physics/physics_heap.h"
 #include "engine/scene/player_loop.h"
 
 namespace eng {
@@ -249,6 +250,7 @@ PhysicsWorld& PhysicsInternal::Ensure() {
 
 void Physics::EnsureWorld() {
     if (g_world) return;
+    physics_heap::Install();
     g_world = new PhysicsWorld();
     PlayerLoop::SetSystem(LoopPhase::PhysicsStep, &Physics::Simulate);
 }

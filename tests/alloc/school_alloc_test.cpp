@@ -2,7 +2,9 @@
 // the waypoint graph, claim and give up points, the lesson starts (every student releases its
 // point and routes to a desk), a student panics and runs for the exit, the police countdown
 // runs and the HUD's period line, prompt and police panel follow. The counted stretch begins
-// after the first minute, when every panel has shown its longest text once.
+// after the first minute, when every panel has shown its longest text once. And the bodies:
+// one dragged behind the player while two more are kicked into the air again and again, their
+// parts meeting and leaving the floor, the furniture and one another.
 #include <gtest/gtest.h>
 
 #include "alloc_counter.h"
@@ -11,6 +13,7 @@
 #include "content/levels/school_level.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/open_url.h"
 #include "engine/platform/prefs.h"
@@ -18,6 +21,9 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
 #include "game/crowd/entity_manager.h"
+#include "game/interaction/ragdoll_instance.h"
+#include "game/interaction/ragdoll_manager.h"
+#include "game/player/ik.h"
 #include "game/school/police_manager.h"
 #include "game/school/school_schedule.h"
 
@@ -58,6 +64,52 @@ TEST(SchoolAllocationTest, ADayOfRoutingLessonsAndPanicDoesNotAllocate) {
     const game::SchoolDayCounts n = level.crowd->CountSchoolDay();
     EXPECT_GE(n.atDesks, 20);
     EXPECT_GE(n.panicking + n.left, 2);
+    eng::World::Reset();
+}
+
+TEST(SchoolAllocationTest, DraggingABodyWhileTwoMoreTumbleDoesNotAllocate) {
+    eng::Random::InitState(2);
+    eng::Prefs::UseMemory();
+    eng::SetUrlHandler(eng::RecordUrl);
+    std::string error;
+    ASSERT_TRUE(content::LoadGameAssets(content::DefaultAssetDir(), error)) << error;
+    content::RegisterLevels();
+    eng::Physics::EnsureWorld();
+    eng::HeadlessPlatform platform;
+    ASSERT_TRUE(eng::SceneManager::LoadSceneNow(content::SCHOOL_SCENE));
+    const content::SchoolLevel& level = content::CurrentSchoolLevel();
+    ASSERT_NE(level.crime.hand, nullptr);
+    ASSERT_NE(level.crime.bodies, nullptr);
+    level.police->SetEnabled(false);  // students who find the bodies would soon end the day
+    for (int f = 0; f < 5 * FPS; ++f) eng::PlayerLoop::RunFrame(platform);
+
+    // Three students fall where they walk; the player steps to the first and takes it.
+    game::EntityManager& crowd = *level.crowd;
+    const int slots[3] = {crowd.rivalId == 1 ? 4 : 1, crowd.rivalId == 2 ? 4 : 2,
+                          crowd.rivalId == 3 ? 4 : 3};
+    const eng::Vec3 first = crowd.GetPool()[slots[0]].position;
+    for (int slot : slots) crowd.KillEntity(slot, eng::Vec3(0, 1, 3));
+    ASSERT_EQ(level.crime.bodies->listCount(), 3);
+    game::RagdollInstance* tumbling[2] = {level.crime.bodies->listEntry(1).instance,
+                                          level.crime.bodies->listEntry(2).instance};
+    for (game::RagdollInstance* r : tumbling) r->isHeld = true;  // they never rest and bake
+    level.player->transform().SetPosition(first + eng::Vec3(0.5f, 0, 0));
+    eng::PlayerLoop::RunFrame(platform);
+    level.crime.hand->OnDragToggle();
+    ASSERT_NE(level.crime.hand->grabbedBody, nullptr);
+    auto frame = [&](int f) {
+        if (f % 90 == 0)
+            for (game::RagdollInstance* r : tumbling)
+                for (eng::Rigidbody* rb : r->bodies()) rb->SetVelocity(eng::Vec3(0, 3, 1));
+        eng::PlayerLoop::RunFrame(platform);
+    };
+    for (int f = 0; f < 10 * FPS; ++f) frame(f);  // every pair the bodies make has been met
+
+    alloc_counter::Start();
+    for (int f = 0; f < 20 * FPS; ++f) frame(f);
+    const uint64_t allocations = alloc_counter::Stop();
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_NE(level.crime.hand->grabbedBody, nullptr) << "the body stayed in hand";
     eng::World::Reset();
 }
 
