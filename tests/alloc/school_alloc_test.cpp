@@ -31,16 +31,24 @@ namespace {
 
 constexpr int FPS = 60;
 
-TEST(SchoolAllocationTest, ADayOfRoutingLessonsAndPanicDoesNotAllocate) {
-    eng::Random::InitState(1);
+// The school day with the game's data files, its random generator seeded with `seed`.
+testing::AssertionResult LoadSchool(uint64_t seed) {
+    eng::Random::InitState(seed);
     eng::Prefs::UseMemory();
     eng::SetUrlHandler(eng::RecordUrl);
     std::string error;
-    ASSERT_TRUE(content::LoadGameAssets(content::DefaultAssetDir(), error)) << error;
+    if (!content::LoadGameAssets(content::DefaultAssetDir(), error))
+        return testing::AssertionFailure() << error;
     content::RegisterLevels();
     eng::Physics::EnsureWorld();
+    if (!eng::SceneManager::LoadSceneNow(content::SCHOOL_SCENE))
+        return testing::AssertionFailure() << "the school did not load";
+    return testing::AssertionSuccess();
+}
+
+TEST(SchoolAllocationTest, ADayOfRoutingLessonsAndPanicDoesNotAllocate) {
     eng::HeadlessPlatform platform;
-    ASSERT_TRUE(eng::SceneManager::LoadSceneNow(content::SCHOOL_SCENE));
+    ASSERT_TRUE(LoadSchool(1));
     const content::SchoolLevel& level = content::CurrentSchoolLevel();
     ASSERT_NE(level.crowd, nullptr);
 
@@ -68,15 +76,8 @@ TEST(SchoolAllocationTest, ADayOfRoutingLessonsAndPanicDoesNotAllocate) {
 }
 
 TEST(SchoolAllocationTest, DraggingABodyWhileTwoMoreTumbleDoesNotAllocate) {
-    eng::Random::InitState(2);
-    eng::Prefs::UseMemory();
-    eng::SetUrlHandler(eng::RecordUrl);
-    std::string error;
-    ASSERT_TRUE(content::LoadGameAssets(content::DefaultAssetDir(), error)) << error;
-    content::RegisterLevels();
-    eng::Physics::EnsureWorld();
     eng::HeadlessPlatform platform;
-    ASSERT_TRUE(eng::SceneManager::LoadSceneNow(content::SCHOOL_SCENE));
+    ASSERT_TRUE(LoadSchool(2));
     const content::SchoolLevel& level = content::CurrentSchoolLevel();
     ASSERT_NE(level.crime.hand, nullptr);
     ASSERT_NE(level.crime.bodies, nullptr);
