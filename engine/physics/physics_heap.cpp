@@ -13,7 +13,7 @@ namespace {
 constexpr int CLASSES = 13;                   // 16 B, 32 B, ... 64 KB
 constexpr size_t SMALLEST = 16;               // bytes of the first class
 constexpr size_t HEADER = 16;                 // before each block: keeps it 16-byte aligned
-constexpr uint32_t LARGE = CLASSES;           // the class of a block the heap holds itself
+constexpr uint32_t LARGE = CLASSES;           // a block straight from malloc, freed back to it
 constexpr size_t NATURAL_ALIGNMENT = HEADER;  // what a class block is aligned to
 
 // Written just before the block handed out.
@@ -63,21 +63,13 @@ void* AllocateLarge(size_t size, size_t alignment) {
     return block;
 }
 
-void* BulletAllocate(size_t size, int alignment) {
-    return Allocate(size, alignment);
-}
-
-void BulletFree(void* block) {
-    Free(block);
-}
-
-// Before main: nothing can reach Bullet's allocator ahead of this.
+// Installed while the program starts, before any Bullet object can be made.
 const bool g_installed = (Install(), true);
 
 }  // namespace
 
 void Install() {
-    static const bool once = (btAlignedAllocSetCustomAligned(BulletAllocate, BulletFree), true);
+    static const bool once = (btAlignedAllocSetCustomAligned(Allocate, Free), true);
     (void)once;
     (void)g_installed;
 }
