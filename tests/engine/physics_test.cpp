@@ -21,6 +21,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "physics_fixture.h"
 
 // Present when built with AddressSanitizer; lets the steady-state test count heap allocations.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
@@ -33,18 +34,7 @@ namespace {
 
 constexpr float TOL = 1e-3f;  // metres; Bullet's casts converge well inside this
 
-class PhysicsTest : public ::testing::Test {
-protected:
-    void SetUp() override { Clean(); }
-    void TearDown() override { Clean(); }
-    static void Clean() {
-        World::Reset();
-        Physics::ResetWorld();
-        Layers::ResetToDefaults();
-        Log::SetSink({});
-        Log::ForgetOnceMessages();
-    }
-};
+using test::PhysicsTest;
 
 GameObject* Place(const char* name, const Vec3& pos, int layer = 0, Transform* parent = nullptr) {
     GameObject* go = CreateGameObject(name, parent);
