@@ -51,6 +51,10 @@ constexpr float PINNED_CLEAR_ABOVE = 270;
 constexpr float PINNED_CLEAR_BELOW = 470;
 
 constexpr HudPlacement COMMON[] = {
+    // The joystick is the arena's: a ring of 260 units at the finger and its knob; without a
+    // rect of its own the base would stretch over the whole view.
+    At("JoystickBase", BOTTOM_LEFT, CENTER, Vec2(250, 300), Vec2(260), {1, 1, 1, 0.7f}),
+    At("JoystickBase/JoystickKnob", CENTER, CENTER, Vec2(0), Vec2(116), {1, 1, 1, 0.9f}),
     At("Period", TOP, TOP, Vec2(0, -40), Vec2(520, 120), LABEL),
     At("Period/Name", TOP, TOP, Vec2(0, -8), Vec2(500, 60), {}, 44, true),
     At("Period/TimeLeft", TOP, TOP, Vec2(0, -64), Vec2(500, 50), {}, 38, true),
@@ -247,7 +251,7 @@ SchoolHud BuildSchoolHud(eng::Transform* camera) {
     stick->background = base;
     stick->stick = &knob->transform();
     stick->_ct = camera;
-    stick->moveRange = 75;
+    stick->moveRange = 75;  // the knob reaches the base's rim at a full deflection
     hud.joystick = stick;
 
     eng::GameObject* period = eng::CreateGameObject("Period", c);
