@@ -8,12 +8,14 @@
 
 #include "content/hud/hud_art.h"
 #include "content/hud/hud_layout.h"
+#include "engine/core/time.h"
 #include "engine/input/gamepad.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "game/crowd/entity_manager.h"
 #include "game/hud/settings_menu_controller.h"
 #include "game/interaction/acid_door.h"
 #include "game/interaction/closet_door.h"
@@ -21,6 +23,7 @@
 #include "game/interaction/exit_door.h"
 #include "game/interaction/interaction_manager.h"
 #include "game/interaction/interaction_ui.h"
+#include "game/interaction/ragdoll_manager.h"
 #include "game/localization/loc.h"
 #include "game/localization/localized_text.h"
 #include "game/player/dynamic_joystick.h"
@@ -43,6 +46,8 @@ constexpr Color LABEL{0.14f, 0.15f, 0.22f, 0.85f};
 constexpr Color POLICE{0.62f, 0.10f, 0.14f, 0.92f};
 constexpr Color PROMPT{0.98f, 0.84f, 0.30f, 0.97f};
 constexpr Color SHADE{0, 0, 0, 0.62f};
+constexpr Color KILL_FLASH{0.85f, 0.05f, 0.08f, 0.45f};  // at its start; it fades out
+constexpr float KILL_FLASH_SECONDS = 0.3f;
 constexpr Color CARD{1, 1, 1, 1};  // the panel picture's own dark blue
 constexpr Color TITLE_GOLD{0.95f, 0.78f, 0.35f, 1};
 constexpr Color CARD_TEXT{0.92f, 0.92f, 0.96f, 1};
@@ -84,6 +89,7 @@ constexpr HudPlacement COMMON[] = {
     At("StabButton/Icon", CENTER, CENTER, Vec2(0), Vec2(130)),
     At("DragButton", BOTTOM_RIGHT, CENTER, Vec2(-190, 400), Vec2(300, 110), DRAG_FACE),
     Fill("DragButton/Label", 6, {}, 44, true),
+    Fill("KillFlash", 0, KILL_FLASH),
     At("Objective", TOP, TOP, Vec2(0, -284), Vec2(760, 70), LABEL),
     Fill("Objective/Text", 4, {}, 36, true),
     Fill("GoalCard", 0, SHADE),
@@ -96,6 +102,15 @@ constexpr HudPlacement COMMON[] = {
     At("GoalCard/Card/Step4", TOP, TOP, Vec2(0, -750), Vec2(840, 100), {}, 40, true),
     At("GoalCard/Card/Tap", Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 70), Vec2(840, 100), {}, 48,
        true),
+    Fill("ExitConfirm", 0, SHADE),
+    At("ExitConfirm/Card", CENTER, CENTER, Vec2(0), Vec2(900, 520), CARD),
+    At("ExitConfirm/Card/Message", TOP, TOP, Vec2(0, -40), Vec2(820, 230), {}, 40, true),
+    At("ExitConfirm/Card/LeaveButton", Vec2(0.5f, 0), CENTER, Vec2(-210, 120), Vec2(360, 132),
+       POLICE),
+    Fill("ExitConfirm/Card/LeaveButton/Label", 0, {}, 44, true),
+    At("ExitConfirm/Card/StayButton", Vec2(0.5f, 0), CENTER, Vec2(210, 120), Vec2(360, 132),
+       CONTINUE),
+    Fill("ExitConfirm/Card/StayButton/Label", 0, {}, 44, true),
     At("PauseButton", TOP_RIGHT, TOP_RIGHT, Vec2(-16, -24), Vec2(132), DARK_FACE),
     Fill("PauseButton/Icon", 22, NATURAL),
     At("MenuPanel", CENTER, CENTER, Vec2(0), Vec2(700, 1046), NATURAL),
@@ -180,6 +195,33 @@ const char* PromptName(const game::IInteractable* item) {
     return "USE";
 }
 
+// Whether leaving now would throw the day away: the rival still lives or the knife still
+// exists. The exit then asks first.
+bool LeavingLosesTheDay() {
+    const game::IK* hand = game::IK::Instance();
+    if (hand && !hand->isKnifeDestroyed) return true;
+    const game::EntityManager* crowd = game::EntityManager::Instance();
+    if (!crowd || crowd->rivalId < 1 || crowd->rivalId >= game::MAX_ENTITIES) return false;
+    return game::IsAlive(crowd->GetPool()[crowd->rivalId].state);
+}
+
+// The prompt's tap: the chosen object's use, except that the exit asks to confirm while
+// leaving would lose the day.
+void UsePrompt(game::InteractionManager* interaction, eng::GameObject* confirm,
+               eng::Text* confirmText) {
+    if (!interaction) return;
+    const bool exit = dynamic_cast<const game::ExitDoor*>(interaction->current()) != nullptr;
+    if (exit && confirm && LeavingLosesTheDay()) {
+        const game::IK* hand = game::IK::Instance();
+        if (confirmText)
+            confirmText->SetText(game::Loc::Get(
+                hand && !hand->isKnifeDestroyed ? "exit_confirm_knife" : "exit_confirm_rival"));
+        confirm->SetActive(true);
+        return;
+    }
+    interaction->ExecuteInteraction();
+}
+
 // Keeps the period line, the prompt's label and the layout current, and uses the prompt on E.
 class SchoolHudView : public eng::Component {
 public:
@@ -206,6 +248,7 @@ protected:
         RefreshPeriod();
         RefreshPrompt();
         RefreshDrag();
+        FlashOnKill();
         const bool landscape = eng::Screen::width() > eng::Screen::height();
         if (landscape != landscape_) Relayout();
     }
@@ -213,6 +256,11 @@ protected:
 private:
     void UseKeys() {
         const bool dayOver = hud.endPanel && hud.endPanel->activeSelf();
+        if (hud.exitConfirm && hud.exitConfirm->activeSelf() &&
+            eng::Input::GetKeyDown(eng::Key::Escape)) {
+            hud.exitConfirm->SetActive(false);
+            return;
+        }
         if (hud.menu && !dayOver &&
             (eng::Input::GetKeyDown(eng::Key::Escape) ||
              eng::Gamepad::GetButtonDown(eng::PadButton::Start)))
@@ -220,9 +268,17 @@ private:
         if (!(hud.menu && hud.menu->isMenuOpened())) UsePlayKeys();
     }
     void UsePlayKeys() {
+        if (hud.exitConfirm && hud.exitConfirm->activeSelf()) {
+            // Enter or E confirms, Escape stays.
+            if (eng::Input::GetKeyDown(eng::Key::Enter) || eng::Input::GetKeyDown(eng::Key::E)) {
+                hud.exitConfirm->SetActive(false);
+                if (interaction) interaction->ExecuteInteraction();
+            }
+            return;
+        }
         if (eng::Input::GetKeyDown(eng::Key::E) && interaction && hud.promptButton &&
             hud.promptButton->activeSelf())
-            interaction->ExecuteInteraction();
+            UsePrompt(interaction, hud.exitConfirm, hud.exitConfirmText);
         if (hand && eng::Input::GetKeyDown(eng::Key::Space)) hand->OnAttackToggle();
         if (hand && eng::Input::GetKeyDown(eng::Key::F)) hand->OnDragToggle();
     }
@@ -264,8 +320,17 @@ private:
     // The drag button reads what a tap would do: grab while the hand is free, release while it
     // holds a body; looked up only when that or the language changes.
     void RefreshDrag() {
-        if (!hud.dragLabel) return;
+        // The drag button shows only while a tap on it would do something: a body held, or one
+        // within the hand's reach; the knife's button goes with the knife.
         const int holding = hand && hand->grabbedRagdoll ? 1 : 0;
+        bool reachable = holding;
+        if (!reachable && hand)
+            if (const game::RagdollManager* bodies = game::RagdollManager::Instance())
+                reachable =
+                    bodies->GetClosestToPoint(hand->transform().position(), hand->grabRange);
+        SetShown(hud.dragButton, reachable);
+        SetShown(hud.stabButton, !(hand && hand->isKnifeDestroyed));
+        if (!hud.dragLabel) return;
         const int lang = static_cast<int>(game::Loc::Current());
         if (holding == dragHolding_ && lang == dragLang_) return;
         dragHolding_ = holding;
@@ -273,8 +338,27 @@ private:
         hud.dragLabel->SetText(game::Loc::Get(holding ? "release" : "grab"));
     }
 
+    // A kill by the knife flashes the screen red for a moment (real time: a pause freezes it).
+    void FlashOnKill() {
+        if (!hud.killFlash) return;
+        const int kills = hand ? hand->knifeKills() : 0;
+        if (kills > kills_) flashLeft_ = KILL_FLASH_SECONDS;
+        kills_ = kills;
+        flashLeft_ = std::fmax(flashLeft_ - eng::Time::UnscaledDeltaTime(), 0.0f);
+        const bool on = flashLeft_ > 0;
+        SetShown(hud.killFlash, on);
+        if (on)
+            if (auto* image = hud.killFlash->GetComponent<eng::Image>())
+                image->color.a = KILL_FLASH.a * flashLeft_ / KILL_FLASH_SECONDS;
+    }
+    static void SetShown(eng::GameObject* obj, bool on) {
+        if (obj && obj->activeSelf() != on) obj->SetActive(on);
+    }
+
     int period_ = -1, seconds_ = -1, lang_ = -1;
     int dragHolding_ = -1, dragLang_ = -1;
+    int kills_ = 0;
+    float flashLeft_ = 0;
     const char* promptName_ = nullptr;
     bool landscape_ = false;
 };
@@ -324,6 +408,29 @@ void BuildPauseMenu(eng::Transform* canvas, SchoolHud& hud) {
     menu->menuPanel = panel;
     hud.menuPanel = panel;
     hud.menu = menu;
+}
+
+// Asked at the exit while leaving would lose the day: a line saying why, Leave and Stay.
+void BuildExitConfirm(eng::Transform* canvas, SchoolHud& hud) {
+    eng::GameObject* shade = eng::CreateGameObject("ExitConfirm", canvas);
+    shade->AddComponent<eng::Image>();
+    shade->AddComponent<eng::Button>();  // takes every touch while shown
+    eng::GameObject* card = eng::CreateGameObject("Card", &shade->transform());
+    card->AddComponent<eng::Image>()->sprite = &PanelSprite();
+    eng::Transform* c = &card->transform();
+    hud.exitConfirmText = Label("Message", c, "", CARD_TEXT);
+    auto keyed = [&](const char* name, const char* key) {
+        eng::GameObject* button = PillButton(name, c, [shade] { shade->SetActive(false); });
+        eng::GameObject* label = eng::CreateGameObject("Label", &button->transform());
+        label->AddComponent<eng::Text>()->color = eng::WHITE;
+        label->GetComponent<eng::Text>()->bold = true;
+        label->AddComponent<game::LocalizedText>(key);
+        return button;
+    };
+    hud.exitConfirm = shade;
+    hud.exitLeaveButton = keyed("LeaveButton", "exit_leave");  // leaves once bound
+    keyed("StayButton", "exit_stay");
+    shade->SetActive(false);
 }
 
 void BuildEndPanel(eng::Transform* canvas, SchoolHud& hud) {
@@ -387,6 +494,10 @@ SchoolHud BuildSchoolHud(eng::Transform* camera) {
     stick->moveRange = 75;  // the knob reaches the base's rim at a full deflection
     hud.joystick = stick;
 
+    hud.killFlash = eng::CreateGameObject("KillFlash", c);
+    hud.killFlash->AddComponent<eng::Image>();
+    hud.killFlash->SetActive(false);
+
     eng::GameObject* period = eng::CreateGameObject("Period", c);
     period->AddComponent<eng::Image>()->sprite = &PillSprite();
     hud.periodText = Label("Name", &period->transform(), "", eng::WHITE);
@@ -421,6 +532,11 @@ SchoolHud BuildSchoolHud(eng::Transform* camera) {
 
     BuildSchoolGoal(c, hud.goal);
     BuildPauseMenu(c, hud);
+    // The floating prompt never covers a button or the top line.
+    eng::GameObject* clear[] = {hud.stabButton, hud.dragButton,         hud.pauseButton,
+                                period,         hud.goal.objectiveLine, hud.policePanel};
+    for (int k = 0; k < game::InteractionUI::MAX_CLEAR; ++k) hud.prompt->keepClearOf[k] = clear[k];
+    BuildExitConfirm(c, hud);
     BuildEndPanel(c, hud);
     ApplyHudLayout(hud.canvas, COMMON);
     hud.prompt->canvas = hud.canvas->GetComponent<eng::Canvas>();
@@ -430,6 +546,11 @@ SchoolHud BuildSchoolHud(eng::Transform* camera) {
 void BindSchoolHud(const SchoolHud& hud, game::InteractionManager* interaction, game::IK* hand) {
     if (hud.promptButton && interaction)
         hud.promptButton->GetComponent<eng::Button>()->AddListener(
+            [interaction, confirm = hud.exitConfirm, text = hud.exitConfirmText] {
+                UsePrompt(interaction, confirm, text);
+            });
+    if (hud.exitLeaveButton && interaction)
+        hud.exitLeaveButton->GetComponent<eng::Button>()->AddListener(
             [interaction] { interaction->ExecuteInteraction(); });
     if (hand && hud.stabButton)
         hud.stabButton->GetComponent<eng::Button>()->AddListener(

@@ -8,7 +8,8 @@
 // drag button reading "Grab" or "Release" (localized) and the end-of-day panel with the verdict,
 // three grades and the continue button (fixed English texts); a pause button opening the pause
 // menu (Continue, Restart Day, Main Menu, language and sound; Escape or a gamepad's Start
-// does the same while the day is on). Laid out for portrait and landscape.
+// does the same while the day is on); the exit's prompt asks to confirm while the rival lives
+// or the knife exists (Enter or E leaves, Escape stays). Laid out for portrait and landscape.
 // Depends on content/hud/{hud_layout,hud_art}, the game's player, interaction, school and
 // localization components.
 #pragma once
@@ -51,6 +52,10 @@ struct SchoolHud {
     eng::GameObject* pauseButton = nullptr;  // opens and closes the pause menu
     eng::GameObject* menuPanel = nullptr;    // the pause menu, open while active
     game::SettingsMenuController* menu = nullptr;
+    eng::GameObject* killFlash = nullptr;    // the screen's red flash on a kill
+    eng::GameObject* exitConfirm = nullptr;  // "Leave now?" while leaving would lose the day
+    eng::Text* exitConfirmText = nullptr;
+    eng::GameObject* exitLeaveButton = nullptr;  // its "Leave"
     SchoolGoalWidgets goal;  // the opening card, the objective line, the marker and its arrow
 };
 

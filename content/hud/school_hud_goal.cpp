@@ -344,6 +344,7 @@ void BuildSchoolGoal(eng::Transform* canvas, SchoolGoalWidgets& out) {
     auto* text = Widget<eng::Text>("Text", &line->transform());
     text->color = eng::WHITE;
     out.objective = text;
+    out.objectiveLine = line;
 
     eng::GameObject* marker = eng::CreateGameObject("GoalMarker", canvas);
     Floating(marker, Vec2(110));

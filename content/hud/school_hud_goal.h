@@ -43,10 +43,11 @@ struct SchoolGoalPlaces {
 
 // The widgets, built under the HUD's canvas before its layout is applied.
 struct SchoolGoalWidgets {
-    eng::GameObject* card = nullptr;       // the opening card, over everything until tapped
-    eng::Text* objective = nullptr;        // "✓ • • •  Hide the body"
-    eng::GameObject* marker = nullptr;     // "▼" over the target in view
-    eng::GameObject* edgeArrow = nullptr;  // at the edge, toward a target out of view
+    eng::GameObject* card = nullptr;           // the opening card, over everything until tapped
+    eng::GameObject* objectiveLine = nullptr;  // its pill
+    eng::Text* objective = nullptr;            // "✓ • • •  Hide the body"
+    eng::GameObject* marker = nullptr;         // "▼" over the target in view
+    eng::GameObject* edgeArrow = nullptr;      // at the edge, toward a target out of view
     eng::Text* edgeArrowText = nullptr;
     eng::GameObject* plates = nullptr;  // the room plates' holder, drawn under the rest
 };

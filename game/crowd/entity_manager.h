@@ -23,9 +23,9 @@
 #include "engine/scene/component.h"
 #include "game/crowd/crowd_links.h"
 #include "game/crowd/entity_config.h"
+#include "game/crowd/entity_manager_school_records.h"
 #include "game/crowd/entity_records.h"
 #include "game/crowd/separation_grid.h"
-#include "game/crowd/entity_manager_school_records.h"
 
 namespace eng {
 struct Material;
@@ -102,6 +102,10 @@ public:
     // entity within 1 m and 45° of slot 0's facing and alarms everyone who sees it; a kill turns
     // the entity into a ragdoll body and frees its slot.
     void OnMeleeStrike();
+    // The entity a stab struck now would kill, or -1 when none is in reach and in the cone.
+    int32_t KnifeVictimNow() const;
+    // A slot drawn lit up (the student the knife would reach), -1 for none; drawing only.
+    int32_t highlightedSlot = -1;
     // Whether live entity `watcher` would witness a kill at `at`: the knife's witness rule
     // (within 15 m, facing it within about 60°, nothing on "Wall" or "Enviroment" between).
     bool WouldWitness(int32_t watcher, Vec3 at) const;
@@ -254,12 +258,12 @@ private:
     bool _isSpawningWave = false;
     int32_t _nextHitRingIndex = 0;
     eng::Transform* _mainCamTransform = nullptr;
-    uint64_t _decisionTicks = 0;  // decision ticks run so far
-    SeparationGrid _separationGrid;                 // the separation pass's cells
+    uint64_t _decisionTicks = 0;                       // decision ticks run so far
+    SeparationGrid _separationGrid;                    // the separation pass's cells
     int32_t _separationSlots[MAX_ENTITIES] = {};       // bodies in that pass, ascending
     int32_t _separationNeighbours[MAX_ENTITIES] = {};  // one body's later neighbours
-    SchoolAgent _schoolAgents[MAX_ENTITIES] = {};  // what each student is doing today
-    int32_t _panickedSoFar = 0;                    // students who started to panic
+    SchoolAgent _schoolAgents[MAX_ENTITIES] = {};      // what each student is doing today
+    int32_t _panickedSoFar = 0;                        // students who started to panic
 
     // Scratch of the route search, shared by every search (main thread only).
     static inline int32_t _cameFrom[WAYPOINTS_LIMIT] = {};  // predecessor, -1 = none

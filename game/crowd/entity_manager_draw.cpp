@@ -38,6 +38,8 @@ float PackColor(Tint t, uint8_t alpha) {
     return u.f;
 }
 
+constexpr float HIGHLIGHT_SHARE = 0.5f;  // of a full hit flash, for the highlighted slot
+
 // A dead player fades: opaque for the first sixth of a second, gone after one.
 uint8_t DeadAlpha(float animTime) {
     const float a = std::fmin(std::fmax(1.2f - 1.2f * animTime, 0.0f), 1.0f);
@@ -79,8 +81,11 @@ int32_t EntityManager::LayOutGroups() {
     }
     for (int32_t i = 1; i < MAX_ENTITIES; ++i) {
         const HotData& h = _hotPool[i];
-        if (drawnSlot(h))
-            FillInstance(h, _groupRenderIndices[h.typeId][h.currentLod]++, _hitFlashLeft[i]);
+        // The highlighted slot glows at part of a hit flash for as long as it stays so.
+        const float flash = i == highlightedSlot
+                                ? std::fmax(_hitFlashLeft[i], HIGHLIGHT_SHARE * HIT_FLASH_DURATION)
+                                : _hitFlashLeft[i];
+        if (drawnSlot(h)) FillInstance(h, _groupRenderIndices[h.typeId][h.currentLod]++, flash);
     }
     return s;
 }

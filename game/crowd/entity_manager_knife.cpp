@@ -48,6 +48,11 @@ int32_t EntityManager::FindKnifeVictim(Vec3 playerPos, Vec3 facing) const {
     return victim;
 }
 
+int32_t EntityManager::KnifeVictimNow() const {
+    const HotData& player = _hotPool[0];
+    return FindKnifeVictim(player.position, eng::FacingOf(player.rotY));
+}
+
 void EntityManager::OnMeleeStrike() {
     const HotData& player = _hotPool[0];
     const Vec3 facing = eng::FacingOf(player.rotY);

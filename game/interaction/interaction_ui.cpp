@@ -50,6 +50,41 @@ Vec2 RimAlong(const Area& a, Vec2 dir) {
     return c + dir * t;
 }
 
+bool Overlaps(Vec2 centre, Vec2 half, const eng::Rect& r) {
+    return centre.x - half.x < r.max.x && r.min.x < centre.x + half.x &&
+           centre.y - half.y < r.max.y && r.min.y < centre.y + half.y;
+}
+
+// The place nearest `centre` where the button lies inside `area` and covers none of `rects`:
+// the centre itself, or beside a rect's side or corner. With none such it stays.
+Vec2 ClearOf(Vec2 centre, Vec2 half, const eng::Rect* rects, int n, const Area& area) {
+    constexpr float GAP = 8;  // canvas units left between the prompt and a button
+    auto fits = [&](Vec2 c) {
+        if (c.x < area.min.x - 0.01f || c.x > area.max.x + 0.01f || c.y < area.min.y - 0.01f ||
+            c.y > area.max.y + 0.01f)
+            return false;
+        for (int k = 0; k < n; ++k)
+            if (Overlaps(c, half, rects[k])) return false;
+        return true;
+    };
+    if (fits(centre)) return centre;
+    Vec2 best = centre;
+    float bestD = INFINITY;
+    auto consider = [&](Vec2 c) {
+        const Vec2 d = c - centre;
+        const float d2 = glm::dot(d, d);
+        if (d2 < bestD && fits(c)) bestD = d2, best = c;
+    };
+    for (int k = 0; k < n; ++k) {
+        const eng::Rect& r = rects[k];
+        const float xs[] = {centre.x, r.min.x - half.x - GAP, r.max.x + half.x + GAP};
+        const float ys[] = {centre.y, r.min.y - half.y - GAP, r.max.y + half.y + GAP};
+        for (const float x : xs)
+            for (const float y : ys) consider(Clamp(Vec2(x, y), area));
+    }
+    return best;
+}
+
 }  // namespace
 
 void InteractionUI::Start() {
@@ -96,13 +131,31 @@ void InteractionUI::LateUpdate() {
     }
     const eng::Camera* camera = cam ? cam : eng::Camera::main();
     if (!camera) return;
-    const eng::Vec3 screen = camera->WorldToScreenPoint(_currentTargetPosition);
+    const Vec2 placed = PlaceFor(camera->WorldToScreenPoint(_currentTargetPosition));
+    if (auto* rt = uiButton->GetComponent<eng::RectTransform>()) rt->anchoredPosition = placed;
+    Show(true);
+}
+
+Vec2 InteractionUI::PlaceFor(const eng::Vec3& screen) {
     const float factor = canvas ? canvas->scaleFactor() : 1.0f;
     const float scale = factor > 0 ? factor : 1.0f;
-    auto* rt = uiButton->GetComponent<eng::RectTransform>();
-    const Vec2 placed = Place(screen, scale, rt ? rt->sizeDelta * 0.5f : Vec2(0.0f));
-    if (rt) rt->anchoredPosition = placed;
-    Show(true);
+    const auto* rt = uiButton ? uiButton->GetComponent<eng::RectTransform>() : nullptr;
+    const Vec2 half = rt ? rt->sizeDelta * 0.5f : Vec2(0.0f);
+    const Vec2 placed = Place(screen, scale, half);
+    eng::Rect rects[MAX_CLEAR];
+    int n = 0;
+    for (const eng::GameObject* b : keepClearOf) {
+        eng::Rect r;
+        if (!b || !b->activeInHierarchy() || !eng::GetScreenRect(*b, r)) continue;
+        rects[n].min = r.min / scale;
+        rects[n].max = r.max / scale;
+        ++n;
+    }
+    if (n == 0) return placed;
+    const Vec2 size =
+        Vec2(static_cast<float>(eng::Screen::width()), static_cast<float>(eng::Screen::height())) /
+        scale;
+    return ClearOf(placed, half, rects, n, Inset(size, half, edgeMargin, 0, 0));
 }
 
 }  // namespace game

@@ -6,9 +6,10 @@
 // target behind the camera or off screen (a door she walks backwards to, a closet beside her) does
 // not hide the prompt: it is pinned to the screen edge nearest the target's direction, inside a
 // band that keeps clear of the HUD's top line and its action buttons, so it still names the action
-// and its button (and E) still works. The button is a widget anchored at the canvas's bottom left,
-// pivot at its centre. Depends on scene, render/camera, ui/{canvas,rect_transform},
-// platform (the screen's size), crowd/entity_manager.
+// and its button (and E) still works. Wherever it goes, it never covers the buttons listed in
+// keepClearOf: it moves to the nearest place beside them. The button is a widget anchored at the
+// canvas's bottom left, pivot at its centre. Depends on scene, render/camera,
+// ui/{canvas,rect_transform}, platform (the screen's size), crowd/entity_manager.
 #pragma once
 
 #include "engine/core/mathf.h"
@@ -33,6 +34,8 @@ public:
     float edgeMargin = 16;                // canvas units kept between the button and the edges
     float pinnedClearBelow = 0;           // canvas units at the bottom a pinned prompt keeps off
     float pinnedClearAbove = 0;           // canvas units at the top a pinned prompt keeps off
+    static constexpr int MAX_CLEAR = 6;
+    eng::GameObject* keepClearOf[MAX_CLEAR] = {};  // buttons the prompt never covers (shown ones)
 
     void SetTarget(eng::Vec3 position) {
         _currentTargetPosition = position;
@@ -48,6 +51,9 @@ public:
     bool IsShown() const;
     // Shown at the edge because its target is behind the camera or off screen.
     bool IsPinned() const { return IsShown() && _pinned; }
+    // Where the button's centre goes (canvas units) for a target projected to `screen` (pixels
+    // and depth), clear of the listed buttons.
+    eng::Vec2 PlaceFor(const eng::Vec3& screen);
 
 protected:
     void Start() override;

@@ -151,6 +151,14 @@ constexpr Row ROWS[] = {
     {"room_washroom", "Washroom", "Туалет"},                                                // 113
     {"room_canteen", "Canteen", "Столовая"},                                                // 114
     {"room_exit", "EXIT", "ВЫХОД"},                                                         // 115
+    // The exit's question while leaving would lose the day.
+    {"exit_confirm_knife",
+     "Leave now? The knife is still on you:\nit will be found and the day lost.",
+     "Уйти сейчас? Нож всё ещё при тебе:\nего найдут, и день будет проигран."},  // 116
+    {"exit_confirm_rival", "Leave now? Your rival is still alive:\nthe day will be lost.",
+     "Уйти сейчас? Соперница ещё жива:\nдень будет проигран."},  // 117
+    {"exit_leave", "Leave", "Уйти"},                             // 118
+    {"exit_stay", "Stay", "Остаться"},                           // 119
 };
 
 using Table = std::unordered_map<std::string_view, const Row*>;

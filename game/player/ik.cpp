@@ -15,8 +15,10 @@
 #include "game/crowd/entity_manager.h"
 #include "game/interaction/ragdoll_instance.h"
 #include "game/interaction/ragdoll_manager.h"
+#include "game/player/camera_shake.h"
 #include "game/player/ik_hand_rig.h"
 #include "game/presentation/sound_link.h"
+#include "game/presentation/sound_manager.h"
 
 namespace game {
 
@@ -85,7 +87,7 @@ void IK::Start() {
     Snap(ikTarget, hidePosition);
 }
 
-void IK::Update() {
+void IK::UpdateHand() {
     const float dt = eng::Time::DeltaTime();
     if (handRig) handRig->weight = MoveTowards(handRig->weight, targetRigWeight, rigFadeSpeed * dt);
     if (!isEquipped || !ikTarget) return;
@@ -107,6 +109,24 @@ void IK::OnAttackToggle() {
     if (isAttacking) return;
     StartRoutine(StabRoutine());
     if (stabAnimator) stabAnimator->SetTrigger(StabTrigger);
+    // Every stab is heard, hit or miss.
+    EntityManager* em = EntityManager::Instance();
+    if (SoundManager::Instance && em)
+        SoundManager::Instance->PlaySound(SWING_SOUND, em->GetPool()[0].position);
+}
+
+void IK::Update() {
+    UpdateHand();
+    // The student a stab would reach now is lit up while the knife is there to use.
+    if (EntityManager* em = EntityManager::Instance())
+        em->highlightedSlot = isKnifeDestroyed || grabbedRagdoll ? -1 : em->KnifeVictimNow();
+}
+
+// A kill is felt: its sound, a small shake of the camera and a count the HUD flashes on.
+void IK::OnKnifeKill(eng::Vec3 at) {
+    ++knifeKills_;
+    if (SoundManager::Instance) SoundManager::Instance->PlaySound(KILL_SOUND, at);
+    CameraShake::Add(CameraShake::KILL);
 }
 
 eng::Routine IK::StabRoutine() {
@@ -160,7 +180,12 @@ void IK::OnFootstep() {
 
 bool IK::OnAnimationEvent(std::string_view functionName) {
     if (functionName == "OnMeleeStrike") {
-        if (EntityManager* em = EntityManager::Instance()) em->OnMeleeStrike();
+        if (EntityManager* em = EntityManager::Instance()) {
+            const int32_t victim = em->KnifeVictimNow();
+            const eng::Vec3 at = victim >= 0 ? em->GetPool()[victim].position : eng::Vec3(0.0f);
+            em->OnMeleeStrike();
+            if (victim >= 0) OnKnifeKill(at);
+        }
         return true;
     }
     if (functionName == "OnFootstep") {

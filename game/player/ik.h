@@ -11,8 +11,10 @@
 // while it stabs; the acid container destroys it (a flag the end screen reads; from then on the
 // hand stabs empty). Footsteps
 // ("OnFootstep") play at the player's slot. Starting a stab also sets the "Stab" trigger of
-// `stabAnimator`, whose clip carries the strike event. One instance; while it lives it is the
-// knife the end screen asks about. Depends on scene, animation/animator,
+// `stabAnimator`, whose clip carries the strike event. Every stab plays a swing sound; a stab
+// that kills plays a hit, shakes the camera a little and counts a kill for the HUD's flash.
+// While the knife is there the student a stab would reach is drawn lit up. One instance; while it
+// lives it is the knife the end screen asks about. Depends on scene, animation/animator,
 // physics/rigidbody, crowd/entity_manager, interaction/ragdoll_*, player/ik_hand_rig,
 // presentation/sound_link, school/school_links.
 #pragma once
@@ -87,6 +89,11 @@ public:
     void OnFootstep();
     // "OnMeleeStrike" (the crowd's knife kill) and "OnFootstep".
     bool OnAnimationEvent(std::string_view functionName) override;
+    // Kills by the knife so far; the HUD flashes when it grows.
+    int32_t knifeKills() const { return knifeKills_; }
+
+    static constexpr const char* SWING_SOUND = "BladeWhoosh";  // every stab
+    static constexpr const char* KILL_SOUND = "BladeAttack";   // a stab that kills
 
 protected:
     void Awake() override;
@@ -101,8 +108,11 @@ private:
     void Grab();
     void Release();
     void SteerTargetRotation(float dt);
+    void UpdateHand();
+    void OnKnifeKill(eng::Vec3 at);
 
     static inline IK* instance_ = nullptr;
+    int32_t knifeKills_ = 0;
 };
 
 }  // namespace game

@@ -1,8 +1,9 @@
 // The crime in the school as it plays headless: the knife reaches a student standing beside the
 // player (the crowd's push keeps her within it), and a losing day — the rival stabbed in front
 // of a student, who panics, runs out of the exit and escapes; the police come and the end screen
-// shows the defeat a witness brings; the HUD's knife, and the exit's prompt while she backs
-// towards it.
+// shows the defeat a witness brings; the HUD's knife, the exit's prompt while she backs
+// towards it and its question while leaving would lose the day; the action buttons shown only
+// while a tap on them would do something, and what a kill shows.
 #include <gtest/gtest.h>
 
 #include "content/game_assets.h"
@@ -13,6 +14,7 @@
 #include "engine/platform/platform.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
 #include "game/crowd/entity_manager.h"
 #include "game/interaction/exit_door.h"
@@ -185,9 +187,149 @@ TEST_F(SchoolCrimeTest, TheExitsPromptStaysOnScreenWhileSheBacksTowardsIt) {
             EXPECT_TRUE(apart) << "covers an action button";
         }
     }
+    // With the rival alive and the knife in hand, leaving would lose the day: the exit asks
+    // first, and only its "Leave" ends the day.
     level.hud.promptButton->GetComponent<eng::Button>()->Click();
     RunFrames(2);
+    EXPECT_FALSE(level.endScreen->IsShown());
+    ASSERT_TRUE(level.hud.exitConfirm->activeSelf());
+    level.hud.exitLeaveButton->GetComponent<eng::Button>()->Click();
+    RunFrames(2);
+    EXPECT_FALSE(level.hud.exitConfirm->activeSelf());
     EXPECT_TRUE(level.endScreen->IsShown());
+}
+
+// Wherever its target projects (in front of the camera or behind it), the prompt lies on
+// screen and covers none of the buttons and panels it keeps clear of, in portrait and landscape.
+TEST_F(SchoolCrimeTest, ThePromptIsNeverUnderAButtonWhereverItsTargetLies) {
+    InteractionUI* prompt = level.hud.prompt;
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{1080, 1920}, Size{518, 922}, Size{1280, 720}, Size{2340, 1080}}) {
+        SCOPED_TRACE(testing::Message() << size.w << "x" << size.h);
+        eng::Screen::SetSize(size.w, size.h);
+        RunFrames(1);
+        level.hud.dragButton->SetActive(true);  // as while a body is in reach
+        level.hud.policePanel->SetActive(true);
+        const float scale = prompt->canvas->scaleFactor();
+        const eng::Vec2 half =
+            level.hud.promptButton->GetComponent<eng::RectTransform>()->sizeDelta * 0.5f * scale;
+        int covered = 0, off = 0;
+        constexpr int STEPS = 12;
+        for (int i = 0; i <= STEPS; ++i)
+            for (int j = 0; j <= STEPS; ++j)
+                for (const float depth : {5.0f, -5.0f}) {
+                    const Vec3 at(size.w * i / float(STEPS), size.h * j / float(STEPS), depth);
+                    const eng::Vec2 c = prompt->PlaceFor(at) * scale;
+                    eng::Rect r;
+                    r.min = c - half;
+                    r.max = c + half;
+                    if (r.min.x < -0.5f || r.min.y < -0.5f || r.max.x > size.w + 0.5f ||
+                        r.max.y > size.h + 0.5f)
+                        ++off;
+                    for (const eng::GameObject* b : prompt->keepClearOf) {
+                        eng::Rect br;
+                        if (!b || !eng::GetScreenRect(*b, br)) continue;
+                        if (r.min.x < br.max.x && br.min.x < r.max.x && r.min.y < br.max.y &&
+                            br.min.y < r.max.y && covered++ < 3) {
+                            ADD_FAILURE() << "covers " << b->name << " for a target at " << at.x
+                                          << ", " << at.y << ", " << at.z;
+                        }
+                    }
+                }
+        EXPECT_EQ(off, 0);
+        EXPECT_EQ(covered, 0);
+    }
+}
+
+// The exit's question: it names what would lose the day (the knife before the rival), "Stay"
+// goes back to the day, and once the rival is dead and the knife gone the exit ends the day at
+// once.
+TEST_F(SchoolCrimeTest, TheExitAsksOnlyWhileLeavingWouldLoseTheDay) {
+    PlacePlayer(Vec3(0, 0.05f, -12.2f), 180);  // facing the exit
+    RunFrames(30);
+    ASSERT_EQ(level.interaction->current(), static_cast<IInteractable*>(level.exitDoor));
+    eng::Button* prompt = level.hud.promptButton->GetComponent<eng::Button>();
+    struct Case {
+        const char* name;
+        bool rivalDead, knifeGone;
+        const char* says;  // nullptr: no question, the day ends
+    };
+    const Case cases[] = {
+        {"both", false, false, "knife"},
+        {"the rival lives", false, true, "rival"},
+        {"the knife is kept", true, false, "knife"},
+        {"neither", true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        level.crime.hand->isKnifeDestroyed = c.knifeGone;
+        level.crowd->GetPool()[level.crowd->rivalId].state =
+            c.rivalDead ? EntityState::Inactive : EntityState::Idle;
+        prompt->Click();
+        RunFrames(1);
+        if (!c.says) {
+            EXPECT_FALSE(level.hud.exitConfirm->activeSelf());
+            EXPECT_TRUE(level.endScreen->IsShown());
+            continue;
+        }
+        ASSERT_TRUE(level.hud.exitConfirm->activeSelf());
+        EXPECT_NE(level.hud.exitConfirmText->text().find(c.says), std::string::npos)
+            << level.hud.exitConfirmText->text();
+        level.hud.exitConfirm->transform()
+            .Find("Card")
+            ->Find("StayButton")
+            ->gameObject()
+            ->GetComponent<eng::Button>()
+            ->Click();
+        RunFrames(1);
+        EXPECT_FALSE(level.hud.exitConfirm->activeSelf());
+        EXPECT_FALSE(level.endScreen->IsShown());
+    }
+}
+
+// The buttons show what a tap would do: no "Grab" without a body in reach; the student in
+// reach lit up; a kill flashes the screen and leaves a body to grab; the knife's button goes
+// with the knife.
+TEST_F(SchoolCrimeTest, TheActionButtonsShowOnlyWhatATapWouldDo) {
+    EXPECT_FALSE(level.hud.dragButton->activeSelf()) << "no body anywhere";
+    EXPECT_TRUE(level.hud.stabButton->activeSelf());
+    const int32_t rival = level.crowd->rivalId;
+    PlacePlayer(Vec3(2.0f, 0.05f, -9.5f), 270);
+    PlaceStudent(rival, Vec3(1.2f, 0, -9.5f), 90);
+    level.crowd->GetPool()[rival].moveDirection = Vec3(0.0f);
+    RunFrames(1);
+    EXPECT_EQ(level.crowd->highlightedSlot, rival) << "in reach and in the cone";
+    level.crime.hand->OnAttackToggle();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (!IsAlive(level.crowd->GetPool()[rival].state)) return true;
+            PlaceStudent(rival, Vec3(1.2f, 0, -9.5f), 90);
+            return false;
+        },
+        1.0f));
+    EXPECT_EQ(level.crime.hand->knifeKills(), 1);
+    RunFrames(1);
+    EXPECT_TRUE(level.hud.killFlash->activeSelf());
+    EXPECT_NE(level.crowd->highlightedSlot, rival);
+    RunFrames(60);
+    EXPECT_FALSE(level.hud.killFlash->activeSelf()) << "the flash is brief";
+    // Beside her body (the blow threw it): the drag button shows.
+    const Vec3 body = level.crime.bodies->listEntry(0).position;
+    PlacePlayer(Vec3(body.x + 0.8f, 0.05f, body.z), 270);
+    RunFrames(2);
+    EXPECT_TRUE(level.hud.dragButton->activeSelf()) << "her body lies within reach";
+    level.hud.dragButton->GetComponent<eng::Button>()->Click();
+    RunFrames(2);
+    ASSERT_NE(level.crime.hand->grabbedRagdoll, nullptr);
+    EXPECT_TRUE(level.hud.dragButton->activeSelf());
+    EXPECT_EQ(level.hud.dragLabel->text(), "Release");
+    EXPECT_EQ(level.crowd->highlightedSlot, -1) << "hands full: nobody to stab";
+
+    level.crime.hand->DestroyKnife();
+    RunFrames(1);
+    EXPECT_FALSE(level.hud.stabButton->activeSelf());
 }
 
 }  // namespace
