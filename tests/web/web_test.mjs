@@ -820,3 +820,45 @@ describe("the download", () => {
     }
   });
 });
+
+describe("the start-up at a phone's size", () => {
+  const PHONE = { width: 390, height: 844 };
+  const RUNS = 5;
+  const PHASES = ["main", "assets", "context", "renderer", "sound-device", "scene", "first-frame"];
+
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+  // The page's start-up marks, in ms from the start of the navigation.
+  async function startupMarks(path) {
+    const { page, context } = await openGame(path, { viewport: PHONE, deviceScaleFactor: 3 });
+    try {
+      await page.waitForFunction(
+        () => performance.getEntriesByName("moonforge:first-frame").length > 0, null, WAIT);
+      return await page.evaluate(() => Object.fromEntries(
+        performance.getEntriesByType("mark").filter((m) => m.name.startsWith("moonforge:"))
+          .map((m) => [m.name.slice("moonforge:".length), m.startTime])));
+    } finally {
+      await context.close();
+    }
+  }
+
+  // Printed for the notes: the first frame's median of five fresh visits for the menu, the
+  // arena and the school, and the menu's median time in each step before it.
+  test("prints the first frame's time and where the time before it goes", async (t) => {
+    for (const [path, name] of [["", "menu"], ["?scene=gloam", "arena"], ["?scene=school", "school"]]) {
+      const runs = [];
+      for (let i = 0; i < RUNS; ++i) runs.push(await startupMarks(path));
+      for (const run of runs) {
+        for (const phase of PHASES) assert.ok(phase in run, `${name}: no ${phase} mark`);
+      }
+      const first = runs.map((r) => r["first-frame"]);
+      const steps = PHASES.map((phase, i) =>
+        `${phase} ${median(runs.map((r) => r[phase] - (i > 0 ? r[PHASES[i - 1]] : 0))).toFixed(0)}`);
+      const line = `${name} first frame at 390x844 x3: median ${median(first).toFixed(0)} ms ` +
+                   `(min ${Math.min(...first).toFixed(0)}, max ${Math.max(...first).toFixed(0)}) ` +
+                   `of ${RUNS}; steps (ms, median): ${steps.join(", ")}`;
+      t.diagnostic(line);
+      console.log(line);
+    }
+  });
+});
