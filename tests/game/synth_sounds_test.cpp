@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/audio/music.h"
@@ -236,8 +238,12 @@ TEST(SynthSoundsTest, MusicReadiedStepByStepSoundsLikeMusicReadAtOnce) {
             ready = track->PrepareStreamStep();
             ++steps;
             ASSERT_LT(steps, 100000) << "never ready";
+            if (c.workers > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a frame
         }
-        if (c.workers == 0 && c.maxSteps < 0) EXPECT_GT(steps, 10) << "one step did it all";
+        if (c.workers == 0 && c.maxSteps < 0) {
+            EXPECT_GT(steps, 10) << "one step did it all";
+        }
         EXPECT_TRUE(head(*track) == expected);
         EXPECT_TRUE(track->PrepareStreamStep()) << "read, it is ready";
     }
