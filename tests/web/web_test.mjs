@@ -539,8 +539,7 @@ describe("the web build at a phone's size", () => {
 
   // On a 360 x 640 page at a pixel ratio of 2 the 3D is drawn whole; with the settings menu's
   // "low quality" it is drawn smaller. The pause button is at the top right, the low-quality
-  // line in the middle of the menu (the HUD layout at a third of a CSS pixel per reference
-  // pixel).
+  // line (the fourth of the menu's ten) about 53 CSS pixels above the middle of the screen.
   test("the low-quality setting lowers the 3D image's resolution", async () => {
     const { page, context } = await openGame("?scene=gloam");
     try {
@@ -549,7 +548,7 @@ describe("the web build at a phone's size", () => {
       await page.touchscreen.tap(VIEW.width - 8 - 22, 8 + 22);
       let frames = await page.evaluate(() => window.moonforge.frames());
       await waitForFrames(page, frames + 3);
-      await page.touchscreen.tap(VIEW.width / 2, VIEW.height / 2);
+      await page.touchscreen.tap(VIEW.width / 2, VIEW.height / 2 - 53);
       frames = await page.evaluate(() => window.moonforge.frames());
       await waitForFrames(page, frames + 3);
       const scale = await page.evaluate(() => window.moonforge.sceneScale());
