@@ -77,10 +77,19 @@ int main(int argc, char** argv) {
                      app::UsageText());
         return 2;
     }
+    // Only the school day's autopilot can be watched in a window; asking for the arena's in one
+    // would otherwise run headless without a word.
+    if (options.autoplay && !options.headless && options.scene != content::SCHOOL_SCENE) {
+        std::fprintf(stderr,
+                     "moonforge: the arena's autopilot runs headless only: add --headless (its "
+                     "minutes are drawn with --screenshots DIR); the school day's can be watched "
+                     "in a window with --scene school --autoplay\n");
+        return 2;
+    }
     int code = app::NO_WINDOW;
     if (options.forgeDemo) {
         code = app::RunForgeDemo(options, stdout);
-    } else if (options.autoplay && (options.headless || options.scene != content::SCHOOL_SCENE)) {
+    } else if (options.autoplay && options.headless) {
         code = app::RunAutoplay(options, stdout);
     } else {
         // The school day's autopilot can be watched in a window.

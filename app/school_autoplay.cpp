@@ -66,15 +66,21 @@ void SchoolAutoplayWatch::Before() {
     pilot_.Decide(content::CurrentSchoolLevel());
 }
 
-int SchoolAutoplayWatch::After(std::FILE* out) {
-    const std::vector<std::string> events = pilot_.Observe(content::CurrentSchoolLevel());
-    for (const std::string& e : events) PrintSchoolEvent(out, e);
+const std::vector<std::string>& SchoolAutoplayWatch::After(std::FILE* out) {
+    events_ = pilot_.Observe(content::CurrentSchoolLevel());
+    for (const std::string& e : events_) PrintSchoolEvent(out, e);
     if (pilot_.dayOver() && !reported_) {
         reported_ = true;
         PrintSchoolVerdict(out);
         std::fflush(out);
     }
-    return static_cast<int>(events.size());
+    return events_;
+}
+
+std::string SchoolEventShotPath(const std::string& dir, int n, const std::string& event) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d-", n);
+    return (std::filesystem::path(dir) / (name + Slug(event) + ".png")).string();
 }
 
 int RunSchoolAutoplay(const RunOptions& options, std::FILE* out) {
@@ -107,10 +113,7 @@ int RunSchoolAutoplay(const RunOptions& options, std::FILE* out) {
         for (const std::string& e : pilot.Observe(level)) {
             PrintSchoolEvent(out, e);
             if (options.screenshotDir.empty() || !frames.ready()) continue;
-            char name[16];
-            std::snprintf(name, sizeof name, "%02d-", ++shot);
-            const std::string path =
-                (std::filesystem::path(options.screenshotDir) / (name + Slug(e) + ".png")).string();
+            const std::string path = SchoolEventShotPath(options.screenshotDir, ++shot, e);
             if (frames.DrawAndSave(path))
                 std::fprintf(out, "screenshot: %s\n", path.c_str());
             else
@@ -132,6 +135,13 @@ int RunSchoolAutoplay(const RunOptions& options, std::FILE* out) {
         }
     }
     std::fflush(out);
+    if (!end->IsShown()) {
+        std::fprintf(stderr,
+                     "moonforge: the school day reached %.1f s of game time without a "
+                     "verdict\n",
+                     static_cast<double>(eng::Time::Now()));
+        return NO_VERDICT;
+    }
     return written ? 0 : 1;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/offscreen_frames.h"
 #include "app/school_autoplay.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/random.h"
@@ -81,10 +82,23 @@ int RunWindowed(const RunOptions& options, std::FILE* out, std::string& why) {
     long frames = 0;
     std::unique_ptr<SchoolAutoplayWatch> pilot;
     if (options.autoplay) pilot = std::make_unique<SchoolAutoplayWatch>();
+    // The watched day writes a picture at each event, as a headless one does.
+    bool eventShots = pilot && !options.screenshotDir.empty();
+    if (eventShots && !OffscreenFrames::PrepareFolder(options.screenshotDir, why)) {
+        std::fprintf(stderr, "moonforge: cannot use the folder '%s' for screenshots: %s\n",
+                     options.screenshotDir.c_str(), why.c_str());
+        eventShots = false;
+    }
+    int shot = 0;
     while (!platform->QuitRequested()) {
         if (pilot) pilot->Before();
         eng::PlayerLoop::RunFrame(*platform);
-        if (pilot) pilot->After(out);
+        if (pilot)
+            for (const std::string& e : pilot->After(out)) {
+                if (!eventShots) continue;
+                const std::string path = SchoolEventShotPath(options.screenshotDir, ++shot, e);
+                if (WriteScreenshot(path)) std::fprintf(out, "screenshot: %s\n", path.c_str());
+            }
         ++frames;
         if (platform->TakeScreenshotRequest()) {
             const std::string path = NextScreenshotPath();

@@ -211,6 +211,50 @@ std::vector<float> Footstep(int v) {
     return Finish(std::move(s), 0.6f);
 }
 
+// A short cry: a voiced tone that leaps up and falls back, with a throaty buzz and breath; the
+// variants differ in pitch, as voices do.
+std::vector<float> PanicCry(int v) {
+    Noise noise(0xC27000u + static_cast<uint32_t>(v));
+    const float base = 430.0f + 70.0f * v, length = 0.55f + 0.05f * v;
+    std::vector<float> s(static_cast<size_t>(Samples(length)));
+    Svf formant, breath;
+    float phase = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float x = static_cast<float>(i) / static_cast<float>(s.size());
+        const float t = static_cast<float>(i) * DT;
+        // Up quickly, a wavering hold, then a falling tail.
+        const float contour =
+            x < 0.15f ? 0.7f + 2.0f * x : (x < 0.6f ? 1.0f : 1.0f - 0.5f * (x - 0.6f));
+        const float hz = base * contour * (1.0f + 0.025f * std::sin(2 * 3.14159265f * 7.0f * t));
+        phase += hz * DT;
+        phase -= std::floor(phase);
+        const float buzz = 2.0f * phase - 1.0f;  // a saw: the voice's harmonics
+        const float voiced = formant.Process(buzz, 1100.0f + 300.0f * v, 2.2f).band;
+        const float air = breath.Process(noise.Next(), 2500.0f, 1.0f).band * 0.25f;
+        const float env = synth::AttackDecay(t, 0.03f, length * 0.6f);
+        s[i] = (voiced + air) * env;
+    }
+    return Finish(std::move(s), 0.8f);
+}
+
+// A two-tone siren, high and low half a second each, heard from afar (a soft top).
+std::vector<float> PoliceSiren(int v) {
+    const float high = 960.0f + 20.0f * v, low = 720.0f + 15.0f * v, length = 2.0f;
+    std::vector<float> s(static_cast<size_t>(Samples(length)));
+    Svf soft;
+    float phase = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) * DT;
+        const float hz = std::fmod(t, 1.0f) < 0.5f ? high : low;
+        phase += hz * DT;
+        phase -= std::floor(phase);
+        const float square = phase < 0.5f ? 1.0f : -1.0f;
+        const float fade = std::fmin(1.0f, std::fmin(t / 0.05f, (length - t) / 0.2f));
+        s[i] = soft.Process(square, 2400.0f, 0.8f).low * fade;
+    }
+    return Finish(std::move(s), 0.7f);
+}
+
 using Recipe = std::vector<float> (*)(int);
 
 struct Entry {
@@ -218,7 +262,7 @@ struct Entry {
     Recipe make;        // the synthesis
 };
 
-constexpr std::array<Entry, 8> ENTRIES = {{
+constexpr std::array<Entry, 10> ENTRIES = {{
     {{"BladeWhoosh", 3}, &BladeWhoosh},
     {{"BladeCritProc", 2}, &BladeCritProc},
     {{"BladeAttack", 3}, &BladeAttack},
@@ -227,6 +271,8 @@ constexpr std::array<Entry, 8> ENTRIES = {{
     {{"GhostSpawn", 2}, &GhostSpawn},
     {{"GhostDeath", 2}, &GhostDeath},
     {{"SchoolLoafersProtagonist", 3}, &Footstep},
+    {{"PanicCry", 3}, &PanicCry},
+    {{"PoliceSiren", 1}, &PoliceSiren},
 }};
 
 constexpr std::array<EffectRecipe, ENTRIES.size()> RECIPES = [] {

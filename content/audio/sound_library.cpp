@@ -25,7 +25,7 @@ struct PresetRanges {
     float volumeMin, volumeMax, pitchMin, pitchMax;
 };
 
-constexpr std::array<PresetRanges, 8> RANGES = {{
+constexpr std::array<PresetRanges, 10> RANGES = {{
     {"BladeWhoosh", 0.55f, 0.7f, 0.9f, 1.1f},
     {"BladeCritProc", 0.6f, 0.7f, 0.95f, 1.05f},
     {"BladeAttack", 0.75f, 0.9f, 0.9f, 1.1f},
@@ -34,6 +34,8 @@ constexpr std::array<PresetRanges, 8> RANGES = {{
     {"GhostSpawn", 0.9f, 0.9f, 0.97f, 1.03f},
     {"GhostDeath", 0.9f, 0.9f, 0.97f, 1.03f},
     {"SchoolLoafersProtagonist", 0.3f, 0.42f, 0.85f, 1.15f},
+    {"PanicCry", 0.8f, 0.95f, 0.92f, 1.1f},
+    {"PoliceSiren", 0.7f, 0.7f, 1.0f, 1.0f},
 }};
 
 struct Library {

@@ -8,6 +8,7 @@
 #include "content/characters/player_character.h"
 #include "content/game_assets.h"
 #include "content/hud/school_hud.h"
+#include "content/hud/school_hud_alarm.h"
 #include "content/levels/level_geometry.h"
 #include "content/levels/school_looks.h"
 #include "content/levels/school_props.h"
@@ -211,7 +212,9 @@ void BuildSchool() {
     interaction->uiManager = hud.prompt;
     g_level.interaction = interaction;
     BindSchoolHud(hud, interaction, g_level.crime.hand);
-    BindSchoolGoal(hud, GoalPlaces());
+    const SchoolGoalPlaces places = GoalPlaces();
+    BindSchoolGoal(hud, places);
+    BuildSchoolAlarm(&hud.canvas->transform(), hud, places.exit);
     g_level.hud = hud;
 }
 

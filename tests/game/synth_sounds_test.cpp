@@ -27,7 +27,8 @@ namespace {
 // The names gameplay passes to the sound manager.
 const char* const GAME_SOUNDS[] = {
     "GhostSpawn",  "GhostDeath", "BladeWhoosh", "BladeCritProc",
-    "BladeAttack", "BladeRing",  "AnvilHit",    "SchoolLoafersProtagonist"};
+    "BladeAttack", "BladeRing",  "AnvilHit",    "SchoolLoafersProtagonist",
+    "PanicCry",    "PoliceSiren"};
 
 float Rms(const std::vector<float>& s, size_t from, size_t to) {
     double sum = 0;

@@ -338,6 +338,24 @@ TEST(AutoplayTest, PlaysTheTutorialIntoTheFirstWaveAndReportsEachMinute) {
     EXPECT_EQ(CountLines(r.out, "summary: seed 1, game time 61.0 s"), 1) << r.out;
 }
 
+// Runs that cannot give what they were asked for say so and fail: the arena's autopilot in a
+// window (it plays headless only), and a school day whose time runs out without a verdict.
+TEST(AutoplayTest, AnArenaAutopilotInAWindowAndADayWithoutAVerdictFailWithAReason) {
+    struct Case {
+        const char* args;
+        int code;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{"--autoplay --seconds 1", 2, "the arena's autopilot runs headless only"},
+          Case{"--headless --scene school --autoplay --seconds 3", 3, "without a verdict"}}) {
+        SCOPED_TRACE(c.args);
+        const ProgramRun r = Moonforge(c.args);
+        EXPECT_EQ(r.exitCode, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
 TEST(ForgeDemoTest, CraftsThroughTheHudAndPrintsTheHeroPanel) {
     const ProgramRun ru = Moonforge("--headless --forge-demo --crafts 40 --seed 3 --lang ru");
     ASSERT_EQ(ru.exitCode, 0) << ru.err;

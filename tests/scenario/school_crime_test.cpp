@@ -1,9 +1,9 @@
 // The crime in the school as it plays headless: the knife reaches a student standing beside the
 // player (the crowd's push keeps her within it), and a losing day — the rival stabbed in front
 // of a student, who panics, runs out of the exit and escapes; the police come and the end screen
-// shows the defeat a witness brings; the HUD's knife, the exit's prompt while she backs
-// towards it and its question while leaving would lose the day; the action buttons shown only
-// while a tap on them would do something, and what a kill shows.
+// shows the defeat a witness brings; a panicking student marked by what he saw; the HUD's knife, the exit's
+// prompt while she backs towards it and its question while leaving would lose the day; the action
+// buttons shown only while a tap on them would do something, and what a kill shows.
 #include <gtest/gtest.h>
 
 #include "content/game_assets.h"
@@ -80,6 +80,21 @@ protected:
         return false;
     }
 
+    // Panic marks shown over heads that read `glyph`.
+    static int ActivePanicMarks(const char* glyph) {
+        const eng::GameObject* holder = eng::FindObjectByName("Plates");
+        if (!holder) return 0;
+        int n = 0;
+        for (int k = 0; k < holder->transform().childCount(); ++k) {
+            const eng::GameObject* m = holder->transform().GetChild(k)->gameObject();
+            if (m->name != "PanicMark" || !m->activeSelf()) continue;
+            if (m->transform().Find("Glyph")->gameObject()->GetComponent<eng::Text>()->text() ==
+                glyph)
+                ++n;
+        }
+        return n;
+    }
+
     content::SchoolLevel level;
 };
 
@@ -141,10 +156,36 @@ TEST_F(SchoolCrimeTest, RivalStabbedBeforeAWitnessLosesTheDay) {
 
     ASSERT_TRUE(
         RunUntil([&] { return level.endScreen->IsShown(); }, PoliceManager::ARRIVAL_TIME + 1.0f));
+    // The police have come: two officers stand inside the exit under their lamps.
+    const eng::GameObject* arrival = eng::FindObjectByName("PoliceArrival");
+    ASSERT_NE(arrival, nullptr);
+    EXPECT_TRUE(arrival->activeSelf());
     ASSERT_NE(level.endScreen->titleText, nullptr);
     EXPECT_EQ(level.endScreen->titleText->text(), "Defeat");
     EXPECT_EQ(level.endScreen->defeatText->text(),
               "Witness remembered you and successfully escaped. You were arrested.");
+}
+
+// A student who panics shows it over his head while he is in view: a red "!" for one who saw
+// the kill, a yellow "?" for one who only found a body.
+TEST_F(SchoolCrimeTest, APanickingStudentIsMarkedByWhatHeSaw) {
+    const int32_t s = SomeStudent();
+    ASSERT_GT(s, 0);
+    PlacePlayer(Vec3(0, 0.05f, -11.0f), 0);
+    EXPECT_EQ(ActivePanicMarks("!") + ActivePanicMarks("?"), 0);
+    level.crowd->GetColdPool()[s].panicDesire = 200;
+    ASSERT_TRUE(RunUntil(
+        [&] { return level.crowd->schoolAgent(s).activity == SchoolActivity::Panicking; }, 3.0f));
+    for (const bool witness : {false, true}) {
+        SCOPED_TRACE(witness ? "a witness" : "a finder");
+        level.crowd->GetColdPool()[s].isWitness = witness ? 1 : 0;
+        for (int f = 0; f < 3; ++f) {  // held in front of the player's camera
+            PlaceStudent(s, Vec3(0, 0, -7.5f), 180);
+            RunFrames(1);
+        }
+        EXPECT_EQ(ActivePanicMarks(witness ? "!" : "?"), 1);
+        EXPECT_EQ(ActivePanicMarks(witness ? "?" : "!"), 0);
+    }
 }
 
 TEST_F(SchoolCrimeTest, TheStabButtonShowsTheKnife) {
