@@ -8,17 +8,12 @@
 
 #include "content/hud/hud_art.h"
 #include "content/hud/hud_layout.h"
-#include "engine/input/gamepad.h"
-#include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "game/hud/hud_shortcuts.h"
 #include "game/hud/settings_menu_controller.h"
-#include "game/interaction/acid_door.h"
-#include "game/interaction/closet_door.h"
-#include "game/interaction/door.h"
-#include "game/interaction/exit_door.h"
 #include "game/interaction/interaction_manager.h"
 #include "game/interaction/interaction_ui.h"
 #include "game/localization/loc.h"
@@ -134,14 +129,7 @@ eng::Text* Label(const char* name, eng::Transform* parent, const char* text, Col
 
 // The prompt's word for what the chosen object does now.
 const char* PromptName(const game::IInteractable* item) {
-    if (const auto* door = dynamic_cast<const game::Door*>(item)) return door->GetInteractionName();
-    if (const auto* exit = dynamic_cast<const game::ExitDoor*>(item))
-        return exit->GetInteractionName();
-    if (const auto* closet = dynamic_cast<const game::ClosetDoor*>(item))
-        return closet->GetInteractionName();
-    if (const auto* acid = dynamic_cast<const game::AcidDoor*>(item))
-        return acid->GetInteractionName();
-    return "USE";
+    return item ? item->GetInteractionName() : "USE";
 }
 
 // Keeps the period line, the prompt's label and the layout current, and uses the prompt on E.
@@ -154,15 +142,6 @@ public:
 protected:
     void Start() override { Relayout(); }
     void Update() override {
-        // Escape and Start open and close the pause menu while the day is on; the end card is
-        // not paused behind.
-        const bool dayOver = hud.endPanel && hud.endPanel->activeSelf();
-        if (hud.menu && !dayOver &&
-            (eng::Input::GetKeyDown(eng::Key::Escape) ||
-             eng::Gamepad::GetButtonDown(eng::PadButton::Start)))
-            hud.menu->OnPauseClick();
-        const bool paused = hud.menu && hud.menu->isMenuOpened();
-        if (!paused) UsePlayKeys();
         RefreshPeriod();
         RefreshPrompt();
         RefreshDrag();
@@ -171,13 +150,6 @@ protected:
     }
 
 private:
-    void UsePlayKeys() {
-        if (eng::Input::GetKeyDown(eng::Key::E) && interaction && hud.promptButton &&
-            hud.promptButton->activeSelf())
-            interaction->ExecuteInteraction();
-        if (hand && eng::Input::GetKeyDown(eng::Key::Space)) hand->OnAttackToggle();
-        if (hand && eng::Input::GetKeyDown(eng::Key::F)) hand->OnDragToggle();
-    }
     void Relayout() {
         landscape_ = eng::Screen::width() > eng::Screen::height();
         ApplyHudLayout(hud.canvas, COMMON);
@@ -373,6 +345,26 @@ SchoolHud BuildSchoolHud(eng::Transform* camera) {
     return hud;
 }
 
+namespace {
+
+// The keys and gamepad buttons press the HUD's buttons, as in the arena: Escape and Start the
+// pause button (nothing while the end card shows: the game is not paused behind it), E the
+// prompt, Space the knife, F the drag button; the play keys idle while the menu is open.
+void BindSchoolKeys(const SchoolHud& hud) {
+    auto button = [](eng::GameObject* obj) {
+        return obj ? obj->GetComponent<eng::Button>() : nullptr;
+    };
+    auto* keys = hud.canvas->AddComponent<game::HudShortcuts>();
+    keys->attackButton = button(hud.stabButton);
+    keys->dragButton = button(hud.dragButton);
+    keys->promptButton = button(hud.promptButton);
+    keys->pauseButton = button(hud.pauseButton);
+    keys->menuPanel = hud.menuPanel;
+    keys->deathPanel = hud.endPanel;
+}
+
+}  // namespace
+
 void BindSchoolHud(const SchoolHud& hud, game::InteractionManager* interaction, game::IK* hand) {
     if (hud.promptButton && interaction)
         hud.promptButton->GetComponent<eng::Button>()->AddListener(
@@ -387,6 +379,7 @@ void BindSchoolHud(const SchoolHud& hud, game::InteractionManager* interaction, 
     view->hud = hud;
     view->interaction = interaction;
     view->hand = hand;
+    BindSchoolKeys(hud);
 }
 
 }  // namespace content

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
+#include "game/scene_names.h"  // Required for: the scenes it loads
 
 namespace eng {
 class GameObject;
@@ -48,8 +49,6 @@ public:
     void OnShakeToggleClick();
     void OnRestartClick();
     void OnMainMenuClick();
-
-    static constexpr const char* HOME_SCENE = "home";
 
     bool isMenuOpened() const { return _isMenuOpened; }
 

@@ -28,7 +28,6 @@ void SoundManager::Awake() {
         return;
     }
     Instance = this;
-    SoundLinks::manager = this;
     BuildPresetMap();
     BuildPool();
     if (!MusicConfigured()) return;
@@ -42,7 +41,6 @@ void SoundManager::Awake() {
 void SoundManager::OnDestroy() {
     if (Instance != this) return;
     Instance = nullptr;
-    if (SoundLinks::manager == this) SoundLinks::manager = nullptr;
 }
 
 void SoundManager::BuildPresetMap() {

@@ -25,7 +25,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/mathf.h"
 #include "engine/scene/component.h"
-#include "game/presentation/sound_link.h"
 
 namespace game {
 
@@ -38,7 +37,7 @@ struct SoundPreset {
     float pitchMax = 1.1f;                     // upper bound of the pitch factor
 };
 
-class SoundManager : public eng::Component, public SoundLink {
+class SoundManager : public eng::Component {
 public:
     static inline SoundManager* Instance = nullptr;  // the live sound manager
 
@@ -53,9 +52,9 @@ public:
     float fadeDuration = 2.0f;                       // seconds of a cross-fade
 
     // Plays the preset fully positional (spatial blend 1) at `position`.
-    void PlaySound(std::string_view presetName, eng::Vec3 position) override;
+    virtual void PlaySound(std::string_view presetName, eng::Vec3 position);
     // Plays the preset flat (spatial blend 0); the source is not moved.
-    void PlaySound2D(std::string_view presetName) override;
+    virtual void PlaySound2D(std::string_view presetName);
 
     bool IsPlayingA() const { return isPlayingA; }
     int32_t CurrentTrackIndex() const { return currentTrackIndex; }
