@@ -8,6 +8,8 @@
 
 #include "content/hud/hud_art.h"
 #include "content/hud/hud_layout.h"
+#include "engine/input/gamepad.h"
+#include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
@@ -52,9 +54,15 @@ constexpr Color NATURAL{1, 1, 1, 1};
 constexpr HudPlacement MenuLine(const char* name, int i) {
     return At(name, TOP, TOP, Vec2(0, -140.0f - 146.0f * i), Vec2(600, 132), MENU_BUTTON);
 }
+// In landscape: two columns of three.
+constexpr HudPlacement MenuCell(const char* name, int i) {
+    return At(name, TOP, TOP, Vec2(i < 3 ? -320.0f : 320.0f, -130.0f - 146.0f * (i % 3)),
+              Vec2(580, 132), MENU_BUTTON);
+}
 // A prompt pinned to the screen's edge keeps off the top line (the period and the police
-// panel reach 270 units down) and the action buttons (the drag button's top is 455 up).
-constexpr float PINNED_CLEAR_ABOVE = 270;
+// panel and the objective line reach 354 units down) and the action buttons (the drag
+// button's top is 455 up).
+constexpr float PINNED_CLEAR_ABOVE = 360;
 constexpr float PINNED_CLEAR_BELOW = 470;
 
 constexpr HudPlacement COMMON[] = {
@@ -73,15 +81,29 @@ constexpr HudPlacement COMMON[] = {
     At("StabButton/Icon", CENTER, CENTER, Vec2(0), Vec2(130)),
     At("DragButton", BOTTOM_RIGHT, CENTER, Vec2(-190, 400), Vec2(300, 110), DRAG_FACE),
     Fill("DragButton/Label", 6, {}, 44, true),
+    At("Objective", TOP, TOP, Vec2(0, -284), Vec2(760, 70), LABEL),
+    Fill("Objective/Text", 4, {}, 36, true),
+    Fill("GoalCard", 0, SHADE),
+    At("GoalCard/Card", CENTER, CENTER, Vec2(0), Vec2(940, 1120), CARD),
+    At("GoalCard/Card/Title", TOP, TOP, Vec2(0, -50), Vec2(860, 110), {}, 72, true),
+    At("GoalCard/Card/Rival", TOP, TOP, Vec2(0, -170), Vec2(840, 230), {}, 40, true),
+    At("GoalCard/Card/Step1", TOP, TOP, Vec2(0, -420), Vec2(840, 100), {}, 40, true),
+    At("GoalCard/Card/Step2", TOP, TOP, Vec2(0, -530), Vec2(840, 100), {}, 40, true),
+    At("GoalCard/Card/Step3", TOP, TOP, Vec2(0, -640), Vec2(840, 100), {}, 40, true),
+    At("GoalCard/Card/Step4", TOP, TOP, Vec2(0, -750), Vec2(840, 100), {}, 40, true),
+    At("GoalCard/Card/Tap", Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 70), Vec2(840, 100), {}, 48,
+       true),
     At("PauseButton", TOP_RIGHT, TOP_RIGHT, Vec2(-16, -24), Vec2(132), DARK_FACE),
     Fill("PauseButton/Icon", 22, NATURAL),
-    At("MenuPanel", CENTER, CENTER, Vec2(0), Vec2(700, 900), NATURAL),
+    At("MenuPanel", CENTER, CENTER, Vec2(0), Vec2(700, 1046), NATURAL),
     At("MenuPanel/Icon", TOP, TOP, Vec2(0, -24), Vec2(100), NATURAL),
     MenuLine("MenuPanel/ContinueButton", 0),
     MenuLine("MenuPanel/RestartButton", 1),
     MenuLine("MenuPanel/HomeButton", 2),
     MenuLine("MenuPanel/LanguageButton", 3),
     MenuLine("MenuPanel/MuteButton", 4),
+    MenuLine("MenuPanel/MarkersButton", 5),
+    Fill("MenuPanel/MarkersButton/Label", 0, {}, 40, true),
     Fill("MenuPanel/ContinueButton/Label", 0, {}, 40, true),
     Fill("MenuPanel/RestartButton/Label", 0, {}, 40, true),
     Fill("MenuPanel/HomeButton/Label", 0, {}, 40, true),
@@ -103,6 +125,22 @@ constexpr HudPlacement COMMON[] = {
 };
 // In landscape the card is shorter and the grades sit higher.
 constexpr HudPlacement LANDSCAPE[] = {
+    At("MenuPanel", CENTER, CENTER, Vec2(0), Vec2(1300, 600), NATURAL),
+    MenuCell("MenuPanel/ContinueButton", 0),
+    MenuCell("MenuPanel/RestartButton", 1),
+    MenuCell("MenuPanel/HomeButton", 2),
+    MenuCell("MenuPanel/LanguageButton", 3),
+    MenuCell("MenuPanel/MuteButton", 4),
+    MenuCell("MenuPanel/MarkersButton", 5),
+    At("GoalCard/Card", CENTER, CENTER, Vec2(0), Vec2(1500, 860), CARD),
+    At("GoalCard/Card/Title", TOP, TOP, Vec2(0, -36), Vec2(1400, 100), {}, 64, true),
+    At("GoalCard/Card/Rival", TOP, TOP, Vec2(0, -140), Vec2(1400, 150), {}, 38, true),
+    At("GoalCard/Card/Step1", TOP, TOP, Vec2(0, -300), Vec2(1400, 80), {}, 38, true),
+    At("GoalCard/Card/Step2", TOP, TOP, Vec2(0, -385), Vec2(1400, 80), {}, 38, true),
+    At("GoalCard/Card/Step3", TOP, TOP, Vec2(0, -470), Vec2(1400, 80), {}, 38, true),
+    At("GoalCard/Card/Step4", TOP, TOP, Vec2(0, -555), Vec2(1400, 80), {}, 38, true),
+    At("GoalCard/Card/Tap", Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 50), Vec2(1400, 90), {}, 44,
+       true),
     At("EndPanel/Card", CENTER, CENTER, Vec2(0), Vec2(1000, 820), CARD),
     At("EndPanel/Card/Message", TOP, TOP, Vec2(0, -180), Vec2(900, 200), {}, 34, true),
     At("EndPanel/Card/TimeCaption", TOP, TOP, Vec2(-280, -400), Vec2(260, 60), {}, 34, true),
@@ -132,16 +170,29 @@ const char* PromptName(const game::IInteractable* item) {
     return item ? item->GetInteractionName() : "USE";
 }
 
-// Keeps the period line, the prompt's label and the layout current, and uses the prompt on E.
+// Keeps the period line, the prompt's label and the layout current.
 class SchoolHudView : public eng::Component {
 public:
     SchoolHud hud;
     game::InteractionManager* interaction = nullptr;
     game::IK* hand = nullptr;
+    game::HudShortcuts* keys = nullptr;  // the day's keys, idle while the opening card shows
 
 protected:
     void Start() override { Relayout(); }
     void Update() override {
+        // The opening card goes at a tap or at Enter, Space, E or Escape; the play keys wait
+        // until it has gone, so the key that dismisses it does nothing else.
+        const bool card = hud.goal.card && hud.goal.card->activeSelf();
+        if (card) {
+            for (const eng::Key k :
+                 {eng::Key::Enter, eng::Key::Space, eng::Key::E, eng::Key::Escape})
+                if (eng::Input::GetKeyDown(k)) hud.goal.card->SetActive(false);
+            if (eng::Gamepad::GetButtonDown(eng::PadButton::South) ||
+                eng::Gamepad::GetButtonDown(eng::PadButton::Start))
+                hud.goal.card->SetActive(false);
+        }
+        if (keys) keys->SetEnabled(!card);
         RefreshPeriod();
         RefreshPrompt();
         RefreshDrag();
@@ -241,6 +292,10 @@ void BuildPauseMenu(eng::Transform* canvas, SchoolHud& hud) {
     menu->muteButtonText =
         Label("Label", &PillButton("MuteButton", p, [menu] { menu->OnMuteClick(); })->transform(),
               "", eng::WHITE);
+    menu->markersButtonText = Label(
+        "Label",
+        &PillButton("MarkersButton", p, [menu] { menu->OnMarkersToggleClick(); })->transform(), "",
+        eng::WHITE);
     menu->menuPanel = panel;
     hud.menuPanel = panel;
     hud.menu = menu;
@@ -295,6 +350,7 @@ SchoolHud BuildSchoolHud(eng::Transform* camera) {
     hud.canvas = eng::CreateGameObject("HUD");
     eng::Transform* c = &hud.canvas->transform();
 
+    BuildSchoolGoalPlates(c, hud.goal);
     eng::GameObject* base = eng::CreateGameObject("JoystickBase", c);
     base->AddComponent<eng::Image>()->sprite = &JoystickBaseSprite();
     eng::GameObject* knob = eng::CreateGameObject("JoystickKnob", &base->transform());
@@ -338,6 +394,7 @@ SchoolHud BuildSchoolHud(eng::Transform* camera) {
     hud.dragLabel = Label("Label", &hud.dragButton->transform(), "", INK);
     hud.dragLabel->bold = true;
 
+    BuildSchoolGoal(c, hud.goal);
     BuildPauseMenu(c, hud);
     BuildEndPanel(c, hud);
     ApplyHudLayout(hud.canvas, COMMON);
@@ -350,7 +407,7 @@ namespace {
 // The keys and gamepad buttons press the HUD's buttons, as in the arena: Escape and Start the
 // pause button (nothing while the end card shows: the game is not paused behind it), E the
 // prompt, Space the knife, F the drag button; the play keys idle while the menu is open.
-void BindSchoolKeys(const SchoolHud& hud) {
+game::HudShortcuts* BindSchoolKeys(const SchoolHud& hud) {
     auto button = [](eng::GameObject* obj) {
         return obj ? obj->GetComponent<eng::Button>() : nullptr;
     };
@@ -361,6 +418,7 @@ void BindSchoolKeys(const SchoolHud& hud) {
     keys->pauseButton = button(hud.pauseButton);
     keys->menuPanel = hud.menuPanel;
     keys->deathPanel = hud.endPanel;
+    return keys;
 }
 
 }  // namespace
@@ -379,7 +437,7 @@ void BindSchoolHud(const SchoolHud& hud, game::InteractionManager* interaction, 
     view->hud = hud;
     view->interaction = interaction;
     view->hand = hand;
-    BindSchoolKeys(hud);
+    view->keys = BindSchoolKeys(hud);
 }
 
 }  // namespace content
