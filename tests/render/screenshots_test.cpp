@@ -825,3 +825,67 @@ TEST_F(SchoolScreenshotsTest, TheAutopilotsPerfectCrimeFromTheStabToTheVictory) 
 
 }  // namespace
 }  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+// Where each of the school's views stands and what it looks at.
+struct SchoolView {
+    const char* name;
+    Vec3 from;
+    Vec3 at;
+};
+
+// The rooms as a visitor sees them: the hall and its exit, the corridor, each classroom from
+// its back row during a lesson, chemistry with the acid vat, the washroom with the closets, the
+// canteen at a break and the schoolyard through the hall's doors.
+constexpr SchoolView LESSON_VIEWS[] = {
+    {"school-hall", {0.0f, 2.3f, -5.0f}, {0.0f, 1.0f, -13.0f}},
+    {"school-corridor", {-18.8f, 2.2f, -3.0f}, {-4.0f, 1.0f, -3.0f}},
+    {"school-classroom-a", {-18.6f, 2.3f, 0.8f}, {-15.0f, 1.1f, 9.0f}},
+    {"school-classroom-b", {-8.6f, 2.3f, 0.8f}, {-5.0f, 1.1f, 9.0f}},
+    {"school-classroom-c", {1.4f, 2.3f, 0.8f}, {5.0f, 1.1f, 9.0f}},
+    {"school-chemistry", {11.2f, 2.3f, 0.8f}, {18.0f, 0.8f, 4.5f}},
+    {"school-washroom", {-19.0f, 2.3f, -6.8f}, {-9.0f, 0.9f, -13.0f}},
+    {"school-exit", {0.0f, 1.8f, -9.5f}, {0.0f, 1.6f, -14.0f}},
+};
+constexpr SchoolView BREAK_VIEWS[] = {
+    {"school-canteen", {6.8f, 2.4f, -6.8f}, {15.0f, 0.6f, -12.5f}},
+};
+
+class SchoolRoomsScreenshotsTest : public ScreenshotsTest {
+protected:
+    void ShootViews(const SchoolView* views, int n) {
+        Camera* camera = Camera::main();
+        ASSERT_NE(camera, nullptr);
+        for (int v = 0; v < n; ++v) {
+            const SchoolView& view = views[v];
+            camera->transform().SetPositionAndRotation(view.from,
+                                                       LookRotation(view.at - view.from));
+            const Picture p = Shoot(view.name);
+            // A furnished room gives many colours where the view looks; a bare box a few.
+            Rect r;
+            EXPECT_TRUE(ScreenSquare(*camera, view.at, 200, r)) << view.name;
+            EXPECT_GT(ColoursIn(p, r), 24) << view.name;
+        }
+    }
+};
+
+TEST_F(SchoolRoomsScreenshotsTest, EveryRoomDuringALessonAndTheCanteenAtABreak) {
+    Load(content::SCHOOL_SCENE);
+    const content::SchoolLevel& level = content::CurrentSchoolLevel();
+    ASSERT_TRUE(level.crowd && level.schedule);
+    // The bell rings early: the students go to their desks.
+    level.schedule->SetPeriod(game::SchoolPeriod::ClassTime);
+    ASSERT_TRUE(RunUntil(90, [&] { return level.crowd->CountSchoolDay().atDesks >= 26; }))
+        << level.crowd->CountSchoolDay().atDesks;
+    Frames(10);
+    ShootViews(LESSON_VIEWS, static_cast<int>(std::size(LESSON_VIEWS)));
+
+    level.schedule->SetPeriod(game::SchoolPeriod::BreakTime);
+    RunUntil(25, [] { return false; });
+    ShootViews(BREAK_VIEWS, static_cast<int>(std::size(BREAK_VIEWS)));
+}
+
+}  // namespace
+}  // namespace eng::test
