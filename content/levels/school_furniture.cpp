@@ -399,7 +399,7 @@ void DrawCanteenTable(SchoolDressing& d, Vec3 c, Vec3 size) {
 void DrawHallBench(SchoolDressing& d, Vec3 c, Vec3 size) {
     // The seat reaches a little past its box toward the hall, where students sit.
     const float toward = c.x < 0 ? 1.0f : -1.0f;
-    const Vec3 seat(c.x + toward * 0.12f, 0, c.z);
+    const Vec3 seat(c.x + toward * 0.2f, 0, c.z);
     const float top = c.y + size.y * 0.5f;
     for (int k = 0; k < 3; ++k)
         d.Box(P::ChairWood, Vec3(seat.x + (k - 1) * 0.24f, top - 0.02f, c.z),

@@ -155,9 +155,12 @@ void BuildSchool() {
 
     auto* crowd = eng::CreateGameObject("EntityManager")->AddComponent<game::EntityManager>();
     crowd->entityConfigs = Assets().entityTypes;
+    const uint8_t studentType = StudentTypeId();
+    // Students sit on chairs and benches.
+    if (studentType < crowd->entityConfigs.size())
+        crowd->entityConfigs[studentType].seatedAnimation.sourceClip = "sit";
     WireCrowdArt(*crowd);
     // The rival's type is added after the art is resolved: it carries her own meshes.
-    const uint8_t studentType = StudentTypeId();
     const auto rivalType = static_cast<uint8_t>(crowd->entityConfigs.size());
     if (studentType < crowd->entityConfigs.size() && rivalType < game::MAX_TYPES)
         crowd->entityConfigs.push_back(

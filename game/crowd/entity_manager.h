@@ -23,9 +23,9 @@
 #include "engine/scene/component.h"
 #include "game/crowd/crowd_links.h"
 #include "game/crowd/entity_config.h"
+#include "game/crowd/entity_manager_school_records.h"
 #include "game/crowd/entity_records.h"
 #include "game/crowd/separation_grid.h"
-#include "game/crowd/entity_manager_school_records.h"
 
 namespace eng {
 struct Material;
@@ -184,6 +184,7 @@ private:
     bool ClaimPointFor(int32_t i, PoiKind kind);
     void WalkRoute(int32_t i, Vec3 target, EntityState moveState);
     void ArriveAtPoint(int32_t i);
+    void SitDown(int32_t i);  // the type's seated animation in place of Idle's
     void UsePoint(int32_t i);
     void StartPanic(int32_t i);
     void LeaveLevel(int32_t i);
@@ -254,12 +255,12 @@ private:
     bool _isSpawningWave = false;
     int32_t _nextHitRingIndex = 0;
     eng::Transform* _mainCamTransform = nullptr;
-    uint64_t _decisionTicks = 0;  // decision ticks run so far
-    SeparationGrid _separationGrid;                 // the separation pass's cells
+    uint64_t _decisionTicks = 0;                       // decision ticks run so far
+    SeparationGrid _separationGrid;                    // the separation pass's cells
     int32_t _separationSlots[MAX_ENTITIES] = {};       // bodies in that pass, ascending
     int32_t _separationNeighbours[MAX_ENTITIES] = {};  // one body's later neighbours
-    SchoolAgent _schoolAgents[MAX_ENTITIES] = {};  // what each student is doing today
-    int32_t _panickedSoFar = 0;                    // students who started to panic
+    SchoolAgent _schoolAgents[MAX_ENTITIES] = {};      // what each student is doing today
+    int32_t _panickedSoFar = 0;                        // students who started to panic
 
     // Scratch of the route search, shared by every search (main thread only).
     static inline int32_t _cameFrom[WAYPOINTS_LIMIT] = {};  // predecessor, -1 = none
