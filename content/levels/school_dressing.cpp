@@ -225,8 +225,11 @@ void SchoolDressing::Show() const {
                 auto* r = o->AddComponent<eng::MeshRenderer>();
                 r->mesh = &mesh;
                 r->material = &PaintMaterial(static_cast<SchoolPaint>(p));
-                r->castShadows = lying == 0 && CastsShadow(static_cast<SchoolPaint>(p));
-                r->isStatic = true;
+                // The yard is drawn as moving pieces without shadows: it stays out of the level's
+                // shadow map, which then covers only the building, in finer texels.
+                const bool yard = c == CELLS - 1;
+                r->castShadows = !yard && lying == 0 && CastsShadow(static_cast<SchoolPaint>(p));
+                r->isStatic = !yard;
                 r->isGround = lying != 0;
             }
         }

@@ -170,15 +170,21 @@ void DressRooms(SchoolDressing& d) {
     DrawWindow(d, -20, -7.2f, 1, 0, 1.2f);
     for (float x : {-3.6f, 3.6f}) DrawWindow(d, x, -14, 0, 1, 1.4f);
     for (float z : {-8.5f, -11.5f}) DrawWindow(d, 20, z, -1, 0, 1.8f);
+    for (float x : {11.0f, 15.0f, 19.0f}) DrawWindow(d, x, -14, 0, 1, 1.4f);
     DrawSchoolyard(d);
 }
 
+// The sealed room is never seen: it collides and is not drawn (nor does it widen the level's
+// shadow map).
 eng::Transform* BuildHideRoom(Builder& b) {
-    SolidBox("Hide Room Floor", Vec3(-40, -0.5f, 0), Vec3(9, 1, 9), 0, &Paint(FLOOR_TILE));
-    b.WallAlongX(-4, -44, -36, {});
-    b.WallAlongX(4, -44, -36, {});
-    b.WallAlongZ(-44, -4, 4);
-    b.WallAlongZ(-36, -4, 4);
+    SolidBox("Hide Room Floor", Vec3(-40, -0.5f, 0), Vec3(9, 1, 9), 0, nullptr);
+    const auto wall = [&](Vec3 center, Vec3 size) {
+        SolidBox("Wall", center, size, b.layers.wall, nullptr);
+    };
+    wall(Vec3(-40, WALL_H / 2, -4), Vec3(8, WALL_H, WALL_T));
+    wall(Vec3(-40, WALL_H / 2, 4), Vec3(8, WALL_H, WALL_T));
+    wall(Vec3(-44, WALL_H / 2, 0), Vec3(WALL_T, WALL_H, 8));
+    wall(Vec3(-36, WALL_H / 2, 0), Vec3(WALL_T, WALL_H, 8));
     eng::GameObject* centre = eng::CreateGameObject("Hide Room");
     centre->transform().SetPosition(Vec3(-40, 0.5f, 0));
     return &centre->transform();

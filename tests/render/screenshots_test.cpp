@@ -63,6 +63,7 @@
 #include "game/localization/loc.h"
 #include "game/player/camera_controller.h"
 #include "game/player/ik.h"
+#include "game/presentation/actor_customization.h"
 #include "game/presentation/environment_manager.h"
 #include "game/presentation/simple_verlet_chain.h"
 #include "game/school/end_screen.h"
@@ -885,6 +886,73 @@ TEST_F(SchoolRoomsScreenshotsTest, EveryRoomDuringALessonAndTheCanteenAtABreak) 
     level.schedule->SetPeriod(game::SchoolPeriod::BreakTime);
     RunUntil(25, [] { return false; });
     ShootViews(BREAK_VIEWS, static_cast<int>(std::size(BREAK_VIEWS)));
+}
+
+}  // namespace
+}  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+// The mean brightness (0..255) of the pixels inside `r`.
+double MeanBrightness(const Picture& p, const Rect& r) {
+    double sum = 0;
+    int n = 0;
+    for (int y = std::max(0, int(r.min.y)); y < std::min(p.height, int(r.max.y)); ++y)
+        for (int x = std::max(0, int(r.min.x)); x < std::min(p.width, int(r.max.x)); ++x) {
+            const uint8_t* c = p.At(x, y);
+            sum += (c[0] + c[1] + c[2]) / 3.0;
+            ++n;
+        }
+    return n > 0 ? sum / n : 0.0;
+}
+
+// Every face and hair variant the heroine's look can draw, each in another of the hair colours
+// and eye hues, close up in the school's hall: the face is lit evenly (its lower half is not
+// darker than its brow) and shows eyes and features.
+TEST_F(ScreenshotsTest, TheHeroinesEveryFaceAndHairInTheSchool) {
+    Load(content::SCHOOL_SCENE);
+    const content::SchoolLevel& level = content::CurrentSchoolLevel();
+    ASSERT_NE(level.player, nullptr);
+    auto* look = level.player->GetComponent<game::ActorCustomization>();
+    ASSERT_NE(look, nullptr);
+    ASSERT_NE(look->facesContainer, nullptr);
+    Transform* head = FindUnder(level.player->transform(), "rig:Head");
+    ASSERT_NE(head, nullptr);
+    Camera* camera = Camera::main();
+    const int faces = static_cast<int>(look->facesContainer->transform().children().size());
+    const int hairs = static_cast<int>(look->hairVariants.size());
+    ASSERT_GE(faces, 3);
+    ASSERT_GE(hairs, 3);
+    int shot = 0;
+    for (int f = 0; f < faces; ++f) {
+        for (int h = 0; h < hairs; ++h, ++shot) {
+            game::ActorAppearanceData data;
+            data.faceIndex = f;
+            data.hairIndex = h;
+            data.hairColor = look->hairColorPresets[shot % look->hairColorPresets.size()];
+            data.eyeHueShift = look->eyeHuePresets[shot % look->eyeHuePresets.size()];
+            look->ApplyAppearance(data);
+            Frames(20);  // the hair's chains settle
+            const Transform& her = level.player->transform();
+            const Vec3 forward = her.rotation() * Vec3(0, 0, 1);
+            const Vec3 face = head->position() + Vec3(0, 0.09f, 0) + forward * 0.1f;
+            camera->transform().SetPositionAndRotation(face + forward * 0.55f,
+                                                       LookRotation(-forward));
+            const std::string name =
+                "heroine-face" + std::to_string(f) + "-hair" + std::to_string(h);
+            const Picture p = Shoot(name);
+            Rect brow, chin, all;
+            ASSERT_TRUE(ScreenSquare(*camera, face + Vec3(0, 0.04f, 0), 30, brow)) << name;
+            ASSERT_TRUE(ScreenSquare(*camera, face - Vec3(0, 0.07f, 0), 30, chin)) << name;
+            ASSERT_TRUE(ScreenSquare(*camera, face, 160, all)) << name;
+            EXPECT_GT(ColoursIn(p, all), 24) << name;
+            EXPECT_GT(MeanBrightness(p, chin), 0.75 * MeanBrightness(p, brow))
+                << name << ": the lower face is darker than the brow";
+            std::printf("%s brow %.0f chin %.0f\n", name.c_str(), MeanBrightness(p, brow),
+                        MeanBrightness(p, chin));
+        }
+    }
 }
 
 }  // namespace
