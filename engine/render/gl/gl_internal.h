@@ -162,6 +162,7 @@ void BindSamplerUnits(const Program& p);
 // Passes.
 void ComputeFrameValues(const ViewSource* view);  // null: no camera this frame
 void DrawShadowCasters();
+void DrawMovingBlobs();  // blob shadows of the moving casters kept out of the shadow map
 // MeshRenderers, silhouette renderers excepted: the moving ones (characters, props) or the
 // static level, nearest first so the depth test rejects what stands behind.
 enum class MeshGroup : uint8_t { Moving, Static };

@@ -89,9 +89,10 @@ void DestroyPrograms(ProgramSet& p) {
         prog->Destroy();
 }
 
-// Multisampling off by default where the GPU is a software rasteriser: there it multiplies the
-// pixels shaded. Decided at the first start only, so a later restart of the renderer keeps what
-// the settings menu switched.
+// Where the GPU is a software rasteriser: multisampling off (it multiplies the pixels shaded),
+// no crowd outline hulls, blob shadows for moving casters (no shadow map update to wait for) and
+// the level's fog per vertex. Decided at the first start only, so a later restart of the
+// renderer keeps what the settings switched.
 void ChooseDefaultQuality() {
     static bool chosen = false;
     if (chosen) return;
@@ -99,7 +100,13 @@ void ChooseDefaultQuality() {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     if (!Renderer::IsSoftwareRenderer(name)) return;
     QualitySettings::antiAliasing = 0;
-    Log::Info("GLRenderer: {} draws in software; anti-aliasing starts off", name);
+    QualitySettings::crowdOutlines = false;
+    QualitySettings::movingShadowsInMap = false;
+    QualitySettings::levelVertexFog = true;
+    Log::Info(
+        "GLRenderer: {} draws in software; anti-aliasing and the crowd's outlines start off, "
+        "moving shadows as blobs, the level's fog per vertex",
+        name);
 }
 
 // A software rasteriser shades a frame's pixels on its threads only once its driver thread has
@@ -329,6 +336,7 @@ void Renderer::RenderFrame() {
         DrawSilhouettes();
         CheckPass("the opaque pass");
         DrawInstanced(InstancedShader::Blob, false);
+        DrawMovingBlobs();
         DrawInstanced(InstancedShader::Ring, false);
         DrawTrails();
         DrawInstanced(InstancedShader::DamageNumbers, false);

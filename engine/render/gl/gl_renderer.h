@@ -47,6 +47,7 @@ struct SceneLight {
 // What the last frame drew, for tests and the benchmark.
 struct RenderStats {
     int meshDraws = 0;       // MeshRenderers drawn
+    int vertexFogDraws = 0;  // of those, the ones fogged per vertex
     int culledDraws = 0;     // static MeshRenderers left out as they lie outside the view
     int instancedDraws = 0;  // draw-list commands drawn
     int instances = 0;       // instances of those commands
