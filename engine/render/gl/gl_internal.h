@@ -135,9 +135,13 @@ struct ViewSource {
 struct Backend {
     bool ready = false;
     bool presentToWindow = false;
-    bool hasFrame = false;    // an image was drawn since Init
-    bool levelFirst = false;  // the static level before the crowd, flushed (software GPUs)
-    int arrayLength = 128;    // per-instance uniform array length
+    bool windowHasDepth = false;  // the window's framebuffer has a depth buffer to draw into
+    bool drawToWindow = true;     // direct drawing allowed (Renderer::SetDrawToWindow)
+    bool lastDirect = false;      // the last frame was drawn straight into the window
+    bool forceOffscreen = false;  // this frame goes into the renderer's image (a read-back)
+    bool hasFrame = false;        // an image was drawn since Init
+    bool levelFirst = false;      // the static level before the crowd, flushed (software GPUs)
+    int arrayLength = 128;        // per-instance uniform array length
     ProgramSet programs;
     MeshCache meshes;
     TextureCache textures;
