@@ -15,7 +15,7 @@
 // viewport, safe areas and theme colour, haptics on hits taken and level-ups). The Telegram
 // script is loaded from its official address only when the page runs inside Telegram.
 // window.moonforge offers the page's hosts and tests a few read-outs and the way to hand the
-// host's replies to the game.
+// host's replies to the game (queued until the first frame when they come earlier).
 "use strict";
 
 (function () {
@@ -234,6 +234,7 @@
     loading.hidden = true;
     document.body.dataset.state = "running";
     if (telegram) telegram.ready();
+    deliverEarlyReplies();
   }
 
   window.Module = {
@@ -250,11 +251,31 @@
     onRuntimeInitialized: () => requestAnimationFrame(whenRunning),
   };
 
-  // A host reply is cut to the game's limit here, before anything is copied into the program:
-  // at most that many bytes of UTF-8, whole characters only, through the program's heap.
+  // Replies that come before the game's first frame wait here, in order, and are handed over
+  // right after it: the program cannot take them earlier. A host that floods a page still
+  // starting gets false once the queue is full.
+  const MAX_EARLY_REPLIES = 32;
+  const earlyReplies = [];
+
   function hostReply(method, argument) {
     const name = String(method).slice(0, 64);
     const text = String(argument);
+    if (running) return deliverHostReply(name, text);
+    if (failed || earlyReplies.length >= MAX_EARLY_REPLIES) {
+      console.warn("moonforge: a host reply to " + name + " came before the game ran; dropped");
+      return false;
+    }
+    earlyReplies.push([name, text]);
+    return true;
+  }
+
+  function deliverEarlyReplies() {
+    for (const [name, text] of earlyReplies.splice(0)) deliverHostReply(name, text);
+  }
+
+  // A host reply is cut to the game's limit here, before anything is copied into the program:
+  // at most that many bytes of UTF-8, whole characters only, through the program's heap.
+  function deliverHostReply(name, text) {
     const max = Module._moonforge_max_host_text();
     // Every UTF-16 unit is at least one byte of UTF-8, so max + 1 units are enough to tell.
     let head = text.slice(0, max + 1);
@@ -286,7 +307,8 @@
     sceneScale: () => Module._moonforge_scene_scale(),
     audioStates: () => audioContexts.map((ctx) => ctx.state),
     loadingProgress: () => progress.shown,
-    // A reply of the host page to one of the game's match messages; true when the game took it.
+    // A reply of the host page to one of the game's match messages; true when the game took it
+    // (before the first frame: when it was queued for it).
     hostReply: hostReply,
   };
 
