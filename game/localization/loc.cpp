@@ -105,7 +105,7 @@ constexpr Row ROWS[] = {
     // The main menu's button to the game's store page.
     {"store", "Store", "Магазин"},  // 80
     // The school day.
-    {"period_opening", "Before Lessons", "До уроков"},  // 81
+    {"period_opening", "Before Lessons", "До уроков"},   // 81
     {"period_class", "Lesson", "Урок"},                  // 82
     {"period_break", "Break", "Перемена"},               // 83
     {"period_closing", "After School", "После уроков"},  // 84
@@ -117,6 +117,10 @@ constexpr Row ROWS[] = {
     {"attack_btn", "ATTACK", "АТАКА"},                             // 88
     {"shake_on", "Shake: On", "Тряска: Вкл"},                      // 89
     {"shake_off", "Shake: Off", "Тряска: Выкл"},                   // 90
+    // The pause menu's ways out, in the arena and the school.
+    {"restart_run", "Restart Run", "Заново"},      // 91
+    {"restart_day", "Restart Day", "Заново"},      // 92
+    {"main_menu", "Main Menu", "В главное меню"},  // 93
 };
 
 using Table = std::unordered_map<std::string_view, const Row*>;
