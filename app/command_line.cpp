@@ -372,7 +372,7 @@ bool CheckScreenshotFile(const std::string& path, std::string& error) {
 // The folder for per-event pictures is made now and a file tried in it, so a run that could
 // not keep its pictures stops before its first frame instead of after the whole day.
 bool CheckScreenshotFolder(const std::string& dir, std::string& error) {
-    const std::string head = "cannot use --screenshots '" + ShownArgument(dir) + "'";
+    const std::string head = "cannot use the folder '" + ShownArgument(dir) + "' for screenshots";
     std::error_code ec;
     const std::filesystem::path folder(dir);
     std::filesystem::create_directories(folder, ec);

@@ -331,7 +331,9 @@ TEST(HeadlessDemoTest, AScreenshotsFolderThatCannotBeWrittenStopsBeforeTheFirstF
             const ProgramRun r = Moonforge(std::string("--headless --autoplay --scene ") + scene +
                                            " --seconds 400 --screenshots " + dir);
             EXPECT_EQ(r.exitCode, 2) << dir;
-            EXPECT_EQ(r.err.rfind("moonforge: cannot use --screenshots '" + dir + "': ", 0), 0u)
+            EXPECT_EQ(
+                r.err.rfind("moonforge: cannot use the folder '" + dir + "' for screenshots: ", 0),
+                0u)
                 << r.err;
             EXPECT_TRUE(r.out.empty()) << dir;  // not one frame ran
         }
