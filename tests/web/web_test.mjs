@@ -585,7 +585,8 @@ describe("the web build at a phone's size", () => {
       await page.touchscreen.tap(VIEW.width - 8 - 22, 8 + 22);
       let frames = await page.evaluate(() => window.moonforge.frames());
       await waitForFrames(page, frames + 3);
-      await page.touchscreen.tap(VIEW.width / 2, VIEW.height / 2);
+      // The menu's fourth row (fog, mute, anti-aliasing, then low quality).
+      await page.touchscreen.tap(VIEW.width / 2, 268);
       frames = await page.evaluate(() => window.moonforge.frames());
       await waitForFrames(page, frames + 3);
       const scale = await page.evaluate(() => window.moonforge.sceneScale());
