@@ -35,6 +35,7 @@ public:
     eng::Text* debugButtonText = nullptr;    // "Debug: On" / "Debug: Off"
     eng::Text* langButtonText = nullptr;     // names the current language
     eng::Text* shakeButtonText = nullptr;    // "Shake: On" / "Shake: Off"
+    eng::Text* markersButtonText = nullptr;  // "Markers: On" / "Markers: Off"
 
     void OnPauseClick();
     void OnContinueClick();
@@ -46,6 +47,7 @@ public:
     void OnLQToggleClick();
     void OnLanguageToggleClick();
     void OnShakeToggleClick();
+    void OnMarkersToggleClick();
     void OnRestartClick();
     void OnMainMenuClick();
 
