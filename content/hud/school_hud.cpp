@@ -64,7 +64,7 @@ constexpr HudPlacement MenuCell(const char* name, int i) {
 }
 // A prompt pinned to the screen's edge keeps off the top line (the period and the police
 // panel and the objective line reach 354 units down) and the action buttons (the drag
-// button's top is 455 up).
+// button's top is 468 up).
 constexpr float PINNED_CLEAR_ABOVE = 360;
 constexpr float PINNED_CLEAR_BELOW = 470;
 
@@ -78,11 +78,11 @@ constexpr HudPlacement COMMON[] = {
     At("Period/TimeLeft", TOP, TOP, Vec2(0, -64), Vec2(500, 50), {}, 38, true),
     At("PolicePanel", TOP, TOP, Vec2(0, -180), Vec2(700, 90), POLICE),
     Fill("PolicePanel/Text", 8, {}, 42, true),
-    At("Prompt", BOTTOM_LEFT, CENTER, Vec2(0), Vec2(300, 110), PROMPT),
+    At("Prompt", BOTTOM_LEFT, CENTER, Vec2(0), Vec2(300, 136), PROMPT),
     Fill("Prompt/Label", 6, {}, 44, true),
     At("StabButton", BOTTOM_RIGHT, CENTER, Vec2(-170, 190), Vec2(230), STAB_FACE),
     At("StabButton/Icon", CENTER, CENTER, Vec2(0), Vec2(130)),
-    At("DragButton", BOTTOM_RIGHT, CENTER, Vec2(-190, 400), Vec2(300, 110), DRAG_FACE),
+    At("DragButton", BOTTOM_RIGHT, CENTER, Vec2(-190, 400), Vec2(300, 136), DRAG_FACE),
     Fill("DragButton/Label", 6, {}, 44, true),
     At("Objective", TOP, TOP, Vec2(0, -284), Vec2(760, 70), LABEL),
     Fill("Objective/Text", 4, {}, 36, true),
@@ -122,7 +122,7 @@ constexpr HudPlacement COMMON[] = {
     At("EndPanel/Card/TimeGrade", TOP, TOP, Vec2(-260, -570), Vec2(200, 150), {}, 120, true),
     At("EndPanel/Card/AccuracyGrade", TOP, TOP, Vec2(0, -570), Vec2(200, 150), {}, 120, true),
     At("EndPanel/Card/PanicGrade", TOP, TOP, Vec2(260, -570), Vec2(200, 150), {}, 120, true),
-    At("EndPanel/Card/ContinueButton", Vec2(0.5f, 0), CENTER, Vec2(0, 110), Vec2(520, 130),
+    At("EndPanel/Card/ContinueButton", Vec2(0.5f, 0), CENTER, Vec2(0, 110), Vec2(520, 136),
        CONTINUE),
     Fill("EndPanel/Card/ContinueButton/Label", 0, {}, 52, true),
 };
@@ -152,7 +152,7 @@ constexpr HudPlacement LANDSCAPE[] = {
     At("EndPanel/Card/TimeGrade", TOP, TOP, Vec2(-280, -460), Vec2(200, 140), {}, 110, true),
     At("EndPanel/Card/AccuracyGrade", TOP, TOP, Vec2(0, -460), Vec2(200, 140), {}, 110, true),
     At("EndPanel/Card/PanicGrade", TOP, TOP, Vec2(280, -460), Vec2(200, 140), {}, 110, true),
-    At("EndPanel/Card/ContinueButton", Vec2(0.5f, 0), CENTER, Vec2(0, 90), Vec2(480, 120),
+    At("EndPanel/Card/ContinueButton", Vec2(0.5f, 0), CENTER, Vec2(0, 90), Vec2(480, 136),
        CONTINUE),
 };
 
