@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "app/command_line.h"  // Required for: ParseCommandLine, ShownArgument, the limits
 
 namespace {
 
@@ -40,9 +40,9 @@ void CheckOptions(const app::RunOptions& o) {
     Require(o.crafts >= 1 && o.crafts <= static_cast<int>(app::MAX_CRAFTS));
     Require(!o.craftsGiven || o.forgeDemo);
     Require(!(o.autoplay && o.forgeDemo));
-    Require(!o.retry || (o.autoplay && o.scene != "school"));
+    Require(!o.retry || (o.autoplay && o.scene != game::SCHOOL_SCENE));
     Require(o.screenshotDir.empty() || (o.autoplay && app::IsPlainDirArgument(o.screenshotDir)));
-    Require(!o.autoplay || o.scene == "gloam" || o.scene == "school");
+    Require(!o.autoplay || o.scene == game::GLOAM_SCENE || o.scene == game::SCHOOL_SCENE);
     Require(!o.scene.empty());
     Require((o.windowWidth == 0 && o.windowHeight == 0) ||
             (o.windowWidth >= 64 && o.windowWidth <= 16384 && o.windowHeight >= 64 &&
