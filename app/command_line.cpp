@@ -6,11 +6,14 @@
 // sense with another one are refused. Depends on nothing but the standard library.
 #include "app/command_line.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -24,7 +27,31 @@ bool Refuse(std::string& error, std::string message) {
 }
 
 bool BadValue(std::string& error, const char* flag, const std::string& v) {
-    return Refuse(error, std::string("bad value for ") + flag + ": '" + v + "'");
+    return Refuse(error, std::string("bad value for ") + flag + ": '" + ShownArgument(v) + "'");
+}
+
+// The length of the UTF-8 character at `s[i]` when it is a well-formed one that prints (no C1
+// control), else 0.
+size_t PrintableCharLength(const std::string& s, size_t i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    if (c >= 0x20 && c < 0x7f) return 1;
+    size_t n = 0;
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2;
+    else if (c >= 0xE0 && c <= 0xEF)
+        n = 3;
+    else if (c >= 0xF0 && c <= 0xF4)
+        n = 4;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+    if (c == 0xC2 && b(i + 1) < 0xA0) return 0;   // U+0080..U+009F: C1 controls
+    if (c == 0xE0 && b(i + 1) < 0xA0) return 0;   // overlong
+    if (c == 0xED && b(i + 1) >= 0xA0) return 0;  // UTF-16 surrogates
+    if (c == 0xF0 && b(i + 1) < 0x90) return 0;   // overlong
+    if (c == 0xF4 && b(i + 1) >= 0x90) return 0;  // beyond U+10FFFF
+    return n;
 }
 
 // --- the flags -------------------------------------------------------------------------------
@@ -42,6 +69,10 @@ bool Seconds(const std::string& v, RunOptions& o, std::string& e) {
     double s = 0;
     if (!ParseNumberArgument(v, 0, MAX_SECONDS, true, s) || s <= 0)
         return BadValue(e, "--seconds", v);
+    // A headless run rounds to whole frames: less than one would run none and report nothing.
+    if (s < MIN_SECONDS)
+        return Refuse(
+            e, "--seconds '" + ShownArgument(v) + "' is less than one frame; give at least 0.017");
     o.seconds = static_cast<float>(s);
     o.secondsGiven = true;
     return true;
@@ -120,7 +151,7 @@ const Flag FLAGS[] = {
      "(the school day), crowdtest; a window starts on home, a headless\n"
      "run on crowdtest"},
     {"--seconds", "N", Seconds,
-     "seconds of game time to run headless, 0 < N <= 86400 (10); in a\n"
+     "seconds of game time to run headless, 1/60 <= N <= 86400 (10); in a\n"
      "window, real seconds before it closes (runs until closed if absent)"},
     {"--screenshot", "PATH", Screenshot,
      "write a PNG of the last frame when the run ends (a headless\n"
@@ -145,12 +176,13 @@ const Flag FLAGS[] = {
      "and the verdict (in a window unless --headless)"},
     {"--retry", nullptr,
      [](const std::string&, RunOptions& o, std::string&) { return o.retry = true; },
-     "with --autoplay: when the hero dies, tap Try Again and play on until\n"
-     "--seconds (soak runs)"},
+     "with --autoplay in the arena: when the hero dies, tap Try Again and\n"
+     "play on until --seconds (soak runs)"},
     {"--screenshots", "DIR", Screenshots,
      "with --autoplay: write DIR/minute-<n>.png at each game minute\n"
-     "(the folder is made if missing; drawn through an offscreen GL ES 3\n"
-     "context, skipped with one line when none can be made)"},
+     "(the folder is made before the run if missing and must be writable;\n"
+     "drawn through an offscreen GL ES 3 context, skipped with one line\n"
+     "when none can be made)"},
     {"--forge-demo", nullptr,
      [](const std::string&, RunOptions& o, std::string&) { return o.forgeDemo = true; },
      "craft with the forge through its HUD and print each craft, the\n"
@@ -174,6 +206,9 @@ bool CheckCombination(const RunOptions& o, std::string& error) {
     if (o.autoplay && o.scene != game::GLOAM_SCENE && o.scene != game::SCHOOL_SCENE)
         return Refuse(error, "--autoplay plays the arena (gloam) or the school day (school)");
     if (o.retry && !o.autoplay) return Refuse(error, "--retry goes with --autoplay");
+    if (o.retry && o.scene == game::SCHOOL_SCENE)
+        return Refuse(error,
+                      "--retry plays the arena on after a death; the school day has no Try Again");
     if (!o.screenshotDir.empty() && !o.autoplay)
         return Refuse(error, "--screenshots goes with --autoplay");
     if (o.craftsGiven && !o.forgeDemo) return Refuse(error, "--crafts goes with --forge-demo");
@@ -261,7 +296,8 @@ const char* UsageText() {
 bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& out, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const Flag* flag = FindFlag(args[i]);
-        if (flag == nullptr) return Refuse(error, "unknown argument '" + args[i] + "'");
+        if (flag == nullptr)
+            return Refuse(error, "unknown argument '" + ShownArgument(args[i]) + "'");
         if (flag->value != nullptr && i + 1 >= args.size())
             return Refuse(error, args[i] + " needs a value");
         const std::string value = flag->value != nullptr ? args[++i] : std::string();
@@ -271,21 +307,89 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& out, std
     return CheckCombination(out, error);
 }
 
-bool CheckOutputPaths(const RunOptions& options, std::string& error) {
-    if (options.screenshotPath.empty()) return true;
+std::string ShownArgument(const std::string& value) {
+    std::string shown;
+    size_t i = 0;
+    while (i < value.size() && i < MAX_SHOWN_ARGUMENT) {
+        const size_t n = PrintableCharLength(value, i);
+        if (n > 0) {
+            shown.append(value, i, n);
+            i += n;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(value[i++]);
+        static const char* const NAMED[] = {"\\n", "\\t", "\\r", "\\e"};
+        const int named = c == '\n' ? 0 : c == '\t' ? 1 : c == '\r' ? 2 : c == 0x1b ? 3 : -1;
+        if (named >= 0) {
+            shown += NAMED[named];
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            shown += hex;
+        }
+    }
+    if (i < value.size()) shown += "...";
+    return shown;
+}
+
+namespace {
+
+// Whether a file can be made in `folder`, found by making one: permission bits, a read-only
+// disk and a pseudo file system all say no the same way, and so does a folder that cannot be
+// written even by root. The empty text, or why not.
+std::string CannotMakeFileIn(const std::filesystem::path& folder) {
+    const std::filesystem::path probe =
+        folder / (".moonforge-write-test-" + std::to_string(getpid()));
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return std::strerror(errno);
+    close(fd);
+    unlink(probe.c_str());
+    return {};
+}
+
+bool CheckScreenshotFile(const std::string& path, std::string& error) {
     namespace fs = std::filesystem;
-    const fs::path file(options.screenshotPath);
+    const fs::path file(path);
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const std::string head = "cannot write --screenshot '" + ShownArgument(path) + "'";
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
-        return Refuse(error, "cannot write --screenshot '" + options.screenshotPath +
-                                 "': no folder '" + folder.string() + "'");
-    if (fs::is_directory(file, ec))
-        return Refuse(error,
-                      "cannot write --screenshot '" + options.screenshotPath + "': it is a folder");
+        return Refuse(error, head + ": no folder '" + ShownArgument(folder.string()) + "'");
+    if (fs::is_directory(file, ec)) return Refuse(error, head + ": it is a folder");
+    // An existing file (a device such as /dev/full too) is written in place; a new one needs
+    // the folder.
+    if (fs::exists(file, ec)) {
+        if (access(file.c_str(), W_OK) != 0)
+            return Refuse(error, head + ": " + std::strerror(errno));
+        return true;
+    }
     if (access(folder.c_str(), W_OK) != 0)
-        return Refuse(error, "cannot write --screenshot '" + options.screenshotPath +
-                                 "': the folder '" + folder.string() + "' is not writable");
+        return Refuse(
+            error, head + ": the folder '" + ShownArgument(folder.string()) + "' is not writable");
+    return true;
+}
+
+// The folder for per-event pictures is made now and a file tried in it, so a run that could
+// not keep its pictures stops before its first frame instead of after the whole day.
+bool CheckScreenshotFolder(const std::string& dir, std::string& error) {
+    const std::string head = "cannot use the folder '" + ShownArgument(dir) + "' for screenshots";
+    std::error_code ec;
+    const std::filesystem::path folder(dir);
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder))
+        return Refuse(error, head + ": " + (ec ? ec.message() : std::string("not a folder")));
+    const std::string why = CannotMakeFileIn(folder);
+    if (!why.empty()) return Refuse(error, head + ": " + why);
+    return true;
+}
+
+}  // namespace
+
+bool CheckOutputPaths(const RunOptions& options, std::string& error) {
+    if (!options.screenshotPath.empty() && !CheckScreenshotFile(options.screenshotPath, error))
+        return false;
+    if (!options.screenshotDir.empty() && !CheckScreenshotFolder(options.screenshotDir, error))
+        return false;
     return true;
 }
 

@@ -19,9 +19,11 @@ namespace app {
 
 constexpr const char* WINDOW_SCENE = game::HOME_SCENE;          // a window opens on the main menu
 constexpr const char* HEADLESS_SCENE = game::CROWD_TEST_SCENE;  // a headless run: the crowd
-constexpr size_t MAX_DIR_ARGUMENT = 1024;  // longest --screenshots folder taken
-constexpr double MAX_SECONDS = 86400;      // longest run --seconds asks for
-constexpr uint64_t MAX_CRAFTS = 100000;    // most crafts --crafts asks for
+constexpr size_t MAX_DIR_ARGUMENT = 1024;   // longest --screenshots folder taken
+constexpr double MAX_SECONDS = 86400;       // longest run --seconds asks for
+constexpr double MIN_SECONDS = 1.0 / 60.0;  // shortest: one frame
+constexpr size_t MAX_SHOWN_ARGUMENT = 64;   // bytes of a refused value echoed back
+constexpr uint64_t MAX_CRAFTS = 100000;     // most crafts --crafts asks for
 
 struct RunOptions {
     bool headless = false;               // no window: run the scene at the fixed frame time
@@ -47,8 +49,9 @@ struct RunOptions {
 
 // Parses argv[1..]; on failure returns false with `error` naming the bad argument.
 bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& out, std::string& error);
-// Whether the files the run will write can be written: the --screenshot file's folder exists,
-// is writable and the path is not a folder. False with `error` saying which.
+// Whether the files the run will write can be written: the --screenshot path is not a folder
+// and either an existing writable file or new in a writable folder; the --screenshots folder
+// is made and a file can be made in it. False with `error` saying which.
 bool CheckOutputPaths(const RunOptions& options, std::string& error);
 // The number form every flag takes: digits, with `fraction` optionally "." and digits, within
 // [lo, hi]. " 5", "5 ", "+5", "-1", "0x10", "1e3", "5." are refused.
@@ -56,6 +59,10 @@ bool ParseNumberArgument(const std::string& s, double lo, double hi, bool fracti
 // The same form without a fraction, exact over the whole 64-bit range.
 bool ParseWholeArgument(const std::string& s, uint64_t lo, uint64_t hi, uint64_t& out);
 const char* UsageText();
+// A command-line value as a message may echo it: at most MAX_SHOWN_ARGUMENT bytes (then
+// "..."), control characters and bytes that are not UTF-8 written as \n, \t, \r, \e or \xHH,
+// so a refusal is one line and never drives the terminal.
+std::string ShownArgument(const std::string& value);
 // The options a windowed run uses: the main menu when no scene was asked for.
 RunOptions ForWindow(const RunOptions& options);
 // Whether `dir` may name the folder for --screenshots: not empty, at most MAX_DIR_ARGUMENT

@@ -1,8 +1,13 @@
 // main.cpp — the moonforge executable: reads the command line, loads the data files, registers
 // the scenes, picks the prefs store and the language, and runs the chosen scene: in a window
 // when there is a display (and --headless is not given), else headless. Without --scene the
-// window opens on the main menu and a headless run plays the crowd test level.
+// window opens on the main menu and a headless run plays the crowd test level. Exit codes: 0 done,
+// 1 something failed during the run (a file or standard output not written), 2 refused before it.
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,10 +50,28 @@ void ApplyRunServices(const app::RunOptions& options) {
     ChoosePrefsStore(options);
 }
 
-}  // namespace
+// A closed standard output or error would be handed to the next file opened (a screenshot, the
+// settings), and the run's lines would be written into it.
+bool StandardStreamsOpen() {
+    return fcntl(1, F_GETFD) != -1 && fcntl(2, F_GETFD) != -1;
+}
 
-int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+// The run's lines reached standard output only if flushing and closing it succeed: a full disk
+// or a closed pipe turns a finished run into a failed one, with one line saying so.
+int FinishStandardOutput(int code) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int flushErrno = errno;
+    const bool closed = std::fclose(stdout) == 0;
+    if (flushed && closed) return code;
+    // A write that failed during the run left the error flag but not its reason.
+    const int reason = flushed ? errno : flushErrno;
+    std::fprintf(stderr, "moonforge: cannot write the standard output: %s\n",
+                 reason != 0 ? std::strerror(reason) : "some of the run's lines were lost");
+    return code == 0 ? 1 : code;
+}
+
+int Run(const std::vector<std::string>& args) {
     app::RunOptions options;
     std::string error;
     if (!app::ParseCommandLine(args, options, error)) {
@@ -73,8 +96,8 @@ int main(int argc, char** argv) {
     }
     content::RegisterLevels();
     if (!eng::SceneManager::HasScene(options.scene)) {
-        std::fprintf(stderr, "moonforge: unknown scene '%s'\n%s", options.scene.c_str(),
-                     app::UsageText());
+        std::fprintf(stderr, "moonforge: unknown scene '%s'\n%s",
+                     app::ShownArgument(options.scene).c_str(), app::UsageText());
         return 2;
     }
     // Only the school day's autopilot can be watched in a window; asking for the arena's in one
@@ -104,4 +127,17 @@ int main(int argc, char** argv) {
     }
     eng::World::Reset();
     return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!StandardStreamsOpen()) {
+        if (fcntl(2, F_GETFD) != -1)
+            std::fprintf(stderr,
+                         "moonforge: the standard output is closed; nothing would be "
+                         "reported\n");
+        return 2;
+    }
+    return FinishStandardOutput(Run(std::vector<std::string>(argv + 1, argv + argc)));
 }

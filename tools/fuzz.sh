@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # fuzz.sh — runs one libFuzzer target for as long as asked.
 #
-#   tools/fuzz.sh NAME SECONDS     NAME: data_files, prefs, markup, host_reply, number_format
+#   tools/fuzz.sh NAME SECONDS     NAME: data_files, prefs, markup, host_reply, number_format,
+#                                  command_line, wav
 #   tools/fuzz.sh --list
 #
 # Builds the fuzz preset (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) when
@@ -14,9 +15,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-TARGETS="data_files prefs markup host_reply number_format"
+TARGETS="data_files prefs markup host_reply number_format command_line wav"
 if [ "${1:-}" = "--list" ]; then echo "$TARGETS"; exit 0; fi
-if [ $# -ne 2 ]; then sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; fi
+if [ $# -ne 2 ]; then sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; fi
 name=$1
 seconds=$2
 case " $TARGETS " in *" $name "*) ;; *) echo "fuzz.sh: no target '$name' ($TARGETS)" >&2; exit 2 ;; esac
@@ -27,6 +28,7 @@ case "$name" in
   data_files) max_len=16384 ;;
   host_reply) max_len=65536 ;;
   number_format) max_len=16 ;;
+  wav) max_len=16384 ;;
   *) max_len=4096 ;;
 esac
 

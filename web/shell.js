@@ -16,7 +16,7 @@
 // script is loaded from its official address only when the page runs inside Telegram. Once the
 // game runs it registers the service worker (sw.js) that keeps this build for the next visit.
 // window.moonforge offers the page's hosts and tests a few read-outs and the way to hand the
-// host's replies to the game.
+// host's replies to the game (queued until the first frame when they come earlier).
 "use strict";
 
 (function () {
@@ -476,6 +476,7 @@
     loading.hidden = true;
     document.body.dataset.state = "running";
     if (telegram) telegram.ready();
+    deliverEarlyReplies();
     startServiceWorker();
   }
 
@@ -495,11 +496,31 @@
     onRuntimeInitialized: () => requestAnimationFrame(whenRunning),
   };
 
-  // A host reply is cut to the game's limit here, before anything is copied into the program:
-  // at most that many bytes of UTF-8, whole characters only, through the program's heap.
+  // Replies that come before the game's first frame wait here, in order, and are handed over
+  // right after it: the program cannot take them earlier. A host that floods a page still
+  // starting gets false once the queue is full.
+  const MAX_EARLY_REPLIES = 32;
+  const earlyReplies = [];
+
   function hostReply(method, argument) {
     const name = String(method).slice(0, 64);
     const text = String(argument);
+    if (running) return deliverHostReply(name, text);
+    if (failed || earlyReplies.length >= MAX_EARLY_REPLIES) {
+      console.warn("moonforge: a host reply to " + name + " came before the game ran; dropped");
+      return false;
+    }
+    earlyReplies.push([name, text]);
+    return true;
+  }
+
+  function deliverEarlyReplies() {
+    for (const [name, text] of earlyReplies.splice(0)) deliverHostReply(name, text);
+  }
+
+  // A host reply is cut to the game's limit here, before anything is copied into the program:
+  // at most that many bytes of UTF-8, whole characters only, through the program's heap.
+  function deliverHostReply(name, text) {
     const max = Module._moonforge_max_host_text();
     // Every UTF-16 unit is at least one byte of UTF-8, so max + 1 units are enough to tell.
     let head = text.slice(0, max + 1);
@@ -533,7 +554,8 @@
     audioStates: () => audioContexts.map((ctx) => ctx.state),
     runState: () => Module._moonforge_run_state(),  // 0 menu, 1 a run, 2 its pause menu open
     loadingProgress: () => progress.shown,
-    // A reply of the host page to one of the game's match messages; true when the game took it.
+    // A reply of the host page to one of the game's match messages; true when the game took it
+    // (before the first frame: when it was queued for it).
     hostReply: hostReply,
   };
 

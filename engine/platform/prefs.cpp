@@ -2,14 +2,15 @@
 //
 // The file is a JSON object of key -> value. Loading refuses a file that cannot be read or is
 // not a JSON object with one warning and starts empty; a FIFO, device or folder at the path is
-// refused the same way without ever waiting on it. Single values of the wrong type are skipped
-// with a warning naming the key. Saving writes "<file>.tmp-<pid>-<n>" in the same folder (a
+// refused the same way without ever waiting on it, and so is text holding a NUL byte. Values of
+// the wrong type are skipped, the first few with a warning naming the key, the rest counted in
+// one more line. Saving writes "<file>.tmp-<pid>-<n>" in the same folder (a
 // name no other running copy uses), flushes it to the disk and renames it over the file, so
-// the last good file survives any failure and two copies saving at once never tear it.
-// Temporary files left by a killed process are removed when the file is opened and after a
-// save.
-// Keys only ever appear inside the JSON, never in a path. Depends on core/log, nlohmann-json
-// and POSIX file calls.
+// the last good file survives any failure and two copies saving at once never tear it. A
+// settings file that is a symbolic link is saved through to the link's target, in the target's
+// folder, and the link stays. Temporary files left by a killed process are removed when the file is
+// opened and after a save. Keys only ever appear inside the JSON, never in a path. Depends on
+// core/log, nlohmann-json and POSIX file calls.
 #include "engine/platform/prefs.h"
 
 #include <fcntl.h>
@@ -104,6 +105,13 @@ std::optional<std::string> ReadFile(const std::string& path, bool& missing) {
 
 // The document when the text is a JSON object; nullopt after one warning otherwise.
 std::optional<Json> ParseObject(const std::string& path, const std::string& text) {
+    // The parser ends the text at a NUL byte and would take whatever came before it.
+    const size_t nul = text.find('\0');
+    if (nul != std::string::npos) {
+        Log::Warning("Prefs: '{}' holds a NUL byte at byte {}; starting with empty settings", path,
+                     nul);
+        return std::nullopt;
+    }
     Json doc;
     try {
         doc = Json::parse(text);
@@ -147,15 +155,24 @@ const char* Describe(const Json& v) {
     return v.type_name();
 }
 
+// Keys of the wrong type named one by one; the rest are only counted, so a damaged store of
+// any size costs a few log lines (on the web each line is a slow console call).
+constexpr int MAX_NAMED_BAD_KEYS = 10;
+
 void LoadValues(const std::string& path, const Json& doc) {
+    int bad = 0;
     for (const auto& [key, v] : doc.items()) {
         if (const std::optional<int> i = AsInt(v)) {
             S().values[key] = *i;
             continue;
         }
-        Log::Warning("Prefs: '{}': key {} holds {} where an integer is expected; ignored", path,
-                     QuotedKey(key), Describe(v));
+        if (++bad <= MAX_NAMED_BAD_KEYS)
+            Log::Warning("Prefs: '{}': key {} holds {} where an integer is expected; ignored", path,
+                         QuotedKey(key), Describe(v));
     }
+    if (bad > MAX_NAMED_BAD_KEYS)
+        Log::Warning("Prefs: '{}': {} more keys hold something other than an integer; ignored",
+                     path, bad - MAX_NAMED_BAD_KEYS);
 }
 
 void LoadFile(const std::string& path) {
@@ -276,8 +293,27 @@ void RemoveStaleTmpFiles(const std::string& path) {
     }
 }
 
-bool SaveFile(const std::string& path) {
+// The file a save replaces: `path`, or when that is a symbolic link the file it leads to
+// (through a chain of links), so the link stays and its target gets the new text, as editors
+// do. A link that loops or leads nowhere readable is saved over as `path` itself.
+std::string SaveTarget(const std::string& path) {
+    namespace fs = std::filesystem;
+    constexpr int MAX_LINKS = 40;  // the kernel's own limit for one lookup
+    fs::path p(path);
+    for (int hops = 0; hops < MAX_LINKS; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) return p.string();
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec) return path;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return path;
+}
+
+bool SaveFile(const std::string& linkOrFile) {
     const std::optional<std::string> text = Serialize();
+    // The temporary file goes beside the file it replaces: a rename works within a disk only.
+    const std::string path = SaveTarget(linkOrFile);
     if (!text || !EnsureFolder(path)) return false;
     const std::string tmp =
         path + TMP_MARK + "-" + std::to_string(getpid()) + "-" + std::to_string(++S().saves);
@@ -356,7 +392,7 @@ void Prefs::UseFile(const std::string& path) {
     S().storage = nullptr;
     if (path.empty()) return;
     LoadFile(path);
-    RemoveStaleTmpFiles(path);
+    RemoveStaleTmpFiles(SaveTarget(path));
 }
 
 void Prefs::UseStorage(PrefsStorage* storage) {

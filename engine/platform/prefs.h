@@ -4,11 +4,12 @@
 // Save. Desktop keeps one JSON file under $XDG_CONFIG_HOME/moonforge/ (else ~/.config/moonforge/),
 // written to a temporary file of its own in the same folder, flushed and renamed over the old
 // one, so a crash during a save never leaves half a file and never loses the last good one, and
-// two running copies never tear each other's file. A file that cannot be read or parsed, or
-// that is not a regular file (a FIFO is never waited on), loads as empty with one warning line;
-// a value of the wrong type is
-// ignored with a warning. Headless runs use a file given on the command line or memory only.
-// The web build keeps the same JSON text in the page's local storage through a PrefsStorage
+// two running copies never tear each other's file; a settings file that is a symbolic link is
+// saved through to its target, and the link stays. A file that cannot be read or parsed, holds
+// a NUL byte, or is not a regular file (a FIFO is never waited on), loads as empty with one
+// warning line; values of the wrong type are ignored, with a warning for each of the first few
+// and one line counting the rest. Headless runs use a file given on the command line or memory
+// only. The web build keeps the same JSON text in the page's local storage through a PrefsStorage
 // (platform/web/web_prefs). Depends on core/log.
 #pragma once
 

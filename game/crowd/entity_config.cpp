@@ -9,9 +9,12 @@
 namespace game {
 
 const StateAnimationData& EntityConfigSO::GetAnimationForState(EntityState state) const {
-    for (const StateAnimationData& a : stateAnimations)
+    const StateAnimationData* idle = &stateAnimations[0];
+    for (const StateAnimationData& a : stateAnimations) {
         if (a.state == state) return a;
-    return stateAnimations[0];
+        if (a.state == EntityState::Idle) idle = &a;
+    }
+    return *idle;
 }
 
 namespace {
@@ -23,10 +26,11 @@ struct Reader : JsonReader {
     const std::vector<std::string>& knownClips;
     explicit Reader(const std::vector<std::string>& clips) : knownClips(clips) {}
 
+    // Only the mesh: every level draws with the crowd material, and the manager chooses the
+    // level by its own distance, so "material" and "maxDistance" of older files are not read.
     bool Lod(const Json& v, const std::string& path, LODLevel& out) {
         if (!Object(v, path)) return false;
-        return String(v, path, "mesh", out.mesh) && String(v, path, "material", out.material) &&
-               Number(v, path, "maxDistance", out.maxDistance);
+        return String(v, path, "mesh", out.mesh);
     }
 
     bool Animation(const Json& v, const std::string& path, StateAnimationData& out) {
@@ -66,8 +70,39 @@ struct Reader : JsonReader {
         out.stateAnimations.resize(anims->size());
         for (size_t a = 0; a < anims->size(); ++a)
             if (!Animation((*anims)[a], fmt::format("{}.stateAnimations[{}]", path, a),
-                           out.stateAnimations[a]))
+                           out.stateAnimations[a]) ||
+                !StateOnce(out.stateAnimations, a, path))
                 return false;
+        return HasIdle(out.stateAnimations, path);
+    }
+
+    // A state given twice would play only its first clip.
+    bool StateOnce(const std::vector<StateAnimationData>& anims, size_t a,
+                   const std::string& path) {
+        for (size_t b = 0; b < a; ++b)
+            if (anims[b].state == anims[a].state)
+                return Fail(fmt::format("{}.stateAnimations[{}].state", path, a),
+                            fmt::format("\"{}\" is already given at [{}]",
+                                        EntityStateName(anims[a].state), b));
+        return true;
+    }
+
+    // Idle is what every state without a clip of its own plays.
+    bool HasIdle(const std::vector<StateAnimationData>& anims, const std::string& path) {
+        for (const StateAnimationData& a : anims)
+            if (a.state == EntityState::Idle) return true;
+        return Fail(path + ".stateAnimations",
+                    "has no \"Idle\" entry, which states without a clip play");
+    }
+
+    // The school finds its crowd's type by name, the arena spawns by id: a name given twice
+    // would let one stand in for the other.
+    bool NameOnce(const std::vector<EntityConfigSO>& types, size_t t) {
+        for (size_t u = 0; u < t; ++u)
+            if (types[u].name == types[t].name)
+                return Fail(
+                    fmt::format("$.types[{}].name", t),
+                    fmt::format("{} is already the name of type {}", QuotedText(types[t].name), u));
         return true;
     }
 };
@@ -101,7 +136,8 @@ bool ParseEntityConfigs(const std::string& text, const std::string& sourceName,
                    fmt::format("holds {} types, at most {} fit", list->size(), MAX_TYPES));
         types.resize(r.error.empty() ? list->size() : 0);
         for (size_t t = 0; t < types.size(); ++t)
-            if (!r.Type((*list)[t], fmt::format("$.types[{}]", t), static_cast<int>(t), types[t]))
+            if (!r.Type((*list)[t], fmt::format("$.types[{}]", t), static_cast<int>(t), types[t]) ||
+                !r.NameOnce(types, t))
                 break;
     }
     if (r.error.empty()) RequireSpawnedTypes(r, types.size());

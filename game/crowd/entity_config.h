@@ -4,9 +4,12 @@
 // window of the baked animation atlas it plays. The types come from a JSON data file that names
 // per state only the clip; the windows (offset, scale, length) come from the animation bake at
 // start-up. The loader refuses a bad file with one message naming the file, the JSON path and
-// the problem: among them a state without a clip, a clip the content does not have, and atlas
-// values typed by hand, and a file without a type the game spawns (the player's, the arena's
-// enemy, the school's student). Depends on crowd/entity_records.
+// the problem: among them a state without a clip, a clip the content does not have, a state
+// given twice, a type without an "Idle" entry, two types of one name, atlas values typed by
+// hand, and a file without a type the game spawns (the player's, the arena's enemy, the
+// school's student). Of a level of detail only "mesh" is read; "material" and "maxDistance",
+// which older files hold, are not (the crowd material draws every level and the manager's
+// lod0Distance chooses between them). Depends on crowd/entity_records.
 #pragma once
 
 #include <string>
@@ -28,11 +31,9 @@ constexpr int STUDENT_TYPE_ID = 2;  // the school's crowd
 constexpr int REQUIRED_TYPES = 3;   // ids 0..REQUIRED_TYPES-1 must be present
 
 struct LODLevel {
-    std::string mesh;                      // mesh asset name
-    std::string material;                  // material asset name (the instanced crowd shader)
-    float maxDistance = 0;                 // carried with the asset; the manager decides
-    const eng::Mesh* meshAsset = nullptr;  // the mesh of that name, found by the level
-    const eng::Material* materialAsset = nullptr;  // the material of that name
+    std::string mesh;                              // mesh asset name
+    const eng::Mesh* meshAsset = nullptr;          // the mesh of that name, found by the level
+    const eng::Material* materialAsset = nullptr;  // the crowd material, set by the level
 };
 
 struct StateAnimationData {
@@ -51,7 +52,8 @@ struct EntityConfigSO {
     // Played instead of Idle's on a seat (a chair, a bench); without a sourceClip, Idle's.
     StateAnimationData seatedAnimation;
 
-    // The first entry for `state`, else entry 0. Requires a non-empty stateAnimations.
+    // The entry for `state`, else the Idle entry (the loader requires one; a list built by
+    // hand without it falls back to entry 0). Requires a non-empty stateAnimations.
     const StateAnimationData& GetAnimationForState(EntityState state) const;
 };
 

@@ -50,7 +50,10 @@ public:
         Frame& f = frames_.back();
         f.keyed = k.find('\0') == std::string::npos;
         if (!f.keyed) return Refuse("a key holds a NUL character");
+        // The library would keep the last of two; a file that says two things says neither.
+        const bool twice = f.container->contains(k);
         f.key = std::move(k);
+        if (twice) return Refuse("the key is given twice in its object");
         return true;
     }
     bool end_object() { return Close(); }
@@ -213,6 +216,13 @@ std::string QuotedText(const std::string& text) {
 
 bool ParseJsonText(const std::string& text, const std::string& sourceName, Json& doc,
                    std::string& error) {
+    // The parser ends the text at a NUL byte, which would let anything after it through.
+    const size_t nul = text.find('\0');
+    if (nul != std::string::npos) {
+        error =
+            fmt::format("{}: $: a NUL byte at byte {}; the file is not JSON text", sourceName, nul);
+        return false;
+    }
     Json parsed;
     StrictBuilder builder(parsed);
     bool ok = false;

@@ -2,8 +2,10 @@
 //
 // Every loader of the game's data files reads through here. ParseJsonText builds the document
 // itself and refuses, naming the JSON path of the value: a number beyond double range (even in
-// a field nobody reads), text holding a NUL character, nesting deeper than MAX_JSON_DEPTH, and
-// malformed JSON. JsonReader then walks the document keeping the path of each value in hand
+// a field nobody reads), text holding a NUL character, a key given twice in one object, nesting
+// deeper than MAX_JSON_DEPTH, a NUL byte anywhere in the text (after the document too) and
+// malformed JSON. A UTF-8 byte order mark at the start is skipped. JsonReader then walks the
+// document keeping the path of each value in hand
 // ("$.types[1].lods") and refuses integers outside the field's range, numbers that do not fit
 // a float and text with a NUL, so every refusal reads "<path>: <problem>". No JSON library
 // exception leaves this module. Depends on nlohmann-json and fmt.

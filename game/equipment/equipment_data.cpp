@@ -17,12 +17,19 @@ namespace {
 constexpr int MAX_XP_PER_CRAFT = 1000000;
 constexpr int MAX_XP_TO_NEXT_LEVEL = 1000000000;
 
+// Whether a name shows nothing: empty, or only spaces and line breaks.
+bool IsBlank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
+}
+
 struct Reader : JsonReader {
     bool Item(const Json& v, const std::string& path, ItemDefinitionSO& out) {
         if (!Object(v, path)) return false;
         if (!String(v, path, "itemId", out.itemId) || !String(v, path, "itemName", out.itemName))
             return false;
         if (out.itemId.empty()) return Fail(path + ".itemId", "must not be empty");
+        // The name is what the panels and the compare popup show of the item.
+        if (IsBlank(out.itemName)) return Fail(path + ".itemName", "must not be empty or blank");
         std::string slot;
         if (!String(v, path, "slotType", slot)) return false;
         if (!ParseSlotName(slot.c_str(), out.slotType))
@@ -36,11 +43,16 @@ struct Reader : JsonReader {
         return true;
     }
 
-    bool Level(const Json& v, const std::string& path, ForgeLevelData& out) {
+    // `expected` is the level's number, its place in the list from 1: the forge counts levels
+    // by that place and shows the number, so the two must agree.
+    bool Level(const Json& v, const std::string& path, int expected, ForgeLevelData& out) {
         if (!Object(v, path)) return false;
         // A threshold of 0 or less marks the last reachable level.
-        if (!Integer(v, path, "level", out.level) ||
-            !Integer(v, path, "xpToNextLevel", out.xpToNextLevel, -1, MAX_XP_TO_NEXT_LEVEL))
+        if (!Integer(v, path, "level", out.level)) return false;
+        if (out.level != expected)
+            return Fail(path + ".level",
+                        fmt::format("must be {} (its place in the list)", expected));
+        if (!Integer(v, path, "xpToNextLevel", out.xpToNextLevel, -1, MAX_XP_TO_NEXT_LEVEL))
             return false;
         if (!Weight(v, path, "weightF", out.weightF) || !Weight(v, path, "weightE", out.weightE) ||
             !Weight(v, path, "weightD", out.weightD) || !Weight(v, path, "weightC", out.weightC) ||
@@ -133,7 +145,9 @@ bool ParseForgeConfig(const std::string& text, const std::string& sourceName, Fo
         if (!list || !r.error.empty()) return;
         config.levels.resize(list->size());
         for (size_t l = 0; l < config.levels.size(); ++l)
-            if (!r.Level((*list)[l], fmt::format("$.levels[{}]", l), config.levels[l])) return;
+            if (!r.Level((*list)[l], fmt::format("$.levels[{}]", l), static_cast<int>(l) + 1,
+                         config.levels[l]))
+                return;
     });
     if (!r.error.empty()) {
         error = WithSource(sourceName, r.error);

@@ -3,8 +3,9 @@
 // assets/items.json lists the base items (id, fallback name, slot); assets/forge.json the forge
 // levels with their experience thresholds and rank weights. A bad file is refused with one
 // message "<file>: <json path>: <problem>", so the game can stop before its first frame; a
-// forge without levels, a slot without a base item and experience figures beyond their bounds
-// are refused here, not found out in play.
+// forge without levels, a level whose "level" is not its place in the list (1, 2, ...), a
+// slot without a base item, an empty or blank item name and experience figures beyond their
+// bounds are refused here, not found out in play.
 // Depends on equipment/item_generator.
 #pragma once
 

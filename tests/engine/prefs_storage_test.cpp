@@ -69,6 +69,28 @@ TEST_F(PrefsStorageTest, DamagedTextLoadsAsEmptyWithOneWarningNamingTheStorage) 
     EXPECT_EQ(log.Count(LogLevel::Warning, "the fake storage"), 1);
 }
 
+// A page whose storage holds a great many damaged keys starts with a few warning lines, not one
+// per key (each is a console call there), and keeps the good ones.
+TEST_F(PrefsStorageTest, HundredsOfThousandsOfBadKeysGiveAFewLinesAndACount) {
+    std::string text = "{\"language\": 1";
+    for (int i = 0; i < 200000; ++i) text += ",\"k" + std::to_string(i) + "\": [" + "]";
+    storage.text = text + "}";
+    LogCapture log;
+    Prefs::UseStorage(&storage);
+    EXPECT_EQ(Prefs::GetInt("language"), 1);
+    EXPECT_EQ(log.lines().size(), 11u);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "199990 more keys"), 1);
+}
+
+// The text is taken whole: a NUL byte in it does not end the document early.
+TEST_F(PrefsStorageTest, TextWithANulByteLoadsAsEmptyWithOneWarning) {
+    storage.text = std::string("{\"language\": 1}\0junk", 20);
+    LogCapture log;
+    Prefs::UseStorage(&storage);
+    EXPECT_FALSE(Prefs::HasKey("language"));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "holds a NUL byte at byte 15"), 1);
+}
+
 TEST_F(PrefsStorageTest, SaveWritesTheWholeStoreOnlyWhenAsked) {
     storage.text = R"({"music": 1})";
     Prefs::UseStorage(&storage);

@@ -196,6 +196,7 @@ TEST_F(PrefsTest, DamagedFileLoadsAsEmptyWithOneWarningNamingIt) {
         {"null", "null"},
         {"object and trailing junk", "{\"coins\": 12} x"},
         {"number beyond double range", "{\"coins\": 12, \"huge\": 1e400}"},
+        {"object, a NUL byte and junk", std::string("{\"coins\": 12}\0{\"x\": [", 21)},
     };
     for (const Case& c : cases) {
         WriteText(file, c.bytes);
@@ -246,6 +247,75 @@ TEST_F(PrefsTest, ValuesOfTheWrongTypeAreSkippedByKey) {
         EXPECT_EQ(log.Count(LogLevel::Warning, "\"" + std::string(key) + "\""), 1) << key;
     }
     EXPECT_EQ(log.lines().size(), std::size(bad));
+}
+
+// However many keys are damaged, the warnings are a few lines naming keys and one counting the
+// rest.
+TEST_F(PrefsTest, ManyValuesOfTheWrongTypeGiveAFewLinesAndACount) {
+    std::string text = "{\"coins\": 3";
+    for (int i = 0; i < 5000; ++i) text += ",\"k" + std::to_string(i) + "\": \"x\"";
+    WriteText(file, text + "}");
+    LogCapture log;
+    Prefs::UseFile(file);
+    EXPECT_EQ(Prefs::GetInt("coins"), 3);
+    EXPECT_FALSE(Prefs::HasKey("k0"));
+    EXPECT_EQ(log.lines().size(), 11u);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "where an integer is expected; ignored"), 10);
+    EXPECT_EQ(log.Count(LogLevel::Warning,
+                        "4990 more keys hold something other than an integer; ignored"),
+              1);
+}
+
+// A settings file that is a symbolic link is saved through to the file it leads to, in that
+// file's folder, and stays a link.
+TEST_F(PrefsTest, SavingThroughASymlinkWritesItsTargetAndKeepsTheLink) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // link -> what it holds
+        std::string target;                                      // the file finally written
+    };
+    const std::string other = (dir / "dotfiles").string();
+    const Case cases[] = {
+        {"absolute link to another folder",
+         {{"prefs.json", other + "/prefs.json"}},
+         other + "/prefs.json"},
+        {"relative link", {{"prefs.json", "dotfiles/real.json"}}, other + "/real.json"},
+        {"chain of two links",
+         {{"prefs.json", "middle.json"}, {"middle.json", "dotfiles/prefs.json"}},
+         other + "/prefs.json"},
+        {"link to a file not made yet", {{"prefs.json", "dotfiles/new.json"}}, other + "/new.json"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(other);
+        fs::create_directories(other);
+        for (const auto& [link, to] : c.links) {
+            fs::remove(dir / link);
+            fs::create_symlink(to, dir / link);
+        }
+        if (std::string(c.what) != "link to a file not made yet")
+            WriteText(c.target, R"({"a": 1})");
+        Prefs::UseFile(file);
+        Prefs::SetInt("coins", 9);
+        std::string tmpSeen;
+        Prefs::SetSaveInterruptForTests([&tmpSeen](const std::string& tmp) {
+            tmpSeen = tmp;
+            return true;
+        });
+        ASSERT_TRUE(Prefs::Save()) << c.what;
+        Prefs::SetSaveInterruptForTests({});
+        EXPECT_EQ(fs::path(tmpSeen).parent_path(), fs::path(c.target).parent_path()) << c.what;
+        for (const auto& [link, to] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(dir / link)) << c.what << ": " << link;
+            EXPECT_EQ(fs::read_symlink(dir / link).string(), to) << c.what;
+        }
+        EXPECT_EQ(nlohmann::json::parse(ReadText(c.target)).value("coins", 0), 9) << c.what;
+        Prefs::UseFile(file);
+        EXPECT_EQ(Prefs::GetInt("coins"), 9) << c.what;
+        // Nothing is left beside either the link or its target.
+        size_t files = 0;
+        for (const auto& e : fs::directory_iterator(other)) files += e.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(files, 1u) << c.what;
+    }
 }
 
 TEST_F(PrefsTest, InterruptedSaveLeavesThePreviousFileIntact) {

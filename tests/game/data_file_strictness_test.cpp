@@ -127,8 +127,70 @@ TEST(DataFileStrictnessTest, TheShippedFilesStillLoadAndTheLimitsThemselvesAreTa
     EXPECT_TRUE(LoadForge(Replace(forge, "\"xpPerCraft\": 15", "\"xpPerCraft\": 1000000"), error))
         << error;
     EXPECT_TRUE(LoadForge(Replace(forge, "\"weightE\": 25", "\"weightE\": 1e38"), error)) << error;
-    EXPECT_TRUE(LoadForge(Replace(forge, "\"level\": 1,", "\"level\": 2147483647,"), error))
+    // A byte order mark, and the level-of-detail fields the loader no longer reads, whatever
+    // they hold.
+    const std::string bom = "\xEF\xBB\xBF";
+    EXPECT_TRUE(LoadForge(bom + forge, error)) << error;
+    EXPECT_TRUE(LoadItems(bom + Shipped("items.json"), error)) << error;
+    const std::string types = Shipped("entity_types.json");
+    EXPECT_TRUE(LoadEntityTypes(bom + types, error)) << error;
+    EXPECT_TRUE(
+        LoadEntityTypes(Replace(Replace(types, "\"maxDistance\": 10", "\"maxDistance\": -5"),
+                                "\"material\": \"crowd\"", "\"material\": 7"),
+                        error))
         << error;
+}
+
+// What the game would take and then misuse without a word: each refused with the file, the
+// JSON path and the problem.
+TEST(DataFileStrictnessTest, DataTheGameWouldQuietlyMisuseIsRefused) {
+    const std::string junk = std::string(1, '\0') + "junk";
+    const size_t forgeSize = Shipped("forge.json").size();
+    const Case cases[] = {
+        // The school finds its pupils' type by name: the first "student" would win.
+        {"entity_types.json", LoadEntityTypes, "\"name\": \"enemy\"", "\"name\": \"student\"",
+         "entity_types.json: $.types[2].name: \"student\" is already the name of type 1"},
+        {"entity_types.json", LoadEntityTypes, "\"state\": \"Idle\"", "\"state\": \"Walk\"",
+         "entity_types.json: $.types[0].stateAnimations[1].state: \"Walk\" is already given at "
+         "[0]"},
+        {"entity_types.json", LoadEntityTypes, "\"state\": \"Idle\"", "\"state\": \"Dummy\"",
+         "entity_types.json: $.types[0].stateAnimations: has no \"Idle\" entry, which states "
+         "without a clip play"},
+        // The library keeps the last of two keys.
+        {"forge.json", LoadForge, "\"xpPerCraft\": 15", "\"xpPerCraft\": 15, \"xpPerCraft\": 20",
+         "forge.json: $.xpPerCraft: the key is given twice in its object"},
+        {"items.json", LoadItems, "\"slotType\": \"Weapon\"",
+         "\"slotType\": \"Weapon\", \"slotType\": \"Helmet\"",
+         "items.json: $.items[0].slotType: the key is given twice in its object"},
+        // The parser would stop at a NUL byte and take what came before.
+        {"forge.json", LoadForge, "\n}\n", "\n}\n" + junk,
+         "forge.json: $: a NUL byte at byte " + std::to_string(forgeSize) +
+             "; the file is not JSON text"},
+        // Level numbers are the forge's count from 1.
+        {"forge.json", LoadForge, "\"level\": 1,", "\"level\": 2,",
+         "forge.json: $.levels[0].level: must be 1 (its place in the list)"},
+        {"forge.json", LoadForge, "\"level\": 3,", "\"level\": -5,",
+         "forge.json: $.levels[2].level: must be 3 (its place in the list)"},
+        {"forge.json", LoadForge, "\"level\": 1,", "\"level\": 2147483647,",
+         "forge.json: $.levels[0].level: must be 1 (its place in the list)"},
+        // A name the panels would show as nothing.
+        {"items.json", LoadItems, "\"Broadsword\"", "\"\"",
+         "items.json: $.items[0].itemName: must not be empty or blank"},
+        {"items.json", LoadItems, "\"Broadsword\"", "\" \\t\\n \"",
+         "items.json: $.items[0].itemName: must not be empty or blank"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = Replace(Shipped(c.file), c.from, c.to);
+        std::string error;
+        EXPECT_FALSE(c.load(text, error)) << c.to;
+        EXPECT_EQ(error, c.message);
+    }
+    // A NUL byte after the document, in the other two files.
+    std::string error;
+    EXPECT_FALSE(LoadItems(Shipped("items.json") + junk, error));
+    EXPECT_EQ(error.rfind("items.json: $: a NUL byte at byte ", 0), 0u) << error;
+    EXPECT_FALSE(LoadEntityTypes(Shipped("entity_types.json") + junk, error));
+    EXPECT_EQ(error.rfind("entity_types.json: $: a NUL byte at byte ", 0), 0u) << error;
 }
 
 TEST(DataFileStrictnessTest, ReaderIntegerRangesHoldAtBothEnds) {
@@ -145,6 +207,18 @@ TEST(DataFileStrictnessTest, ReaderIntegerRangesHoldAtBothEnds) {
         JsonReader r;
         int n = 99;
         EXPECT_EQ(r.Integer(doc, "$", "n", n, -5, 7), c.taken) << c.value;
+        EXPECT_EQ(std::to_string(n), c.taken ? c.value : "99") << c.value;
+    }
+    // Without a range, every int is taken and nothing beyond.
+    const RangeCase defaults[] = {
+        {"2147483647", true}, {"-2147483648", true}, {"2147483648", false}, {"4294967297", false}};
+    for (const RangeCase& c : defaults) {
+        Json doc;
+        std::string error;
+        ASSERT_TRUE(ParseJsonText(std::string("{\"n\": ") + c.value + "}", "t", doc, error));
+        JsonReader r;
+        int n = 99;
+        EXPECT_EQ(r.Integer(doc, "$", "n", n), c.taken) << c.value;
         EXPECT_EQ(std::to_string(n), c.taken ? c.value : "99") << c.value;
     }
 }
@@ -176,6 +250,38 @@ TEST(DataFileStrictnessTest, TheGameStopsWithOneLineAndExitTwoOnAnOutOfRangeNumb
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, "moonforge: " + (dir / "forge.json").string() +
                            ": $.levels[0].x: number out of range (1e400)\n");
+    fs::remove_all(dir);
+}
+
+// The executable refuses quietly misusable data the same way, before its first frame.
+TEST(DataFileStrictnessTest, TheGameStopsOnARenamedTypeAndOnJunkAfterANulByte) {
+    namespace fs = std::filesystem;
+    struct RunCase {
+        const char* file;
+        std::string text;
+        std::string message;
+    };
+    const RunCase cases[] = {
+        {"entity_types.json",
+         Replace(Shipped("entity_types.json"), "\"name\": \"enemy\"", "\"name\": \"student\""),
+         ": $.types[2].name: \"student\" is already the name of type 1\n"},
+        {"items.json", Shipped("items.json") + std::string(1, '\0') + "junk",
+         ": $: a NUL byte at byte " + std::to_string(Shipped("items.json").size()) +
+             "; the file is not JSON text\n"},
+    };
+    const fs::path dir = test_support::TempPath("moonforge_misused_assets");
+    for (const RunCase& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const char* f : {"entity_types.json", "items.json", "forge.json"})
+            fs::copy_file(fs::path(content::DefaultAssetDir()) / f, dir / f);
+        std::ofstream(dir / c.file, std::ios::binary | std::ios::trunc) << c.text;
+        const test_support::ProgramRun run = test_support::RunMoonforge(
+            MOONFORGE_BINARY, "", "--headless --seconds 1 --assets " + dir.string());
+        EXPECT_EQ(run.exitCode, 2) << c.file;
+        EXPECT_EQ(run.err, "moonforge: " + (dir / c.file).string() + c.message);
+        EXPECT_TRUE(run.out.empty()) << c.file;
+    }
     fs::remove_all(dir);
 }
 

@@ -23,12 +23,12 @@ std::string TypeJson(int id, const std::string& name, const std::string& anims) 
 const std::string IDLE_ONLY = R"([{"state": "Idle", "sourceClip": "idle"}])";
 
 const std::string VALID =
-    R"({"types": [)" + TypeJson(0, "player", R"([{"state": "Idle", "sourceClip": "idle"},
-                       {"state": "Walk", "sourceClip": "walk"},
-                       {"state": "Walk", "sourceClip": "run"}])") +
+    R"({"types": [)" + TypeJson(0, "player", R"([{"state": "Walk", "sourceClip": "walk"},
+                       {"state": "Idle", "sourceClip": "idle"},
+                       {"state": "Run", "sourceClip": "run"}])") +
     "," + TypeJson(1, "enemy", IDLE_ONLY) + "," + TypeJson(2, "student", IDLE_ONLY) + "]}";
 
-TEST(EntityConfigTest, ParsesTypesAndPicksTheFirstMatchingAnimation) {
+TEST(EntityConfigTest, ParsesTypesAndPicksTheStatesAnimationElseIdle) {
     std::vector<EntityConfigSO> types;
     std::string error;
     ASSERT_TRUE(ParseEntityConfigs(VALID, "types.json", CLIPS, types, error)) << error;
@@ -36,10 +36,10 @@ TEST(EntityConfigTest, ParsesTypesAndPicksTheFirstMatchingAnimation) {
     const EntityConfigSO& t = types[0];
     EXPECT_EQ(t.name, "player");
     EXPECT_EQ(t.lods[1].mesh, "b");
-    EXPECT_EQ(t.lods[1].maxDistance, 30.0f);
     EXPECT_EQ(t.GetAnimationForState(EntityState::Walk).sourceClip, "walk");
+    EXPECT_EQ(t.GetAnimationForState(EntityState::Run).sourceClip, "run");
     EXPECT_EQ(t.GetAnimationForState(EntityState::Death).sourceClip,
-              "idle");  // falls back to entry 0
+              "idle");  // falls back to the Idle entry, wherever it stands
 }
 
 TEST(EntityConfigTest, RefusesBadFilesNamingThePlaceAndTheProblem) {
@@ -80,6 +80,22 @@ TEST(EntityConfigTest, RefusesBadFilesNamingThePlaceAndTheProblem) {
          "t.json: $.types[0].lods: must hold 2 entries"},
         {R"({"types": [{"id": 0, "name": 5}]})", "t.json: $.types[0].name: must be a string"},
         {R"({"types": [1, 2, 3, 4, 5, 6]})", "t.json: $.types: holds 6 types, at most 5 fit"},
+        // A state twice would play only its first clip; without Idle, states lacking a clip
+        // would play whatever came first.
+        {withAnims(
+             R"([{"state": "Idle", "sourceClip": "idle"}, {"state": "Walk", "sourceClip": "walk"},
+                      {"state": "Walk", "sourceClip": "run"}])"),
+         "t.json: $.types[0].stateAnimations[2].state: \"Walk\" is already given at [1]"},
+        {withAnims(
+             R"([{"state": "Idle", "sourceClip": "idle"}, {"state": "Idle", "sourceClip": "run"}])"),
+         "t.json: $.types[0].stateAnimations[1].state: \"Idle\" is already given at [0]"},
+        {withAnims(
+             R"([{"state": "Walk", "sourceClip": "walk"}, {"state": "Run", "sourceClip": "run"}])"),
+         "t.json: $.types[0].stateAnimations: has no \"Idle\" entry"},
+        // Two types of one name: the school would take the first for its pupils.
+        {R"({"types": [)" + TypeJson(0, "player", IDLE_ONLY) + "," +
+             TypeJson(1, "student", IDLE_ONLY) + "," + TypeJson(2, "student", IDLE_ONLY) + "]}",
+         "t.json: $.types[2].name: \"student\" is already the name of type 1"},
         // Types the game spawns: without them its crowd would be drawn with nothing.
         {R"({"types": [)" + TypeJson(0, "player", IDLE_ONLY) + "]}",
          "t.json: $.types: the enemy type (id 1) is missing"},

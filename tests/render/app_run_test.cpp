@@ -173,6 +173,22 @@ TEST(AppDrawingTest, AHeadlessRunDrawsOffscreenForItsScreenshot) {
     EXPECT_TRUE(bad.out.empty()) << bad.out;
 }
 
+// A screenshot the disk refuses fails the run with one line, whichever run wrote it.
+TEST(AppDrawingTest, AScreenshotTheDiskRefusesFailsTheRun) {
+    for (const char* args : {"--headless --seconds 1", "--headless --autoplay --seconds 1",
+                             "--headless --autoplay --scene school --seconds 1"}) {
+        const ProgramRun r = Moonforge("", std::string(args) + " --screenshot /dev/full");
+        if (r.err.find("cannot draw headless") != std::string::npos)
+            GTEST_SKIP() << "no offscreen GL ES 3 context: " << r.err;
+        EXPECT_EQ(r.exitCode, 1) << args;
+        EXPECT_EQ(CountLines(r.err,
+                             "moonforge: no screenshot: /dev/full: cannot write it: No "
+                             "space left on device\n"),
+                  1)
+            << args << ": " << r.err;
+    }
+}
+
 TEST(AppDrawingTest, WithoutADisplayTheGameRunsHeadlessAfterOneLine) {
     const ProgramRun r = Moonforge("env -u DISPLAY -u WAYLAND_DISPLAY", "--seconds 1");
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -1,5 +1,6 @@
 // The moonforge executable run headless, as the demo and CI run it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -86,7 +87,9 @@ TEST(HeadlessDemoTest, BadArgumentsPrintTheUsageAndExitTwo) {
                              "--seconds ' 5'",
                              "--seconds 0x10",
                              "--headless --crafts 3",
-                             "--headless --autoplay --forge-demo"}) {
+                             "--headless --autoplay --forge-demo",
+                             "--seconds 0.001",
+                             "--headless --autoplay --scene school --retry"}) {
         const ProgramRun r = Moonforge(args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.err.find("usage: moonforge"), std::string::npos) << args;
@@ -196,6 +199,9 @@ TEST(HeadlessDemoTest, NumbersOfEveryFlagTakeOneStrictForm) {
         {{"--seconds", ".5"}, false, 0, 0, 0},
         {{"--seconds", "0.0"}, false, 0, 0, 0},
         {{"--seconds", "inf"}, false, 0, 0, 0},
+        // Less than one frame would run none.
+        {{"--seconds", "0.0166"}, false, 0, 0, 0},
+        {{"--seconds", "0.017"}, true, 0.017, 1, 40},
         {{"--seed", "0"}, true, 10, 0, 40},
         {{"--seed", "18446744073709551615"}, true, 10, UINT64_MAX, 40},
         {{"--seed", "18446744073709551616"}, false, 0, 0, 0},
@@ -236,6 +242,9 @@ TEST(HeadlessDemoTest, OrphanAndContradictoryFlagsAreRefusedNamingThem) {
         {{"--autoplay", "--scene", "home"},
          "--autoplay plays the arena (gloam) or the school day (school)"},
         {{"--assets", ""}, "--assets needs a folder"},
+        {{"--autoplay", "--scene", "school", "--retry"},
+         "--retry plays the arena on after a death; the school day has no Try Again"},
+        {{"--seconds", "0.01"}, "--seconds '0.01' is less than one frame"},
     };
     for (const Case& c : cases) {
         app::RunOptions o;
@@ -243,6 +252,94 @@ TEST(HeadlessDemoTest, OrphanAndContradictoryFlagsAreRefusedNamingThem) {
         EXPECT_FALSE(app::ParseCommandLine(c.args, o, error)) << c.message;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
     }
+}
+
+// A refused value is echoed as one short line that cannot drive the terminal.
+TEST(HeadlessDemoTest, RefusedValuesAreEchoedCutAndWithControlCharactersShown) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const std::string x64(64, 'x');
+    const std::vector<Case> cases = {
+        {{"--seed", "1\n\x1b[31mRED"}, "bad value for --seed: '1\\n\\e[31mRED'"},
+        {{"--lang", "e\tn\r"}, "bad value for --lang: 'e\\tn\\r'"},
+        {{std::string(100000, 'x')}, "unknown argument '" + x64 + "...'"},
+        {{"--seed", x64}, "bad value for --seed: '" + x64 + "'"},
+        // A C1 control (CSI), bytes that are not UTF-8 and DEL are shown as bytes; Cyrillic
+        // stays as it is, and a cut never splits a character.
+        {{"--window",
+          "\xc2\x9b"
+          "2J\xff\x7f"},
+         "bad value for --window: '\\xc2\\x9b2J\\xff\\x7f'"},
+        {{"--lang", "рус"}, "bad value for --lang: 'рус'"},
+        {{"--lang", std::string(63, 'a') + "я"},
+         "bad value for --lang: '" + std::string(63, 'a') + "я'"},
+        {{"--lang", std::string(64, 'a') + "я"},
+         "bad value for --lang: '" + std::string(64, 'a') + "...'"},
+    };
+    for (const Case& c : cases) {
+        app::RunOptions o;
+        std::string error;
+        EXPECT_FALSE(app::ParseCommandLine(c.args, o, error));
+        EXPECT_EQ(error, c.error);
+    }
+    // The scene's name is judged after the data files load; it is echoed the same way.
+    const ProgramRun r = Moonforge("--headless --scene \"$(printf 'a\\033[2J')\"");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.rfind("moonforge: unknown scene 'a\\e[2J'\n", 0), 0u) << r.err;
+}
+
+// Lines that never reached standard output make a failed run, said in one line on standard
+// error; a closed standard output is refused before the run, since the next file opened would
+// take its place and receive the run's lines.
+TEST(HeadlessDemoTest, ARunWhoseOutputIsLostDoesNotReportSuccess) {
+    struct Case {
+        std::string args;
+        int exitCode;
+        std::string line;
+    };
+    const std::string full = "moonforge: cannot write the standard output: ";
+    const std::vector<Case> cases = {
+        {"--headless --seconds 1 >/dev/full", 1, full},
+        {"--headless --autoplay --seconds 1 >/dev/full", 1, full},
+        {"--headless --autoplay --scene school --seconds 1 >/dev/full", 1, full},
+        {"--forge-demo --crafts 1 >/dev/full", 1, full},
+        {"--headless --seconds 1 >&-", 2,
+         "moonforge: the standard output is closed; nothing would be reported"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = Moonforge(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args;
+        EXPECT_EQ(CountLines(r.err, c.line), 1) << c.args << ": " << r.err;
+    }
+}
+
+// A folder for the per-event pictures that cannot be made or written is found out before the
+// first frame, not after the whole day.
+TEST(HeadlessDemoTest, AScreenshotsFolderThatCannotBeWrittenStopsBeforeTheFirstFrame) {
+    namespace fs = std::filesystem;
+    const std::string base = TempPath("moonforge_shots_base");
+    fs::remove_all(base);
+    fs::create_directories(base + "/locked");
+    fs::permissions(base + "/locked", fs::perms::owner_read | fs::perms::owner_exec);
+    std::ofstream(base + "/file") << "x";
+    std::vector<std::string> dirs = {base + "/file/shots", "/proc/moonforge_shots"};
+    if (geteuid() != 0) dirs.push_back(base + "/locked");  // root writes there anyway
+    for (const std::string& dir : dirs) {
+        for (const char* scene : {"school", "gloam"}) {
+            const ProgramRun r = Moonforge(std::string("--headless --autoplay --scene ") + scene +
+                                           " --seconds 400 --screenshots " + dir);
+            EXPECT_EQ(r.exitCode, 2) << dir;
+            EXPECT_EQ(
+                r.err.rfind("moonforge: cannot use the folder '" + dir + "' for screenshots: ", 0),
+                0u)
+                << r.err;
+            EXPECT_TRUE(r.out.empty()) << dir;  // not one frame ran
+        }
+    }
+    fs::permissions(base + "/locked", fs::perms::owner_all);
+    fs::remove_all(base);
 }
 
 // A screenshot that could not be written is found out before the first frame, not after the run.

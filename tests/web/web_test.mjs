@@ -329,6 +329,43 @@ describe("the web build inside the mock host page", () => {
     }
   });
 
+  // A host that answers before the game runs: the page keeps the replies (a bounded number) and
+  // hands them over after the first frame, instead of calling into a program not yet there.
+  test("replies that come before the first frame are queued and delivered", async () => {
+    const { page, context, log } = await openGame("mock_host.html?telegram&scene=gloam&debug", {
+      beforeLoad: (p) => p.addInitScript(() => {
+        // The moment the page offers window.moonforge, long before the program has loaded.
+        let api;
+        Object.defineProperty(window, "moonforge", {
+          configurable: true,
+          get: () => api,
+          set: (value) => {
+            api = value;
+            const programThere = typeof window.Module?._moonforge_frames === "function";
+            const taken = [value.hostReply("OnMatchStarted", JSON.stringify({ match: 9, early: true }))];
+            for (let i = 0; i < 40; ++i) taken.push(value.hostReply("OnNoSuchReply", String(i)));
+            window.earlyReplies = { programThere, taken };
+          },
+        });
+      }),
+    });
+    try {
+      const early = await page.evaluate(() => window.earlyReplies);
+      assert.equal(early.programThere, false);
+      assert.equal(early.taken.filter((t) => t).length, 32, "the queue's bound");
+      assert.deepEqual(early.taken.slice(32), Array(9).fill(false));
+      await waitForFrames(page, 3);
+      assert.ok(log.lines.includes('[TelegramBridge] Матч успешно стартовал: {"match":9,"early":true}'),
+                "the early reply did not reach the bridge");
+      assert.equal(await page.evaluate(() => document.body.dataset.state), "running");
+      assert.ok((await page.evaluate(() => window.moonforgeHost.telegramCalls))
+        .some(([n]) => n === "ready"), "Telegram was not told the app is ready");
+      assert.deepEqual(log.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   // The level starts a match when it loads; the host answers and the bridge logs the answer.
   test("the match start goes out to the host page and its answer comes back", async () => {
     const { page, context, log } = await openGame("mock_host.html?scene=gloam&debug");

@@ -18,14 +18,15 @@ namespace {
 constexpr const char* ITEM = "moonforge.prefs";
 
 // clang-format off
-// The item's text as a malloc'ed UTF-8 string, or 0 when there is none or storage is refused.
-EM_JS(char*, mf_local_storage_get, (const char* item), {
+// The item's text as a malloc'ed UTF-8 string and its length in bytes (a NUL character in it
+// is kept, for the store to refuse), or 0 when there is none or storage is refused.
+EM_JS(char*, mf_local_storage_get, (const char* item, int* length), {
     try {
         const text = window.localStorage.getItem(UTF8ToString(item));
         if (text === null) return 0;
         const size = lengthBytesUTF8(text) + 1;
         const out = _malloc(size);
-        if (out) stringToUTF8(text, out, size);
+        if (out) HEAP32[length >> 2] = stringToUTF8(text, out, size);
         return out;
     } catch (e) {
         return 0;
@@ -49,9 +50,10 @@ public:
     const char* Describe() const override { return "local storage item moonforge.prefs"; }
 
     std::optional<std::string> Read() override {
-        char* text = mf_local_storage_get(ITEM);
+        int length = 0;
+        char* text = mf_local_storage_get(ITEM, &length);
         if (text == nullptr) return std::nullopt;
-        std::string out(text);
+        std::string out(text, static_cast<size_t>(length));
         std::free(text);
         return out;
     }
