@@ -37,22 +37,24 @@ constexpr HudPlacement LAYOUT[] = {
     At("Title", Vec2(0.5f, 0.72f), CENTER, Vec2(0), Vec2(1000, 200), {}, 120, true),
     At("ContinueButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0), Vec2(620, 140), PLAY),
     Fill("ContinueButton/Label", 0, {}, 56, true),
-    At("SchoolButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -160), Vec2(620, 132), SCHOOL),
+    At("NewRunButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -150), Vec2(620, 120), BUTTON),
+    Fill("NewRunButton/Label", 0, {}, 44, true),
+    At("SchoolButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -290), Vec2(620, 132), SCHOOL),
     Fill("SchoolButton/Label", 0, {}, 48, true),
-    At("LanguageButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -310), Vec2(620, 132), BUTTON),
+    At("LanguageButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -440), Vec2(620, 132), BUTTON),
     At("LanguageButton/Caption", Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(40, 0), Vec2(260, 90), {}, 40,
        true),
     At("LanguageButton/Name", Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(-40, 0), Vec2(260, 90), {}, 40,
        true),
-    At("StoreButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -460), Vec2(620, 132), BUTTON),
+    At("StoreButton", Vec2(0.5f, 0.42f), CENTER, Vec2(0, -590), Vec2(620, 132), BUTTON),
     Fill("StoreButton/Label", 0, {}, 40, true),
 };
 
 // A text under `parent` bound to a table key, so it follows the language.
-void LocalizedLabel(const char* name, eng::Transform* parent, const char* key) {
+game::LocalizedText* LocalizedLabel(const char* name, eng::Transform* parent, const char* key) {
     eng::GameObject* o = eng::CreateGameObject(name, parent);
     o->AddComponent<eng::Text>();
-    o->AddComponent<game::LocalizedText>(key);
+    return o->AddComponent<game::LocalizedText>(key);
 }
 
 eng::GameObject* MenuButton(const char* name, eng::Transform* parent, std::function<void()> fn) {
@@ -81,6 +83,9 @@ void BuildHome() {
     title->color = GOLD;
     g_hud.continueButton = MenuButton("ContinueButton", c, [menu] { menu->Continue(); });
     LocalizedLabel("Label", &g_hud.continueButton->transform(), "continue");
+    g_hud.newRunButton = MenuButton("NewRunButton", c, [menu] { menu->NewRun(); });
+    menu->newRunLabel =
+        LocalizedLabel("Label", &g_hud.newRunButton->transform(), game::MainMenu::NEW_RUN_KEY);
     g_hud.schoolButton = MenuButton("SchoolButton", c, [menu] { menu->SchoolDay(); });
     LocalizedLabel("Label", &g_hud.schoolButton->transform(), "school_day");
     g_hud.languageButton = MenuButton("LanguageButton", c, [menu] { menu->LangToggle(); });

@@ -105,7 +105,7 @@ constexpr Row ROWS[] = {
     // The main menu's button to the game's store page.
     {"store", "Store", "Магазин"},  // 80
     // The school day.
-    {"period_opening", "Before Lessons", "До уроков"},  // 81
+    {"period_opening", "Before Lessons", "До уроков"},   // 81
     {"period_class", "Lesson", "Урок"},                  // 82
     {"period_break", "Break", "Перемена"},               // 83
     {"period_closing", "After School", "После уроков"},  // 84
@@ -117,6 +117,9 @@ constexpr Row ROWS[] = {
     {"attack_btn", "ATTACK", "АТАКА"},                             // 88
     {"shake_on", "Shake: On", "Тряска: Вкл"},                      // 89
     {"shake_off", "Shake: Off", "Тряска: Выкл"},                   // 90
+    // The main menu's fresh start of the arena, and its question while a run is kept.
+    {"new_run", "New Run", "Новый забег"},                   // 91
+    {"new_run_confirm", "Discard run?", "Сбросить забег?"},  // 92
 };
 
 using Table = std::unordered_map<std::string_view, const Row*>;
