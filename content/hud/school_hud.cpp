@@ -4,14 +4,17 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "content/hud/hud_art.h"
 #include "content/hud/hud_layout.h"
+#include "engine/input/gamepad.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "game/hud/settings_menu_controller.h"
 #include "game/interaction/acid_door.h"
 #include "game/interaction/closet_door.h"
 #include "game/interaction/door.h"
@@ -19,6 +22,7 @@
 #include "game/interaction/interaction_manager.h"
 #include "game/interaction/interaction_ui.h"
 #include "game/localization/loc.h"
+#include "game/localization/localized_text.h"
 #include "game/player/dynamic_joystick.h"
 #include "game/player/ik.h"
 #include "game/school/end_screen.h"
@@ -32,7 +36,7 @@ using eng::Color;
 using eng::Vec2;
 
 constexpr Vec2 TOP{0.5f, 1}, CENTER{0.5f, 0.5f}, BOTTOM_LEFT{0, 0};
-constexpr Vec2 BOTTOM_RIGHT{1, 0};
+constexpr Vec2 BOTTOM_RIGHT{1, 0}, TOP_RIGHT{1, 1};
 constexpr Color STAB_FACE{0.86f, 0.28f, 0.30f, 0.95f};
 constexpr Color DRAG_FACE{0.93f, 0.93f, 0.96f, 0.95f};
 constexpr Color LABEL{0.14f, 0.15f, 0.22f, 0.85f};
@@ -45,12 +49,24 @@ constexpr Color CARD_TEXT{0.92f, 0.92f, 0.96f, 1};
 constexpr Color CAPTION{0.66f, 0.68f, 0.80f, 1};
 constexpr Color CONTINUE{0.30f, 0.66f, 0.36f, 1};
 constexpr Color INK{0.12f, 0.12f, 0.18f, 1};
+constexpr Color DARK_FACE{0.30f, 0.31f, 0.38f, 0.95f};  // the pause button at rest
+constexpr Color MENU_BUTTON{0.34f, 0.33f, 0.52f, 1};    // as the arena menu's
+constexpr Color NATURAL{1, 1, 1, 1};
+
+// One line of the pause menu, 146 units apart from the top, 132 tall as the arena's.
+constexpr HudPlacement MenuLine(const char* name, int i) {
+    return At(name, TOP, TOP, Vec2(0, -140.0f - 146.0f * i), Vec2(600, 132), MENU_BUTTON);
+}
 // A prompt pinned to the screen's edge keeps off the top line (the period and the police
 // panel reach 270 units down) and the action buttons (the drag button's top is 455 up).
 constexpr float PINNED_CLEAR_ABOVE = 270;
 constexpr float PINNED_CLEAR_BELOW = 470;
 
 constexpr HudPlacement COMMON[] = {
+    // The joystick is the arena's: a ring of 260 units at the finger and its knob; without a
+    // rect of its own the base would stretch over the whole view.
+    At("JoystickBase", BOTTOM_LEFT, CENTER, Vec2(250, 300), Vec2(260), {1, 1, 1, 0.7f}),
+    At("JoystickBase/JoystickKnob", CENTER, CENTER, Vec2(0), Vec2(116), {1, 1, 1, 0.9f}),
     At("Period", TOP, TOP, Vec2(0, -40), Vec2(520, 120), LABEL),
     At("Period/Name", TOP, TOP, Vec2(0, -8), Vec2(500, 60), {}, 44, true),
     At("Period/TimeLeft", TOP, TOP, Vec2(0, -64), Vec2(500, 50), {}, 38, true),
@@ -62,6 +78,20 @@ constexpr HudPlacement COMMON[] = {
     At("StabButton/Icon", CENTER, CENTER, Vec2(0), Vec2(130)),
     At("DragButton", BOTTOM_RIGHT, CENTER, Vec2(-190, 400), Vec2(300, 110), DRAG_FACE),
     Fill("DragButton/Label", 6, {}, 44, true),
+    At("PauseButton", TOP_RIGHT, TOP_RIGHT, Vec2(-16, -24), Vec2(132), DARK_FACE),
+    Fill("PauseButton/Icon", 22, NATURAL),
+    At("MenuPanel", CENTER, CENTER, Vec2(0), Vec2(700, 900), NATURAL),
+    At("MenuPanel/Icon", TOP, TOP, Vec2(0, -24), Vec2(100), NATURAL),
+    MenuLine("MenuPanel/ContinueButton", 0),
+    MenuLine("MenuPanel/RestartButton", 1),
+    MenuLine("MenuPanel/HomeButton", 2),
+    MenuLine("MenuPanel/LanguageButton", 3),
+    MenuLine("MenuPanel/MuteButton", 4),
+    Fill("MenuPanel/ContinueButton/Label", 0, {}, 40, true),
+    Fill("MenuPanel/RestartButton/Label", 0, {}, 40, true),
+    Fill("MenuPanel/HomeButton/Label", 0, {}, 40, true),
+    Fill("MenuPanel/LanguageButton/Label", 0, {}, 40, true),
+    Fill("MenuPanel/MuteButton/Label", 0, {}, 40, true),
     Fill("EndPanel", 0, SHADE),
     At("EndPanel/Card", CENTER, CENTER, Vec2(0), Vec2(900, 1000), CARD),
     At("EndPanel/Card/Title", TOP, TOP, Vec2(0, -50), Vec2(820, 130), {}, 96, true),
@@ -124,11 +154,15 @@ public:
 protected:
     void Start() override { Relayout(); }
     void Update() override {
-        if (eng::Input::GetKeyDown(eng::Key::E) && interaction && hud.promptButton &&
-            hud.promptButton->activeSelf())
-            interaction->ExecuteInteraction();
-        if (hand && eng::Input::GetKeyDown(eng::Key::Space)) hand->OnAttackToggle();
-        if (hand && eng::Input::GetKeyDown(eng::Key::F)) hand->OnDragToggle();
+        // Escape and Start open and close the pause menu while the day is on; the end card is
+        // not paused behind.
+        const bool dayOver = hud.endPanel && hud.endPanel->activeSelf();
+        if (hud.menu && !dayOver &&
+            (eng::Input::GetKeyDown(eng::Key::Escape) ||
+             eng::Gamepad::GetButtonDown(eng::PadButton::Start)))
+            hud.menu->OnPauseClick();
+        const bool paused = hud.menu && hud.menu->isMenuOpened();
+        if (!paused) UsePlayKeys();
         RefreshPeriod();
         RefreshPrompt();
         RefreshDrag();
@@ -137,6 +171,13 @@ protected:
     }
 
 private:
+    void UsePlayKeys() {
+        if (eng::Input::GetKeyDown(eng::Key::E) && interaction && hud.promptButton &&
+            hud.promptButton->activeSelf())
+            interaction->ExecuteInteraction();
+        if (hand && eng::Input::GetKeyDown(eng::Key::Space)) hand->OnAttackToggle();
+        if (hand && eng::Input::GetKeyDown(eng::Key::F)) hand->OnDragToggle();
+    }
     void Relayout() {
         landscape_ = eng::Screen::width() > eng::Screen::height();
         ApplyHudLayout(hud.canvas, COMMON);
@@ -189,6 +230,49 @@ private:
     const char* promptName_ = nullptr;
     bool landscape_ = false;
 };
+
+eng::GameObject* PillButton(const char* name, eng::Transform* parent, std::function<void()> fn) {
+    eng::GameObject* b = eng::CreateGameObject(name, parent);
+    b->AddComponent<eng::Image>()->sprite = &PillSprite();
+    b->AddComponent<eng::Button>()->AddListener(std::move(fn));
+    return b;
+}
+
+// The pause button and its menu: the ways out first, then the language and the sound.
+void BuildPauseMenu(eng::Transform* canvas, SchoolHud& hud) {
+    auto* menu =
+        eng::CreateGameObject("Settings", canvas)->AddComponent<game::SettingsMenuController>();
+    hud.pauseButton = eng::CreateGameObject("PauseButton", canvas);
+    menu->pauseButtonImage = hud.pauseButton->AddComponent<eng::Image>();
+    menu->pauseButtonImage->sprite = &ButtonDiscSprite();
+    hud.pauseButton->AddComponent<eng::Button>()->AddListener([menu] { menu->OnPauseClick(); });
+    Widget<eng::Image>("Icon", &hud.pauseButton->transform())->sprite =
+        &HudIconSprite(HudIcon::Pause);
+    eng::GameObject* panel = eng::CreateGameObject("MenuPanel", canvas);
+    panel->AddComponent<eng::Image>()->sprite = &PanelSprite();
+    panel->AddComponent<eng::Button>();  // takes the touches between its buttons
+    Widget<eng::Image>("Icon", &panel->transform())->sprite = &HudIconSprite(HudIcon::Gear);
+    eng::Transform* p = &panel->transform();
+    auto keyed = [&](const char* name, const char* key, std::function<void()> fn) {
+        eng::GameObject* label =
+            eng::CreateGameObject("Label", &PillButton(name, p, std::move(fn))->transform());
+        label->AddComponent<eng::Text>()->color = eng::WHITE;
+        label->AddComponent<game::LocalizedText>(key);
+    };
+    keyed("ContinueButton", "continue", [menu] { menu->OnContinueClick(); });
+    keyed("RestartButton", "restart_day", [menu] { menu->OnRestartClick(); });
+    keyed("HomeButton", "main_menu", [menu] { menu->OnMainMenuClick(); });
+    menu->langButtonText = Label(
+        "Label",
+        &PillButton("LanguageButton", p, [menu] { menu->OnLanguageToggleClick(); })->transform(),
+        "", eng::WHITE);
+    menu->muteButtonText =
+        Label("Label", &PillButton("MuteButton", p, [menu] { menu->OnMuteClick(); })->transform(),
+              "", eng::WHITE);
+    menu->menuPanel = panel;
+    hud.menuPanel = panel;
+    hud.menu = menu;
+}
 
 void BuildEndPanel(eng::Transform* canvas, SchoolHud& hud) {
     eng::GameObject* panel = eng::CreateGameObject("EndPanel", canvas);
@@ -247,7 +331,7 @@ SchoolHud BuildSchoolHud(eng::Transform* camera) {
     stick->background = base;
     stick->stick = &knob->transform();
     stick->_ct = camera;
-    stick->moveRange = 75;
+    stick->moveRange = 75;  // the knob reaches the base's rim at a full deflection
     hud.joystick = stick;
 
     eng::GameObject* period = eng::CreateGameObject("Period", c);
@@ -282,6 +366,7 @@ SchoolHud BuildSchoolHud(eng::Transform* camera) {
     hud.dragLabel = Label("Label", &hud.dragButton->transform(), "", INK);
     hud.dragLabel->bold = true;
 
+    BuildPauseMenu(c, hud);
     BuildEndPanel(c, hud);
     ApplyHudLayout(hud.canvas, COMMON);
     hud.prompt->canvas = hud.canvas->GetComponent<eng::Canvas>();

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/widgets.h"
 #include "game/hud/hero_status_manager.h"
 #include "game/hud/settings.h"
@@ -115,6 +116,25 @@ void SettingsMenuController::OnLanguageToggleClick() {
 void SettingsMenuController::OnShakeToggleClick() {
     Settings::SetCameraShake(!Settings::IsCameraShakeOn());
     UpdateUI();
+}
+
+// Both load at the end of the frame; the time scale comes back before, so nothing of the scene
+// being left runs on paused.
+void SettingsMenuController::OnRestartClick() {
+    const eng::Scene* scene = eng::SceneManager::ActiveScene();
+    if (!scene) return;
+    LeaveMenu();
+    eng::SceneManager::LoadScene(scene->name());
+}
+
+void SettingsMenuController::OnMainMenuClick() {
+    LeaveMenu();
+    eng::SceneManager::LoadScene(HOME_SCENE);
+}
+
+void SettingsMenuController::LeaveMenu() {
+    OnContinueClick();
+    if (TimeManager* tm = TimeManager::Instance()) tm->SetPaused(false);
 }
 
 void SettingsMenuController::UpdateUI() {

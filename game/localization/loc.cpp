@@ -117,9 +117,13 @@ constexpr Row ROWS[] = {
     {"attack_btn", "ATTACK", "АТАКА"},                             // 88
     {"shake_on", "Shake: On", "Тряска: Вкл"},                      // 89
     {"shake_off", "Shake: Off", "Тряска: Выкл"},                   // 90
+    // The pause menu's ways out, in the arena and the school.
+    {"restart_run", "Restart Run", "Заново"},      // 91
+    {"restart_day", "Restart Day", "Заново"},      // 92
+    {"main_menu", "Main Menu", "В главное меню"},  // 93
     // The main menu's fresh start of the arena, and its question while a run is kept.
-    {"new_run", "New Run", "Новый забег"},                   // 91
-    {"new_run_confirm", "Discard run?", "Сбросить забег?"},  // 92
+    {"new_run", "New Run", "Новый забег"},                   // 94
+    {"new_run_confirm", "Discard run?", "Сбросить забег?"},  // 95
 };
 
 using Table = std::unordered_map<std::string_view, const Row*>;

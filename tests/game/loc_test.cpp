@@ -61,9 +61,9 @@ TEST_F(LocTest, TheTableHoldsEveryRowExactly) {
         {"lang_btn", "Language: EN", "Язык: RU"},
     };
     // The 71 rows above, then the death overlay's six, the drag button's two, the store, the
-    // school day's five, the popup, sword button and shake switch's five and the main menu's
-    // New Run with its question.
-    EXPECT_EQ(Loc::TableSize(), 92);
+    // school day's five, the popup, sword button and shake switch's five, the pause menu's
+    // three ways out and the main menu's New Run with its question.
+    EXPECT_EQ(Loc::TableSize(), 95);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.en) << r.key;
     Loc::SetLanguage(Lang::RU);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.ru) << r.key;
