@@ -57,9 +57,15 @@ constexpr Color NATURAL{1, 1, 1, 1};
 constexpr HudPlacement MenuLine(const char* name, int i) {
     return At(name, TOP, TOP, Vec2(0, -140.0f - 146.0f * i), Vec2(600, 132), MENU_BUTTON);
 }
+// In landscape: two columns of three.
+constexpr HudPlacement MenuCell(const char* name, int i) {
+    return At(name, TOP, TOP, Vec2(i < 3 ? -320.0f : 320.0f, -130.0f - 146.0f * (i % 3)),
+              Vec2(580, 132), MENU_BUTTON);
+}
 // A prompt pinned to the screen's edge keeps off the top line (the period and the police
-// panel reach 270 units down) and the action buttons (the drag button's top is 455 up).
-constexpr float PINNED_CLEAR_ABOVE = 270;
+// panel and the objective line reach 354 units down) and the action buttons (the drag
+// button's top is 455 up).
+constexpr float PINNED_CLEAR_ABOVE = 360;
 constexpr float PINNED_CLEAR_BELOW = 470;
 
 constexpr HudPlacement COMMON[] = {
@@ -78,15 +84,29 @@ constexpr HudPlacement COMMON[] = {
     At("StabButton/Icon", CENTER, CENTER, Vec2(0), Vec2(130)),
     At("DragButton", BOTTOM_RIGHT, CENTER, Vec2(-190, 400), Vec2(300, 110), DRAG_FACE),
     Fill("DragButton/Label", 6, {}, 44, true),
+    At("Objective", TOP, TOP, Vec2(0, -284), Vec2(760, 70), LABEL),
+    Fill("Objective/Text", 4, {}, 36, true),
+    Fill("GoalCard", 0, SHADE),
+    At("GoalCard/Card", CENTER, CENTER, Vec2(0), Vec2(940, 1120), CARD),
+    At("GoalCard/Card/Title", TOP, TOP, Vec2(0, -50), Vec2(860, 110), {}, 72, true),
+    At("GoalCard/Card/Rival", TOP, TOP, Vec2(0, -170), Vec2(840, 230), {}, 40, true),
+    At("GoalCard/Card/Step1", TOP, TOP, Vec2(0, -420), Vec2(840, 100), {}, 40, true),
+    At("GoalCard/Card/Step2", TOP, TOP, Vec2(0, -530), Vec2(840, 100), {}, 40, true),
+    At("GoalCard/Card/Step3", TOP, TOP, Vec2(0, -640), Vec2(840, 100), {}, 40, true),
+    At("GoalCard/Card/Step4", TOP, TOP, Vec2(0, -750), Vec2(840, 100), {}, 40, true),
+    At("GoalCard/Card/Tap", Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 70), Vec2(840, 100), {}, 48,
+       true),
     At("PauseButton", TOP_RIGHT, TOP_RIGHT, Vec2(-16, -24), Vec2(132), DARK_FACE),
     Fill("PauseButton/Icon", 22, NATURAL),
-    At("MenuPanel", CENTER, CENTER, Vec2(0), Vec2(700, 900), NATURAL),
+    At("MenuPanel", CENTER, CENTER, Vec2(0), Vec2(700, 1046), NATURAL),
     At("MenuPanel/Icon", TOP, TOP, Vec2(0, -24), Vec2(100), NATURAL),
     MenuLine("MenuPanel/ContinueButton", 0),
     MenuLine("MenuPanel/RestartButton", 1),
     MenuLine("MenuPanel/HomeButton", 2),
     MenuLine("MenuPanel/LanguageButton", 3),
     MenuLine("MenuPanel/MuteButton", 4),
+    MenuLine("MenuPanel/MarkersButton", 5),
+    Fill("MenuPanel/MarkersButton/Label", 0, {}, 40, true),
     Fill("MenuPanel/ContinueButton/Label", 0, {}, 40, true),
     Fill("MenuPanel/RestartButton/Label", 0, {}, 40, true),
     Fill("MenuPanel/HomeButton/Label", 0, {}, 40, true),
@@ -108,6 +128,22 @@ constexpr HudPlacement COMMON[] = {
 };
 // In landscape the card is shorter and the grades sit higher.
 constexpr HudPlacement LANDSCAPE[] = {
+    At("MenuPanel", CENTER, CENTER, Vec2(0), Vec2(1300, 600), NATURAL),
+    MenuCell("MenuPanel/ContinueButton", 0),
+    MenuCell("MenuPanel/RestartButton", 1),
+    MenuCell("MenuPanel/HomeButton", 2),
+    MenuCell("MenuPanel/LanguageButton", 3),
+    MenuCell("MenuPanel/MuteButton", 4),
+    MenuCell("MenuPanel/MarkersButton", 5),
+    At("GoalCard/Card", CENTER, CENTER, Vec2(0), Vec2(1500, 860), CARD),
+    At("GoalCard/Card/Title", TOP, TOP, Vec2(0, -36), Vec2(1400, 100), {}, 64, true),
+    At("GoalCard/Card/Rival", TOP, TOP, Vec2(0, -140), Vec2(1400, 150), {}, 38, true),
+    At("GoalCard/Card/Step1", TOP, TOP, Vec2(0, -300), Vec2(1400, 80), {}, 38, true),
+    At("GoalCard/Card/Step2", TOP, TOP, Vec2(0, -385), Vec2(1400, 80), {}, 38, true),
+    At("GoalCard/Card/Step3", TOP, TOP, Vec2(0, -470), Vec2(1400, 80), {}, 38, true),
+    At("GoalCard/Card/Step4", TOP, TOP, Vec2(0, -555), Vec2(1400, 80), {}, 38, true),
+    At("GoalCard/Card/Tap", Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 50), Vec2(1400, 90), {}, 44,
+       true),
     At("EndPanel/Card", CENTER, CENTER, Vec2(0), Vec2(1000, 820), CARD),
     At("EndPanel/Card/Message", TOP, TOP, Vec2(0, -180), Vec2(900, 200), {}, 34, true),
     At("EndPanel/Card/TimeCaption", TOP, TOP, Vec2(-280, -400), Vec2(260, 60), {}, 34, true),
@@ -156,13 +192,17 @@ protected:
     void Update() override {
         // Escape and Start open and close the pause menu while the day is on; the end card is
         // not paused behind.
-        const bool dayOver = hud.endPanel && hud.endPanel->activeSelf();
-        if (hud.menu && !dayOver &&
-            (eng::Input::GetKeyDown(eng::Key::Escape) ||
-             eng::Gamepad::GetButtonDown(eng::PadButton::Start)))
-            hud.menu->OnPauseClick();
-        const bool paused = hud.menu && hud.menu->isMenuOpened();
-        if (!paused) UsePlayKeys();
+        // The opening card goes at a tap or at Enter, Space, E or Escape.
+        if (hud.goal.card && hud.goal.card->activeSelf()) {
+            for (const eng::Key k :
+                 {eng::Key::Enter, eng::Key::Space, eng::Key::E, eng::Key::Escape})
+                if (eng::Input::GetKeyDown(k)) hud.goal.card->SetActive(false);
+            if (eng::Gamepad::GetButtonDown(eng::PadButton::South) ||
+                eng::Gamepad::GetButtonDown(eng::PadButton::Start))
+                hud.goal.card->SetActive(false);
+        } else {
+            UseKeys();
+        }
         RefreshPeriod();
         RefreshPrompt();
         RefreshDrag();
@@ -171,6 +211,14 @@ protected:
     }
 
 private:
+    void UseKeys() {
+        const bool dayOver = hud.endPanel && hud.endPanel->activeSelf();
+        if (hud.menu && !dayOver &&
+            (eng::Input::GetKeyDown(eng::Key::Escape) ||
+             eng::Gamepad::GetButtonDown(eng::PadButton::Start)))
+            hud.menu->OnPauseClick();
+        if (!(hud.menu && hud.menu->isMenuOpened())) UsePlayKeys();
+    }
     void UsePlayKeys() {
         if (eng::Input::GetKeyDown(eng::Key::E) && interaction && hud.promptButton &&
             hud.promptButton->activeSelf())
@@ -269,6 +317,10 @@ void BuildPauseMenu(eng::Transform* canvas, SchoolHud& hud) {
     menu->muteButtonText =
         Label("Label", &PillButton("MuteButton", p, [menu] { menu->OnMuteClick(); })->transform(),
               "", eng::WHITE);
+    menu->markersButtonText = Label(
+        "Label",
+        &PillButton("MarkersButton", p, [menu] { menu->OnMarkersToggleClick(); })->transform(), "",
+        eng::WHITE);
     menu->menuPanel = panel;
     hud.menuPanel = panel;
     hud.menu = menu;
@@ -323,6 +375,7 @@ SchoolHud BuildSchoolHud(eng::Transform* camera) {
     hud.canvas = eng::CreateGameObject("HUD");
     eng::Transform* c = &hud.canvas->transform();
 
+    BuildSchoolGoalPlates(c, hud.goal);
     eng::GameObject* base = eng::CreateGameObject("JoystickBase", c);
     base->AddComponent<eng::Image>()->sprite = &JoystickBaseSprite();
     eng::GameObject* knob = eng::CreateGameObject("JoystickKnob", &base->transform());
@@ -366,6 +419,7 @@ SchoolHud BuildSchoolHud(eng::Transform* camera) {
     hud.dragLabel = Label("Label", &hud.dragButton->transform(), "", INK);
     hud.dragLabel->bold = true;
 
+    BuildSchoolGoal(c, hud.goal);
     BuildPauseMenu(c, hud);
     BuildEndPanel(c, hud);
     ApplyHudLayout(hud.canvas, COMMON);

@@ -13,6 +13,8 @@
 // localization components.
 #pragma once
 
+#include "content/hud/school_hud_goal.h"
+
 namespace eng {
 class GameObject;
 class Text;
@@ -49,6 +51,7 @@ struct SchoolHud {
     eng::GameObject* pauseButton = nullptr;  // opens and closes the pause menu
     eng::GameObject* menuPanel = nullptr;    // the pause menu, open while active
     game::SettingsMenuController* menu = nullptr;
+    SchoolGoalWidgets goal;  // the opening card, the objective line, the marker and its arrow
 };
 
 // Builds the HUD under a new root object "HUD"; call inside a scene builder. `camera` turns the

@@ -148,6 +148,11 @@ void SettingsMenuController::LeaveMenu() {
     if (TimeManager* tm = TimeManager::Instance()) tm->SetPaused(false);
 }
 
+void SettingsMenuController::OnMarkersToggleClick() {
+    Settings::SetMarkers(!Settings::AreMarkersOn());
+    UpdateUI();
+}
+
 void SettingsMenuController::UpdateUI() {
     SetKeyedText(fogButtonText, Settings::IsFogEnabled(), "fog_on", "fog_off");
     SetKeyedText(muteButtonText, Settings::IsMuted(), "mute_on", "mute_off");
@@ -156,6 +161,7 @@ void SettingsMenuController::UpdateUI() {
     SetKeyedText(debugButtonText, Settings::isDebugEnabled(), "debug_on", "debug_off");
     SetKeyedText(langButtonText, true, "lang_btn", "lang_btn");
     SetKeyedText(shakeButtonText, Settings::IsCameraShakeOn(), "shake_on", "shake_off");
+    SetKeyedText(markersButtonText, Settings::AreMarkersOn(), "markers_on", "markers_off");
 }
 
 // The pause button must show the menu state whenever there is a menu; a scene that forgot to

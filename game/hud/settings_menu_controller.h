@@ -36,6 +36,7 @@ public:
     eng::Text* debugButtonText = nullptr;    // "Debug: On" / "Debug: Off"
     eng::Text* langButtonText = nullptr;     // names the current language
     eng::Text* shakeButtonText = nullptr;    // "Shake: On" / "Shake: Off"
+    eng::Text* markersButtonText = nullptr;  // "Markers: On" / "Markers: Off"
 
     void OnPauseClick();
     void OnContinueClick();
@@ -47,6 +48,7 @@ public:
     void OnLQToggleClick();
     void OnLanguageToggleClick();
     void OnShakeToggleClick();
+    void OnMarkersToggleClick();
     void OnRestartClick();
     void OnMainMenuClick();
 

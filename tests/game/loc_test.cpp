@@ -62,8 +62,9 @@ TEST_F(LocTest, TheTableHoldsEveryRowExactly) {
     };
     // The 71 rows above, then the death overlay's six, the drag button's two, the store, the
     // school day's five, the popup, sword button and shake switch's five, the pause menu's
-    // three ways out and the main menu's New Run with its question.
-    EXPECT_EQ(Loc::TableSize(), 95);
+    // three ways out, the school day's goal (card, line, switch, plates: 22) and the main
+    // menu's New Run with its question.
+    EXPECT_EQ(Loc::TableSize(), 117);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.en) << r.key;
     Loc::SetLanguage(Lang::RU);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.ru) << r.key;

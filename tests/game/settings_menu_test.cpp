@@ -369,6 +369,22 @@ TEST_F(SettingsMenuTest, TheDebugPanelFollowsTheDebugButtonOnly) {
 namespace game {
 namespace {
 
+// The school's markers switch: its text shows the state and a press flips the setting.
+TEST_F(SettingsMenuTest, TheMarkersButtonTogglesTheGoalMarkers) {
+    Settings::ResetForTests();
+    Menu* m = StartedMenu();
+    m->markersButtonText = MakeText("Markers");
+    m->OnPauseClick();
+    EXPECT_EQ(m->markersButtonText->text(), "Markers: On");
+    m->OnMarkersToggleClick();
+    EXPECT_FALSE(Settings::AreMarkersOn());
+    EXPECT_EQ(m->markersButtonText->text(), "Markers: Off");
+    Loc::ToggleLanguage();
+    EXPECT_EQ(m->markersButtonText->text(), "Метки: Выкл");
+    m->OnMarkersToggleClick();
+    EXPECT_TRUE(Settings::AreMarkersOn());
+}
+
 // Restart loads the scene being played again and Main Menu the home scene, each at the end of
 // the frame and with the pause lifted, so the next scene does not start frozen.
 TEST_F(SettingsMenuTest, RestartReloadsThePlayedSceneAndMainMenuGoesHomeUnpaused) {

@@ -94,10 +94,19 @@ TEST_F(JoystickRenderTest, AHeldThumbShowsASmallRingAtTheFingerInBothScenesAndOr
         const float screen = static_cast<float>(c.width) * c.height;
         EXPECT_EQ(QuadsOf(content::JoystickBaseSprite()).count, 0) << "no finger, no stick";
 
+        using Kind = ScriptedInput::Kind;
+        // The school opens on its card, which a tap sends away.
+        if (GameObject* card = FindObjectByName("GoalCard"); card && card->activeSelf()) {
+            const Vec2 tap(0.5f * c.width, 0.5f * c.height);
+            platform.Schedule({platform.framesRun(), Kind::FingerDown, 2, tap});
+            platform.Schedule({platform.framesRun() + 1, Kind::FingerUp, 2, tap});
+            Run(3);
+            ASSERT_FALSE(card->activeSelf()) << "a tap takes the opening card away";
+        }
+
         // A thumb on the left half, held and pushed 60 px to the right.
         const Vec2 down(0.22f * c.width, 0.30f * c.height);
         const uint64_t f = platform.framesRun();
-        using Kind = ScriptedInput::Kind;
         platform.Schedule({f, Kind::FingerDown, 1, down});
         platform.Schedule({f + 2, Kind::FingerMove, 1, down + Vec2(60, 0)});
         Run(5);

@@ -432,9 +432,28 @@ TEST_F(SchoolHudRenderTest, PeriodPolicePanelAndEndScreenFitPortraitAndLandscape
                   expected);
         ExpectOnScreen(period);
 
+        // The day opens on its card, wholly on screen with its lines inside it and in the
+        // chosen language; Escape (as a tap) sends it away.
+        const std::string n = s.name;
+        GameObject* goal = hud->transform().Find("GoalCard")->gameObject();
+        ASSERT_TRUE(goal->activeSelf());
+        ASSERT_NO_FATAL_FAILURE(Shot(n + "_card"));
+        GameObject* goalCard = goal->transform().Find("Card")->gameObject();
+        ExpectOnScreen(goalCard);
+        for (const char* part : {"Title", "Rival", "Step1", "Step2", "Step3", "Step4", "Tap"})
+            ExpectInside(goalCard->transform().Find(part)->gameObject(), goalCard);
+        EXPECT_EQ(goalCard->transform().Find("Tap")->gameObject()->GetComponent<Text>()->text(),
+                  std::string(s.lang) == "ru" ? "Нажми, чтобы начать" : "Tap to begin");
+        platform.Schedule(
+            {platform.framesRun(), ScriptedInput::Kind::KeyDown, 0, Vec2(0), Key::Escape});
+        platform.Schedule(
+            {platform.framesRun() + 1, ScriptedInput::Kind::KeyUp, 0, Vec2(0), Key::Escape});
+        ASSERT_NO_FATAL_FAILURE(DrawFrames(platform, 2));
+        EXPECT_FALSE(goal->activeSelf());
+        ExpectOnScreen(hud->transform().Find("Objective")->gameObject());
+
         // Escape opens the pause menu over the day and stops its clock; the buttons lie in the
         // panel, their labels in the chosen language; Escape again goes back to the day.
-        const std::string n = s.name;
         platform.Schedule(
             {platform.framesRun(), ScriptedInput::Kind::KeyDown, 0, Vec2(0), Key::Escape});
         platform.Schedule(
@@ -444,8 +463,8 @@ TEST_F(SchoolHudRenderTest, PeriodPolicePanelAndEndScreenFitPortraitAndLandscape
         ASSERT_TRUE(menu->activeSelf());
         EXPECT_EQ(Time::TimeScale(), 0.0f);
         ExpectOnScreen(menu);
-        for (const char* line :
-             {"ContinueButton", "RestartButton", "HomeButton", "LanguageButton", "MuteButton"})
+        for (const char* line : {"ContinueButton", "RestartButton", "HomeButton", "LanguageButton",
+                                 "MuteButton", "MarkersButton"})
             ExpectInside(menu->transform().Find(line)->gameObject(), menu);
         const Text* restart = menu->transform()
                                   .Find("RestartButton")
