@@ -86,6 +86,13 @@ void CountInput() {
 }
 
 // clang-format off
+// A start-up mark on the page's performance timeline ("moonforge:NAME"): the page's tests read
+// where start-up spends its time from them.
+EM_JS(void, moonforge_mark, (const char* name), {
+    if (typeof performance !== "undefined" && performance.mark)
+        performance.mark("moonforge:" + UTF8ToString(name));
+});
+
 EM_JS(void, moonforge_game_event, (const char* name), {
     if (typeof Module.onGameEvent === "function") Module.onGameEvent(UTF8ToString(name));
 });
@@ -104,6 +111,11 @@ void Frame(eng::WebPlatform& platform) {
     eng::PlayerLoop::RunFrame(platform);
     CountInput();
     SendPlayerEvents();
+    static bool firstFrameMarked = false;
+    if (!firstFrameMarked) {
+        firstFrameMarked = true;
+        moonforge_mark("first-frame");
+    }
 }
 
 bool StartDrawing(std::string& why) {
@@ -218,6 +230,7 @@ EMSCRIPTEN_KEEPALIVE int moonforge_host_message(const char* method, const char* 
 }  // extern "C"
 
 int main() {
+    moonforge_mark("main");
     eng::UseWebServices();
     game::ArenaRun::DeclareStoredKeys();  // before the store loads: the run record is text
     eng::UseLocalStoragePrefs();
@@ -225,17 +238,22 @@ int main() {
     std::string why;
     if (!content::LoadGameAssets(ASSET_DIR, why)) return Fail(why);
     content::RegisterLevels();
+    moonforge_mark("assets");
 
     Run().platform = eng::WebPlatform::Open({}, why);
     if (!Run().platform) return Fail(why);
+    moonforge_mark("context");
     if (!StartDrawing(why)) return Fail("no WebGL 2 renderer: " + why);
+    moonforge_mark("renderer");
     Run().sound = eng::Audio::OpenDevice();  // else silent, through the null device
+    moonforge_mark("sound-device");
 
     eng::Random::InitState(SeedFromPage());
     eng::Physics::EnsureWorld();
     const std::string scene = SceneFromPage();
     if (!eng::SceneManager::LoadSceneNow(scene))
         return Fail("the scene " + scene + " did not load");
+    moonforge_mark("scene");
     // The one start-up line the console always shows, debug or not.
     eng::LogToBrowserConsole(0, fmt::format("moonforge: running {} ({}x{} pixels, {} renderer, "
                                             "sound {})",

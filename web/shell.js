@@ -13,7 +13,8 @@
 // on the first tap in a mobile browser; and inside Telegram drives the mini-app API (ready after
 // the first frame, expand, no vertical swipes, a closing confirmation while a match runs, the
 // viewport, safe areas and theme colour, haptics on hits taken and level-ups). The Telegram
-// script is loaded from its official address only when the page runs inside Telegram.
+// script is loaded from its official address only when the page runs inside Telegram. Once the
+// game runs it registers the service worker (sw.js) that keeps this build for the next visit.
 // window.moonforge offers the page's hosts and tests a few read-outs and the way to hand the
 // host's replies to the game.
 "use strict";
@@ -29,6 +30,8 @@
   const TELEGRAM_SCRIPT = "https://telegram.org/js/telegram-web-app.js";
   // Raw sizes of the program and the data package, written in by the build (web/pack.mjs).
   const PACKED_SIZES = null; // @sizes
+  // The build's name, a hash of its files, written in by the build too.
+  const BUILD = "dev"; // @build
   let failed = false;
   let running = false;
 
@@ -224,6 +227,24 @@
     else console.warn("moonforge: an error outside the game: " + (e.message || e));
   });
 
+  // --- the service worker: this build's files kept on the device ------------------------------
+  // Registered once the game runs, so its downloads never compete with the first visit's. A
+  // newer build's worker that has filled its cache is told that this page has all it needs of
+  // the old one; it then takes over, and the next visit runs the newer build.
+  function startServiceWorker() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+    const release = (worker) => worker && worker.postMessage("moonforge:started");
+    const releaseWhenInstalled = (worker) => {
+      if (!worker) return;
+      worker.addEventListener("statechange", () => worker.state === "installed" && release(worker));
+    };
+    navigator.serviceWorker.register("sw.js").then((registration) => {
+      release(registration.waiting);
+      releaseWhenInstalled(registration.installing);
+      registration.addEventListener("updatefound", () => releaseWhenInstalled(registration.installing));
+    }).catch((e) => console.warn("moonforge: no offline copy: " + e));
+  }
+
   function whenRunning() {
     if (failed) return;
     if (Module._moonforge_frames() < 1) {
@@ -234,6 +255,7 @@
     loading.hidden = true;
     document.body.dataset.state = "running";
     if (telegram) telegram.ready();
+    startServiceWorker();
   }
 
   window.Module = {
@@ -276,6 +298,7 @@
   }
 
   window.moonforge = {
+    build: () => BUILD,
     frames: () => Module._moonforge_frames(),
     touchesBegan: () => Module._moonforge_touches_began(),
     lastTouch: () => [Module._moonforge_last_touch_x(), Module._moonforge_last_touch_y()],

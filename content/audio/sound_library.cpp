@@ -11,7 +11,6 @@
 #include "content/audio/music.h"
 #include "content/audio/sound_effects.h"
 #include "content/audio/synth.h"
-#include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -71,9 +70,7 @@ const Playlist& Music() {
         for (int i = 0; i < MUSIC_TRACK_COUNT; ++i) {
             auto clip = SynthesizeMusicTrack(i);
             if (!clip) continue;
-            // A device that will play it sets its level now, on the job workers; the null
-            // device never renders music at all.
-            if (eng::Audio::HasRealDevice()) clip->PrepareStream();
+            // Its level is found later, a step per frame, by the sound manager that plays it.
             p.tracks.push_back(clip.get());
             p.owned.push_back(std::move(clip));
         }

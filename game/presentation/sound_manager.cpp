@@ -1,5 +1,6 @@
 // sound_manager.cpp — presets, the source ring, the throttle and the music playlist.
-// Depends on presentation/sound_manager, audio/audio_source, core/time (the real clock),
+// Depends on presentation/sound_manager, audio/audio_source, audio/audio_device (whether a
+// device renders the music), core/time (the real clock),
 // core/random (clip, volume and pitch draws), core/log and scene/game_object.
 #include "game/presentation/sound_manager.h"
 
@@ -8,6 +9,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -19,6 +21,7 @@ namespace {
 
 constexpr float NEVER_PLAYED = -10.0f;  // last play time of a fresh preset: it may play at once
 constexpr float MIN_MUSIC_WAIT = 0.1f;  // shortest wait before a cross-fade starts
+constexpr int FRAMES_BEFORE_MUSIC = 2;  // the scene's first frame is drawn before music work
 
 }  // namespace
 
@@ -142,13 +145,36 @@ void SoundManager::StartTrack(eng::AudioSource* source, float volume) {
     source->Play();
 }
 
+bool SoundManager::TrackReady(int32_t index) const {
+    if (!eng::Audio::HasRealDevice()) return true;  // the null device never renders a track
+    if (index < 0 || index >= static_cast<int32_t>(musicTracks.size())) return true;
+    const eng::AudioClip* clip = musicTracks[static_cast<size_t>(index)];
+    return !clip || clip->PrepareStreamStep();
+}
+
 eng::Routine SoundManager::MusicLoopRoutine() {
     eng::AudioSource* current = musicSourceA;
     currentTrackIndex %= static_cast<int32_t>(musicTracks.size());
+    // A streamed track is readied a step per frame before it plays, and only once the level's
+    // first frame is on screen: start-up never waits for the music.
+    if (eng::Audio::HasRealDevice()) {
+        for (int i = 0; i < FRAMES_BEFORE_MUSIC; ++i) co_await eng::NextFrame{};
+    }
+    while (!TrackReady(currentTrackIndex)) co_await eng::NextFrame{};
     StartTrack(current, 1.0f);
     for (;;) {
+        const float wait = std::max(MIN_MUSIC_WAIT, TrackLength(current) - fadeDuration);
+        const float waitEnds = eng::Time::RealtimeSinceStartup() + wait;
+        // The next track is readied while this one plays; the cross-fade keeps its time.
+        bool readied = false;
+        const int32_t nextIndex = (currentTrackIndex + 1) %
+                                  std::max<int32_t>(1, static_cast<int32_t>(musicTracks.size()));
+        while (!TrackReady(nextIndex)) {
+            readied = true;
+            co_await eng::NextFrame{};
+        }
         co_await eng::WaitRealSeconds{
-            std::max(MIN_MUSIC_WAIT, TrackLength(current) - fadeDuration)};
+            readied ? std::max(0.0f, waitEnds - eng::Time::RealtimeSinceStartup()) : wait};
         if (musicTracks.empty()) co_return;  // the playlist was emptied while playing
         eng::AudioSource* next = isPlayingA ? musicSourceB : musicSourceA;
         currentTrackIndex = (currentTrackIndex + 1) % static_cast<int32_t>(musicTracks.size());

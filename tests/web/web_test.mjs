@@ -20,7 +20,8 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { readFileSync, readdirSync } from "node:fs";
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { request } from "node:http";
 import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -538,8 +539,7 @@ describe("the web build at a phone's size", () => {
 
   // On a 360 x 640 page at a pixel ratio of 2 the 3D is drawn whole; with the settings menu's
   // "low quality" it is drawn smaller. The pause button is at the top right, the low-quality
-  // line in the middle of the menu (the HUD layout at a third of a CSS pixel per reference
-  // pixel).
+  // line (the fourth of the menu's ten) about 53 CSS pixels above the middle of the screen.
   test("the low-quality setting lowers the 3D image's resolution", async () => {
     const { page, context } = await openGame("?scene=gloam");
     try {
@@ -548,7 +548,7 @@ describe("the web build at a phone's size", () => {
       await page.touchscreen.tap(VIEW.width - 8 - 22, 8 + 22);
       let frames = await page.evaluate(() => window.moonforge.frames());
       await waitForFrames(page, frames + 3);
-      await page.touchscreen.tap(VIEW.width / 2, VIEW.height / 2);
+      await page.touchscreen.tap(VIEW.width / 2, VIEW.height / 2 - 53);
       frames = await page.evaluate(() => window.moonforge.frames());
       await waitForFrames(page, frames + 3);
       const scale = await page.evaluate(() => window.moonforge.sceneScale());
@@ -762,6 +762,15 @@ describe("the download", () => {
     assert.ok(gzipTotal < 700 * 1024, `the download is ${gzipTotal} bytes with gzip`);
   });
 
+  test("carries the page's security policy as a header, the one its meta tag names", async () => {
+    const meta = /http-equiv="Content-Security-Policy" content="([^"]*)"/.exec(
+      readFileSync(join(PAGE_DIR, "index.html"), "utf8"))[1];
+    for (const name of ["", "index.html", "sw.js", "moonforge.js"]) {
+      const res = await fetchRaw(name, {});
+      assert.equal(res.headers["content-security-policy"], meta, name || "/");
+    }
+  });
+
   // Every character the game's texts hold (its text table, the HUD's and the items' texts) and
   // every character a number is written with has a glyph in both fonts the page ships.
   test("ships fonts with a glyph for every character of the game's texts", () => {
@@ -817,6 +826,137 @@ describe("the download", () => {
       assert.ok(widths[widths.length - 1] >= 99.9, `the bar ended at ${widths.at(-1)}%`);
     } finally {
       await context.close();
+    }
+  });
+});
+
+describe("the start-up at a phone's size", () => {
+  const PHONE = { width: 390, height: 844 };
+  const RUNS = 5;
+  const PHASES = ["main", "assets", "context", "renderer", "sound-device", "scene", "first-frame"];
+
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+  // The page's start-up marks, in ms from the start of the navigation.
+  async function startupMarks(path) {
+    const { page, context } = await openGame(path, { viewport: PHONE, deviceScaleFactor: 3 });
+    try {
+      await page.waitForFunction(
+        () => performance.getEntriesByName("moonforge:first-frame").length > 0, null, WAIT);
+      return await page.evaluate(() => Object.fromEntries(
+        performance.getEntriesByType("mark").filter((m) => m.name.startsWith("moonforge:"))
+          .map((m) => [m.name.slice("moonforge:".length), m.startTime])));
+    } finally {
+      await context.close();
+    }
+  }
+
+  // Printed for the notes: the first frame's median of five fresh visits for the menu, the
+  // arena and the school, and the menu's median time in each step before it.
+  test("prints the first frame's time and where the time before it goes", async (t) => {
+    for (const [path, name] of [["", "menu"], ["?scene=gloam", "arena"], ["?scene=school", "school"]]) {
+      const runs = [];
+      for (let i = 0; i < RUNS; ++i) runs.push(await startupMarks(path));
+      for (const run of runs) {
+        for (const phase of PHASES) assert.ok(phase in run, `${name}: no ${phase} mark`);
+      }
+      const first = runs.map((r) => r["first-frame"]);
+      const steps = PHASES.map((phase, i) =>
+        `${phase} ${median(runs.map((r) => r[phase] - (i > 0 ? r[PHASES[i - 1]] : 0))).toFixed(0)}`);
+      const line = `${name} first frame at 390x844 x3: median ${median(first).toFixed(0)} ms ` +
+                   `(min ${Math.min(...first).toFixed(0)}, max ${Math.max(...first).toFixed(0)}) ` +
+                   `of ${RUNS}; steps (ms, median): ${steps.join(", ")}`;
+      t.diagnostic(line);
+      console.log(line);
+    }
+  });
+});
+
+describe("the second visit and the offline page (the service worker)", () => {
+  // Waits until this build's worker is active, its cache filled; returns the caches' names.
+  async function workerReady(page) {
+    return page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      while (registration.active.state !== "activated") {
+        await new Promise((done) => setTimeout(done, 50));
+      }
+      return caches.keys();
+    });
+  }
+
+  test("a second visit loads nothing from the network before its first frame, and offline the arena plays", async () => {
+    const { page, context, log } = await openGame("", { viewport: { width: 390, height: 844 } });
+    try {
+      const build = await page.evaluate(() => window.moonforge.build());
+      assert.match(build, /^[0-9a-f]{16}$/);
+      assert.deepEqual(await workerReady(page), [`moonforge-${build}`]);
+      // Online: every file of the page comes from the worker's cache.
+      const fromNetwork = [];
+      const watch = (r) => { if (!r.fromServiceWorker() && !r.url().startsWith("data:")) fromNetwork.push(r.url()); };
+      page.on("response", watch);
+      await page.reload();
+      await page.waitForFunction(() => document.body.dataset.state === "running", null, WAIT);
+      page.off("response", watch);
+      assert.deepEqual(fromNetwork, [], "files came from the network on the second visit");
+      // Offline: the arena starts and draws.
+      await context.setOffline(true);
+      const lines = log.lines.length;
+      await page.goto(server.url + "?scene=gloam");
+      await page.waitForFunction(() => document.body.dataset.state !== "loading", null, WAIT);
+      assert.equal(await page.evaluate(() => document.body.dataset.state), "running");
+      assert.ok(log.lines.slice(lines).some((l) => l.startsWith("moonforge: running gloam (")),
+                "the arena did not start offline");
+      await waitForDrawnFrame(page);
+      assert.deepEqual(log.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // Build A is served, then build B (its page changed) replaces it on the server: the next
+  // visit still runs A, from the device, while B's worker fills its cache; the visit after that
+  // runs B, and A's cache is gone.
+  test("a new build is picked up on the next visit and the old build's cache dropped", async () => {
+    const dir = mkdtempSync(join(tmpdir(), "moonforge-build-"));
+    let deployed;
+    try {
+      cpSync(PAGE_DIR, dir, { recursive: true });
+      deployed = await serve(dir);
+      const context = await browser.newContext({ viewport: VIEW, deviceScaleFactor: RATIO, hasTouch: true });
+      try {
+        const page = await context.newPage();
+        const errors = [];
+        page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
+        const visit = async (how) => {
+          await how();
+          await page.waitForFunction(() => document.body.dataset.state === "running", null, WAIT);
+          return page.evaluate(() => window.moonforge.build());
+        };
+        const buildA = await visit(() => page.goto(deployed.url));
+        await workerReady(page);
+        // Deploy B: a changed page, packed as the build packs it.
+        writeFileSync(join(dir, "index.html"),
+                      readFileSync(join(dir, "index.html"), "utf8") + "<!-- build B -->\n");
+        execFileSync(process.execPath, [join(REPO, "web/pack.mjs"), dir]);
+        const buildB = /const BUILD = "([0-9a-f]+)"; \/\/ @build/.exec(
+          readFileSync(join(dir, "shell.js"), "utf8"))[1];
+        assert.notEqual(buildB, buildA);
+        assert.equal(await visit(() => page.reload()), buildA, "the first visit after the deploy");
+        // B's worker fills its cache and takes over once A runs; A's cache goes.
+        for (const deadline = Date.now() + WAIT.timeout; ;) {
+          const names = await page.evaluate(() => caches.keys());
+          if (names.length === 1 && names[0] === `moonforge-${buildB}`) break;
+          assert.ok(Date.now() < deadline, `the caches stayed ${names}`);
+          await page.waitForTimeout(100);
+        }
+        assert.equal(await visit(() => page.reload()), buildB, "the second visit after the deploy");
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await deployed?.close();
+      rmSync(dir, { recursive: true, force: true });
     }
   });
 });
