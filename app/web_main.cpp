@@ -9,7 +9,8 @@
 //
 // For the page and its tests a few plain C functions are exported: frames presented, touches
 // the game saw begin (and where the last one was, in canvas pixels), key presses it saw (and
-// the last key), the renderer in use, whether sound plays, the 3D image's scale, and
+// the last key), the renderer in use, whether sound plays, the 3D image's scale, whether a run
+// is on or paused and a way to open its pause menu (for Telegram's back button), and
 // moonforge_host_message, which delivers the host page's replies (already cut by the page to
 // TelegramBridge::MAX_HOST_TEXT bytes) to the match bridge.
 //
@@ -18,7 +19,8 @@
 // to the page as game events ("hit", "levelup"), which inside Telegram become haptic feedback.
 // When the browser restores a lost WebGL context the renderer is rebuilt on it.
 // Depends on content (assets, levels), the engine's web platform, player loop, physics, audio,
-// render/gl, game/bridge (the host and the player's events) and game/hud (settings).
+// render/gl, game/bridge (the host and the player's events) and game/hud (settings, the pause
+// menu).
 #include <emscripten.h>
 #include <fmt/format.h>
 
@@ -46,6 +48,7 @@
 #include "game/bridge/player_events.h"
 #include "game/bridge/telegram_bridge.h"
 #include "game/hud/settings.h"
+#include "game/hud/settings_menu_controller.h"
 
 namespace {
 
@@ -210,6 +213,24 @@ EMSCRIPTEN_KEEPALIVE float moonforge_scene_scale() {
 }
 EMSCRIPTEN_KEEPALIVE uint32_t moonforge_max_host_text() {
     return static_cast<uint32_t>(game::TelegramBridge::MAX_HOST_TEXT);
+}
+
+// 0 on the main menu, 1 while a run (the arena or the school day) plays, 2 while its pause
+// menu is open.
+EMSCRIPTEN_KEEPALIVE int moonforge_run_state() {
+    const game::SettingsMenuController* menu =
+        eng::FindObjectOfType<game::SettingsMenuController>();
+    if (menu == nullptr) return 0;
+    return menu->isMenuOpened() ? 2 : 1;
+}
+
+// Opens the run's pause menu, pausing the game, unless it is open already (Telegram's back
+// button, and Telegram going to the background); 1 when the menu is open afterwards.
+EMSCRIPTEN_KEEPALIVE int moonforge_open_pause() {
+    game::SettingsMenuController* menu = eng::FindObjectOfType<game::SettingsMenuController>();
+    if (menu == nullptr) return 0;
+    if (!menu->isMenuOpened()) menu->OnPauseClick();
+    return menu->isMenuOpened() ? 1 : 0;
 }
 
 // A reply of the host page: 1 when the bridge took it, 0 for an unknown method or no bridge.

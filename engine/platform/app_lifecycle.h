@@ -5,7 +5,7 @@
 // the scene still lives, so the game can store what must outlive it. Depends on core/event.
 #pragma once
 
-#include "engine/core/event.h"
+#include "engine/core/event.h"  // Required for: eng::Event
 
 namespace eng {
 

@@ -15,11 +15,12 @@
 // app_lifecycle}, scene/scene, core/{log,random}.
 #pragma once
 
-#include <optional>
-#include <string>
+#include <optional>  // Required for: Capture's result
+#include <string>    // Required for: the reasons a record is refused
 
-#include "engine/scene/component.h"
-#include "game/arena/arena_run_record.h"
+#include "engine/scene/component.h"       // Required for: eng::Component
+#include "game/arena/arena_run_record.h"  // Required for: ArenaRunRecord
+#include "game/scene_names.h"             // Required for: GLOAM_SCENE
 
 namespace game {
 
@@ -33,7 +34,7 @@ class TutorialQuests;
 class ArenaRun : public eng::Component {
 public:
     static constexpr const char* PREFS_KEY = "arena_run";
-    static constexpr const char* ARENA_SCENE = "gloam";
+    static constexpr const char* ARENA_SCENE = GLOAM_SCENE;
 
     // Set in the scene; all but the death overlay are needed to store or resume.
     ArenaManager* arena = nullptr;

@@ -8,11 +8,11 @@
 // (with the reason) rather than hand back part of it. Depends on nlohmann-json.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <cstdint>      // Required for: int32_t, uint32_t
+#include <optional>     // Required for: DecodeArenaRun's result
+#include <string>       // Required for: std::string
+#include <string_view>  // Required for: the text decoded
+#include <vector>       // Required for: the items and their stat lines
 
 namespace game {
 

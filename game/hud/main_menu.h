@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
+#include "game/scene_names.h"  // Required for: the scenes it loads
 
 namespace game {
 
@@ -18,8 +19,7 @@ class LocalizedText;
 
 class MainMenu : public eng::Component {
 public:
-    static constexpr const char* GAME_SCENE = "gloam";
-    static constexpr const char* SCHOOL_SCENE = "school";
+    static constexpr const char* GAME_SCENE = GLOAM_SCENE;
     static constexpr const char* NEW_RUN_KEY = "new_run";
     static constexpr const char* NEW_RUN_CONFIRM_KEY = "new_run_confirm";
 

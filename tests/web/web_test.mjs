@@ -961,3 +961,166 @@ describe("the second visit and the offline page (the service worker)", () => {
     }
   });
 });
+
+describe("Telegram's lifecycle, back button, theme and cloud storage (the mock host)", () => {
+  const callsNamed = (page, name) => page.evaluate(
+    (n) => window.moonforgeHost.telegramCalls.filter(([c]) => c === n), name);
+
+  test("pauses and mutes in the background, the back button pauses a run, the colours follow the theme", async () => {
+    const { page, context, log } = await openGame("mock_host.html?telegram&scene=gloam");
+    try {
+      await page.waitForFunction(
+        () => window.moonforgeHost.telegramCalls.some(([n]) => n === "ready"), null, WAIT);
+      for (const name of ["setHeaderColor", "setBackgroundColor"]) {
+        assert.deepEqual(await callsNamed(page, name), [[name, "#17212b"]]);
+      }
+      assert.equal((await callsNamed(page, "requestFullscreen")).length, 1);
+      assert.equal((await callsNamed(page, "lockOrientation")).length, 1);
+      // A run: the back button shows.
+      await page.waitForFunction(() => window.Telegram.WebApp.BackButton.isVisible, null, WAIT);
+      assert.equal(await page.evaluate(() => window.moonforge.runState()), 1);
+      // In the background: paused and silent; back in front: sound again, still paused.
+      await page.evaluate(() => window.moonforgeHost.telegramEvent("deactivated"));
+      assert.equal(await page.evaluate(() => window.moonforge.runState()), 2, "not paused");
+      await page.waitForFunction(
+        () => window.moonforge.audioStates().every((s) => s === "suspended"), null, WAIT);
+      await page.evaluate(() => window.moonforgeHost.telegramEvent("activated"));
+      await page.waitForFunction(
+        () => window.moonforge.audioStates().every((s) => s === "running"), null, WAIT);
+      assert.equal(await page.evaluate(() => window.moonforge.runState()), 2,
+                   "coming back ended the pause");
+      // A new theme: the page and Telegram's bars take its background.
+      await page.evaluate(() => window.moonforgeHost.telegramTheme({ bg_color: "#ffffff" }));
+      assert.deepEqual((await callsNamed(page, "setHeaderColor")).at(-1), ["setHeaderColor", "#ffffff"]);
+      assert.deepEqual((await callsNamed(page, "setBackgroundColor")).at(-1),
+                       ["setBackgroundColor", "#ffffff"]);
+      assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor),
+                   "rgb(255, 255, 255)");
+      assert.deepEqual(log.errors, []);
+    } finally {
+      await context.close();
+    }
+    // The back button during a school day opens its pause menu; again, it stays open.
+    const school = await openGame("mock_host.html?telegram&scene=school");
+    try {
+      await school.page.waitForFunction(() => window.Telegram.WebApp.BackButton.isVisible, null, WAIT);
+      for (let press = 0; press < 2; ++press) {
+        await school.page.evaluate(() => window.moonforgeHost.telegramBack());
+        assert.equal(await school.page.evaluate(() => window.moonforge.runState()), 2, `press ${press}`);
+      }
+      assert.deepEqual(school.log.errors, []);
+    } finally {
+      await school.context.close();
+    }
+  });
+
+  test("keeps the back button hidden on the main menu, and skips what an older client lacks", async () => {
+    const { page, context, log } = await openGame("mock_host.html?telegram", {
+      beforeLoad: (p) => p.addInitScript(() => {
+        // A client of version 6.0: no back button, colours, full screen or cloud storage yet.
+        Object.defineProperty(window, "Telegram", {
+          configurable: true,
+          set(value) {
+            value.WebApp.version = "6.0";
+            Object.defineProperty(window, "Telegram", { value, writable: true, configurable: true });
+          },
+        });
+      }),
+    });
+    try {
+      await waitForFrames(page, 5);
+      const frames = await page.evaluate(() => window.moonforge.frames());
+      await waitForFrames(page, frames + 20);
+      assert.equal(await page.evaluate(() => window.moonforge.runState()), 0);
+      const calls = (await page.evaluate(() => window.moonforgeHost.telegramCalls)).map(([n]) => n);
+      for (const name of ["BackButton.show", "setHeaderColor", "requestFullscreen",
+                          "lockOrientation", "CloudStorage.getItem"]) {
+        assert.ok(!calls.includes(name), `${name} was called on an old client`);
+      }
+      assert.deepEqual(log.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // The settings text as the game keeps it, and its cloud copy as another device left it.
+  const RUSSIAN = JSON.stringify({ language: 1 });
+  const ENGLISH = JSON.stringify({ language: 0 });
+  const cloudCopy = (saved, prefs) => ({ prefs_count: "1", prefs_0: JSON.stringify({ saved, prefs }) });
+
+  // Runs the page with `local` in local storage (saved at `localSaved`) and `cloud` in
+  // Telegram's cloud storage; returns the local item once the game runs, the cloud afterwards,
+  // and the console's warnings.
+  async function withCloud({ local, localSaved, cloud, unreachable = false, waitForCloud }) {
+    const { page, context, log } = await openGame("mock_host.html?telegram", {
+      beforeLoad: (p) => p.addInitScript(([l, saved, c, off]) => {
+        if (sessionStorage.getItem("seeded")) return;
+        sessionStorage.setItem("seeded", "1");
+        if (l !== null) localStorage.setItem("moonforge.prefs", l);
+        if (saved !== null) localStorage.setItem("moonforge.prefs.saved", String(saved));
+        window.mockCloud = c;
+        window.mockCloudUnreachable = off;
+      }, [local ?? null, localSaved ?? null, cloud, unreachable]),
+    });
+    try {
+      await waitForFrames(page, 3);
+      if (waitForCloud) await page.waitForFunction(waitForCloud, null, WAIT);
+      const [item, stored] = await page.evaluate(() => [localStorage.getItem("moonforge.prefs"),
+                                                        window.moonforgeHost.cloud]);
+      const warnings = log.lines.filter((l) => /cloud storage/.test(l));
+      assert.deepEqual(log.errors, []);
+      return { item, stored, warnings };
+    } finally {
+      await context.close();
+    }
+  }
+
+  test("settings come from the cloud when its copy is newer, and go up when it has none", async () => {
+    const now = Date.now();
+    // A second device: nothing here, the cloud's copy is taken before the game reads it.
+    let r = await withCloud({ cloud: cloudCopy(now, RUSSIAN) });
+    assert.equal(r.item, RUSSIAN);
+    // An older copy here, a newer one in the cloud: the cloud's.
+    r = await withCloud({ local: ENGLISH, localSaved: now - 60_000, cloud: cloudCopy(now, RUSSIAN) });
+    assert.equal(r.item, RUSSIAN);
+    // A newer copy here: kept, and it goes up.
+    r = await withCloud({
+      local: ENGLISH, localSaved: now, cloud: cloudCopy(now - 60_000, RUSSIAN),
+      waitForCloud: () => (window.moonforgeHost.cloud.prefs_0 || "").includes("\\\"language\\\":0"),
+    });
+    assert.equal(r.item, ENGLISH);
+    assert.deepEqual(JSON.parse(r.stored.prefs_0), { saved: now, prefs: ENGLISH });
+    assert.equal(r.stored.prefs_count, "1");
+    assert.deepEqual(r.warnings, []);
+  });
+
+  test("an unreachable cloud changes nothing, and a cloud copy that does not parse is ignored with one warning", async () => {
+    const now = Date.now();
+    // Unreachable: the local copy stays; the failed upload of it says so once.
+    let r = await withCloud({ local: ENGLISH, localSaved: now, cloud: cloudCopy(now + 1, RUSSIAN),
+                              unreachable: true });
+    assert.equal(r.item, ENGLISH);
+    assert.ok(r.warnings.length <= 1 && r.warnings.every((w) => /refused/.test(w)), `${r.warnings}`);
+    for (const cloud of [{ prefs_count: "1", prefs_0: "{not json" },
+                         { prefs_count: "1", prefs_0: JSON.stringify({ saved: now + 1, prefs: "[1" }) },
+                         { prefs_count: "many", prefs_0: "{}" }]) {
+      r = await withCloud({ local: ENGLISH, localSaved: now, cloud });
+      assert.equal(r.item, ENGLISH, JSON.stringify(cloud));
+      assert.equal(r.warnings.length, 1, `${JSON.stringify(cloud)}: ${r.warnings}`);
+      assert.match(r.warnings[0], /do not parse/);
+    }
+  });
+
+  // A save larger than one cloud value is cut into several, each within Telegram's limits
+  // (the mock refuses longer values and bad keys), and put together again on the next device.
+  test("a large save goes up in pieces within the value limit and comes back whole", async () => {
+    const big = JSON.stringify({ language: 1, run: "x".repeat(9000) });
+    const up = await withCloud({
+      local: big, localSaved: Date.now(), cloud: {},
+      waitForCloud: () => window.moonforgeHost.cloud.prefs_count === "3",
+    });
+    assert.ok(Object.values(up.stored).every((v) => v.length <= 4096));
+    const down = await withCloud({ cloud: up.stored });
+    assert.equal(down.item, big);
+  });
+});
