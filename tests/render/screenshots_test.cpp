@@ -154,6 +154,19 @@ float ReadableShare(const Picture& p, Vec3 s, int half, const uint8_t fog[3]) {
     return all > 0 ? static_cast<float>(apart) / static_cast<float>(all) : 0.0f;
 }
 
+// The root mean square difference of two same-sized pictures' colour channels, as a share of
+// full scale (0..1).
+float RmsDifference(const Picture& a, const Picture& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const double d = a.At(x, y)[c] - b.At(x, y)[c];
+                sum += d * d;
+            }
+    return static_cast<float>(std::sqrt(sum / (3.0 * a.width * a.height)) / 255.0);
+}
+
 Rect ScreenRectOf(const GameObject* obj) {
     Rect r;
     if (obj) GetScreenRect(*obj, r);
@@ -226,6 +239,18 @@ protected:
         std::string why;
         EXPECT_TRUE(gl::Renderer::SaveScreenshot(path, why)) << why;
         return p;
+    }
+
+    // The frame that has just run with the level's fog per pixel and per vertex (as a
+    // software rasteriser draws it): the same picture within half a percent.
+    void ExpectLevelFogPerVertexAsPerPixel(const char* where) {
+        const bool perVertex = QualitySettings::levelVertexFog;
+        QualitySettings::levelVertexFog = false;
+        const Picture perPixelFog = Draw();
+        QualitySettings::levelVertexFog = true;
+        const Picture perVertexFog = Draw();
+        QualitySettings::levelVertexFog = perVertex;
+        EXPECT_LT(RmsDifference(perPixelFog, perVertexFog), 0.005f) << where;
     }
 
     HeadlessPlatform platform{WIDTH, HEIGHT};
@@ -319,6 +344,7 @@ TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
     const Picture otherOrder = Draw();
     gl::Renderer::SetLevelFirst(levelFirst);
     EXPECT_LT(ChangedShare(wave, otherOrder, Rect{Vec2(0), Vec2(WIDTH, HEIGHT)}), 0.001f);
+    ExpectLevelFogPerVertexAsPerPixel("the first wave");
     int crowdDrawn = 0;
     for (int i = 0; i < DrawList::count(); ++i) {
         const DrawCommand& d = DrawList::at(i);
@@ -394,6 +420,7 @@ TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
     };
     EXPECT_TRUE(RunUntil(30, bossInSight));
     const Picture fight = Shoot("boss-fog");
+    ExpectLevelFogPerVertexAsPerPixel("the boss fight's fog");
     const MeanColour m = Mean(fight);
     EXPECT_GT(m.r, 1.5 * m.g) << m.r << " " << m.g << " " << m.b;
     EXPECT_GT(m.r, 1.5 * m.b) << m.r << " " << m.g << " " << m.b;
