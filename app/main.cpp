@@ -23,6 +23,7 @@
 #include "engine/platform/system_language.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
+#include "game/arena/arena_run.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ void ChoosePrefsStore(const app::RunOptions& options) {
 // nothing, so a stored choice of the player still wins.
 void ApplyRunServices(const app::RunOptions& options) {
     if (!options.lang.empty()) eng::OverrideSystemLanguage(options.lang);
+    game::ArenaRun::DeclareStoredKeys();  // before the store loads: the run record is text
     ChoosePrefsStore(options);
 }
 

@@ -44,6 +44,7 @@
 #include "engine/scene/player_loop.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
+#include "game/arena/arena_run.h"
 #include "game/bridge/player_events.h"
 #include "game/bridge/telegram_bridge.h"
 #include "game/hud/settings.h"
@@ -252,6 +253,7 @@ EMSCRIPTEN_KEEPALIVE int moonforge_host_message(const char* method, const char* 
 int main() {
     moonforge_mark("main");
     eng::UseWebServices();
+    game::ArenaRun::DeclareStoredKeys();  // before the store loads: the run record is text
     eng::UseLocalStoragePrefs();
 
     std::string why;

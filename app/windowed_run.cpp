@@ -13,6 +13,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
+#include "engine/platform/app_lifecycle.h"
 #include "engine/platform/sdl/sdl_platform.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/scene/player_loop.h"
@@ -106,6 +107,7 @@ int RunWindowed(const RunOptions& options, std::FILE* out, std::string& why) {
         }
         if (options.secondsGiven && platform->RealClock() >= options.seconds) break;
     }
+    eng::AppLifecycle::OnSuspend.Raise();  // the window is closing; the scene still lives
     int code = 0;
     if (!options.screenshotPath.empty() && !WriteScreenshot(options.screenshotPath)) code = 1;
     std::fprintf(out, "summary: scene %s, windowed, %ld frames, game time %.3f s, sound %s\n",

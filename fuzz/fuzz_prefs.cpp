@@ -4,7 +4,9 @@
 // warning), one more value is set, the store is saved and read back twice: the second save
 // must write exactly the text of the first, and the value set must survive. The file round
 // trip runs in a folder of this process; the same text also goes through a storage in memory,
-// as the web build keeps it. Depends on platform/prefs and core/log.
+// as the web build keeps it. The stored arena run is read from the loaded store and from the
+// raw text: any record that reads back must write and read again to the same record. Depends on
+// platform/prefs, core/log and arena/{arena_run,arena_run_record}.
 #include <unistd.h>
 
 #include <cstddef>
@@ -18,6 +20,8 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/prefs.h"
+#include "game/arena/arena_run.h"
+#include "game/arena/arena_run_record.h"
 
 namespace {
 
@@ -50,6 +54,16 @@ const std::string& Folder() {
     return folder;
 }
 
+// A record that decodes re-encodes to one that decodes equal.
+void CheckRunRecord(const std::string& text) {
+    std::string why;
+    const std::optional<game::ArenaRunRecord> r = game::DecodeArenaRun(text, why);
+    if (!r) return;
+    const std::optional<game::ArenaRunRecord> again =
+        game::DecodeArenaRun(game::EncodeArenaRun(*r), why);
+    if (!again || !(*again == *r)) std::abort();
+}
+
 void RoundTrip(const std::string& key) {
     eng::Prefs::SetInt(key, 12345);
     if (!eng::Prefs::Save()) std::abort();
@@ -59,6 +73,7 @@ void RoundTrip(const std::string& key) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     eng::Log::SetSink([](eng::LogLevel, std::string_view) {});  // bad files warn by design
+    game::ArenaRun::DeclareStoredKeys();
     return 0;
 }
 
@@ -69,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryStorage storage;
     storage.text = text;
     eng::Prefs::UseStorage(&storage);
+    CheckRunRecord(text);
+    CheckRunRecord(eng::Prefs::GetString(game::ArenaRun::PREFS_KEY));
     RoundTrip(key);
     const std::string first = *storage.text;
     eng::Prefs::UseStorage(&storage);

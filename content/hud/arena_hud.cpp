@@ -84,6 +84,8 @@ void BuildSettingsMenu(eng::Transform* canvas, ArenaHud& hud) {
     hud.speedButton = ButtonObject("SpeedButton", canvas, [menu] { menu->OnSpeedClick(); });
     menu->pauseButtonImage = hud.pauseButton->GetComponent<eng::Image>();
     menu->speedIcon = IconOn(hud.speedButton, HudIcon::Speed);
+    menu->speedLabel = Widget<eng::Text>("Label", &hud.speedButton->transform());
+    menu->speedLabel->bold = true;
     eng::GameObject* panel = eng::CreateGameObject("MenuPanel", canvas);
     panel->AddComponent<eng::Image>()->sprite = &PanelSprite();
     panel->AddComponent<eng::Button>();  // takes the touches between its buttons

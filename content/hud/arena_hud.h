@@ -22,6 +22,7 @@ class Transform;
 namespace game {
 class AbilityManager;
 class ArenaManager;
+class ArenaRun;
 class DeathOverlay;
 class DynamicJoystick;
 class EntityManager;
@@ -57,6 +58,7 @@ struct ArenaHud {
     game::ArenaManager* arena = nullptr;
     game::TutorialQuests* tutorial = nullptr;
     game::AbilityManager* ability = nullptr;
+    game::ArenaRun* run = nullptr;  // keeps the run between starts (set by the level)
 };
 
 // What the HUD writes into: the hero's view gets the health bar, the joystick turns with the

@@ -126,7 +126,8 @@ constexpr HudPlacement PORTRAIT[] = {
     At("PauseButton", TOP_RIGHT, TOP_RIGHT, Vec2(-16, -24), Vec2(132), DARK_FACE),
     Fill("PauseButton/Icon", 22, NATURAL),
     At("SpeedButton", TOP_RIGHT, TOP_RIGHT, Vec2(-156, -24), Vec2(132), SPEED_FACE),
-    Fill("SpeedButton/Icon", 22, NATURAL),
+    At("SpeedButton/Icon", TOP, TOP, Vec2(0, -10), Vec2(78), NATURAL),
+    At("SpeedButton/Label", BOTTOM, BOTTOM, Vec2(0, 6), Vec2(120, 46), {}, 38, true),
     At("HeroButton", TOP_RIGHT, TOP_RIGHT, Vec2(-296, -24), Vec2(132), DARK_FACE),
     Fill("HeroButton/Icon", 20, NATURAL),
     // Bottom left: where the joystick rests until a finger moves it.

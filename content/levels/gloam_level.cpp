@@ -17,6 +17,7 @@
 #include "engine/ui/font_atlas.h"
 #include "game/arena/ability_manager.h"
 #include "game/arena/arena_manager.h"
+#include "game/arena/arena_run.h"
 #include "game/arena/tutorial_quests.h"
 #include "game/bridge/telegram_bridge.h"
 #include "game/crowd/entity_manager.h"
@@ -111,6 +112,16 @@ void BuildGloam() {
     arena->boss1 = boss;
     arena->boss1_animator = boss->GetComponent<eng::Animator>();
     g_hud.arena = arena;
+
+    // Last: it starts after the rest of the level, so a stored run goes over the fresh one.
+    auto* run = eng::CreateGameObject("ArenaRun")->AddComponent<game::ArenaRun>();
+    run->arena = arena;
+    run->ability = ability;
+    run->forge = g_hud.equipment.forge;
+    run->tutorial = g_hud.tutorial;
+    run->crowd = crowd;
+    run->deathOverlay = g_hud.deathOverlay;
+    g_hud.run = run;
 }
 
 }  // namespace

@@ -21,8 +21,9 @@ namespace content {
 using game::HOME_SCENE;
 
 struct HomeHud {
-    eng::GameObject* continueButton = nullptr;
-    eng::GameObject* schoolButton = nullptr;  // the school day
+    eng::GameObject* continueButton = nullptr;  // goes on with the stored arena run
+    eng::GameObject* newRunButton = nullptr;    // a fresh arena run (asks first while one is kept)
+    eng::GameObject* schoolButton = nullptr;    // the school day
     eng::GameObject* languageButton = nullptr;
     eng::GameObject* storeButton = nullptr;  // opens the game's store page
     eng::GameObject* title = nullptr;

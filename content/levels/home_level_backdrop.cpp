@@ -31,7 +31,7 @@ constexpr Vec3 BRAZIERS[] = {{-36.6f, 0, -32.6f}, {-33.4f, 0, -29.4f}};
 constexpr float CAMERA_ANGLE = -32.0f;   // degrees off her facing: shows the blade held ready
 constexpr float CAMERA_DISTANCE = 3.3f;  // metres in front of her
 constexpr float CAMERA_HEIGHT = 1.35f;
-constexpr float LOOK_HEIGHT = 1.15f;  // she stands below the title
+constexpr float LOOK_HEIGHT = 0.6f;  // looking low: she stands high, between title and buttons
 
 struct BrazierMeshes {
     eng::Mesh iron, flame;

@@ -29,6 +29,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <variant>
 
 #include "engine/core/log.h"
@@ -38,15 +39,16 @@ namespace eng {
 namespace {
 
 using Json = nlohmann::json;
-// One alternative per value type the store knows; string and float keys slot in here.
-using Value = std::variant<int>;
+// One alternative per value type the store knows; float keys slot in here.
+using Value = std::variant<int, std::string>;
 
 // A prefs file larger than this is not ours; refuse it rather than read it into memory.
 constexpr off_t MAX_FILE_BYTES = 1 << 20;
 
 struct Store {
     std::map<std::string, Value, std::less<>> values;
-    std::string path;  // empty: memory only, or the storage below
+    std::set<std::string, std::less<>> textKeys;  // keys whose values are text (AcceptText)
+    std::string path;                             // empty: memory only, or the storage below
     PrefsStorage* storage = nullptr;
     std::function<bool(const std::string&)> saveInterrupt;
     unsigned saves = 0;  // numbers this process's temporary files
@@ -162,6 +164,15 @@ constexpr int MAX_NAMED_BAD_KEYS = 10;
 void LoadValues(const std::string& path, const Json& doc) {
     int bad = 0;
     for (const auto& [key, v] : doc.items()) {
+        if (S().textKeys.count(key) != 0) {
+            if (v.is_string()) {
+                S().values[key] = v.get<std::string>();
+                continue;
+            }
+            Log::Warning("Prefs: '{}': key {} holds {} where a text is expected; ignored", path,
+                         QuotedKey(key), Describe(v));
+            continue;
+        }
         if (const std::optional<int> i = AsInt(v)) {
             S().values[key] = *i;
             continue;
@@ -364,6 +375,25 @@ void Prefs::SetInt(std::string_view key, int value) {
         it->second = value;
     else
         S().values.emplace(std::string(key), value);
+}
+
+void Prefs::AcceptText(std::string_view key) {
+    S().textKeys.emplace(key);
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+    const auto it = S().values.find(key);
+    const std::string* value =
+        it != S().values.end() ? std::get_if<std::string>(&it->second) : nullptr;
+    return value != nullptr ? *value : std::string(defaultValue);
+}
+
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    const auto it = S().values.find(key);
+    if (it != S().values.end())
+        it->second = std::string(value);
+    else
+        S().values.emplace(std::string(key), std::string(value));
 }
 
 void Prefs::DeleteKey(std::string_view key) {

@@ -1,6 +1,7 @@
 // prefs.h — the key-value settings store.
 //
-// Integer values by key, kept in memory and written to persistent storage only by an explicit
+// Integer values by key (text under the keys declared for it), kept in memory and written to
+// persistent storage only by an explicit
 // Save. Desktop keeps one JSON file under $XDG_CONFIG_HOME/moonforge/ (else ~/.config/moonforge/),
 // written to a temporary file of its own in the same folder, flushed and renamed over the old
 // one, so a crash during a save never leaves half a file and never loses the last good one, and
@@ -35,6 +36,11 @@ public:
     static bool HasKey(std::string_view key);
     static int GetInt(std::string_view key, int defaultValue = 0);
     static void SetInt(std::string_view key, int value);
+    // Text values live only under keys declared with AcceptText before the store is chosen:
+    // there a JSON string loads as text, anywhere else it is a value of the wrong type.
+    static void AcceptText(std::string_view key);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+    static void SetString(std::string_view key, std::string_view value);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
     // Writes the store to its file; true when written (always true for the memory store).

@@ -15,6 +15,8 @@ struct SceneState {
     std::unique_ptr<Scene> persistent;                                    // survives loads
     std::string pendingLoad;                                              // queued LoadScene
     bool hasPendingLoad = false;
+    std::string loading;  // the scene LoadSceneNow is bringing in, while it runs
+    Event leaving;        // raised before the active scene is replaced
 };
 
 SceneState& S() {
@@ -61,12 +63,21 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
         Log::Error("SceneManager: no scene named '{}'", name);
         return false;
     }
-    if (S().active) World::DestroyAllIn(S().active.get());
+    S().loading = std::string(name);
+    if (S().active) {
+        S().leaving.Raise();
+        World::DestroyAllIn(S().active.get());
+    }
+    S().loading.clear();
     S().active = std::make_unique<Scene>(std::string(name), false);
     AwakeBatch batch;
     it->second();
     return true;
 }
+
+Event& SceneManager::SceneLeaving() { return S().leaving; }
+
+std::string_view SceneManager::LoadingSceneName() { return S().loading; }
 
 Scene* SceneManager::ActiveScene() { return World::EnsureActive(); }
 

@@ -4,7 +4,7 @@
 // creates the scene's objects; LoadScene replaces the active scene at the end of the frame.
 // Objects marked with DontDestroyOnLoad move to the persistent scene and outlive every load.
 // While a builder runs, Awake calls wait until every object of the scene exists, so a
-// component's Awake can find the rest of its level. Depends on scene/game_object.
+// component's Awake can find the rest of its level. Depends on scene/game_object, core/event.
 #pragma once
 
 #include <functional>
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/scene/game_object.h"
 
 namespace eng {
@@ -44,6 +45,10 @@ public:
     static bool LoadScene(std::string_view name);
     // Loads at once (start-up and tests).
     static bool LoadSceneNow(std::string_view name);
+    // Raised when a load is about to replace the active scene, while all of its objects still
+    // live; LoadingSceneName then names the scene coming in (empty at any other time).
+    static Event& SceneLeaving();
+    static std::string_view LoadingSceneName();
     static Scene* ActiveScene();
     static Scene* PersistentScene();
     static void DontDestroyOnLoad(GameObject* obj);

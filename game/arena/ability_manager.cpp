@@ -69,6 +69,14 @@ void AbilityManager::OnXpCollected(float value) {
     if (expBarFill) expBarFill->fillAmount = p;
 }
 
+void AbilityManager::RestoreProgress(int32_t level, float xp, float need) {
+    currentLevel = level;
+    currentXP = xp;
+    xpToNextLevel = need;
+    _lastProgress = Progress(currentXP, xpToNextLevel);
+    if (expBarFill) expBarFill->fillAmount = _lastProgress;
+}
+
 void AbilityManager::LevelUp() {
     AnvilManager* anvil = AnvilManager::Instance();
     if (anvil) anvil->AppendCharges(1);

@@ -30,6 +30,8 @@ public:
     EntityManager* entityManager = nullptr;  // whose slot 0 the level-up writes (scene)
 
     void OnXpCollected(float value);
+    // A stored run's level and experience, shown on the bar at once.
+    void RestoreProgress(int32_t level, float xp, float need);
 
 protected:
     void Awake() override;

@@ -137,17 +137,48 @@ void ArenaManager::UpdateTimerUI() {
     if (minutes == _lastMinute && seconds == _lastSecond) return;
 
     _lastSecond = seconds;
-    if (timerText) {
-        char buf[24];  // "mm:ss", more digits only after 99 minutes
-        const auto out = fmt::format_to_n(buf, sizeof(buf), "{0:02}:{1:02}", minutes, seconds);
-        timerText->SetText(std::string_view(buf, std::min(out.size, sizeof(buf))));
-    } else {
-        eng::Log::ErrorOnce("ArenaManager: timerText missing!");
-    }
+    WriteTimerText(minutes, seconds);
     // Only a frame that lands on second 0 of a new boss minute calls the boss; its level is
     // still the previous minute's.
     if (minutes != _lastMinute && _lastSecond == 0 && IsBossMinute(minutes)) SpawnBoss();
     _lastMinute = minutes;
+}
+
+void ArenaManager::WriteTimerText(int32_t minutes, int32_t seconds) {
+    if (!timerText) {
+        eng::Log::ErrorOnce("ArenaManager: timerText missing!");
+        return;
+    }
+    char buf[24];  // "mm:ss", more digits only after 99 minutes
+    const auto out = fmt::format_to_n(buf, sizeof(buf), "{0:02}:{1:02}", minutes, seconds);
+    timerText->SetText(std::string_view(buf, std::min(out.size, sizeof(buf))));
+}
+
+void ArenaManager::ResumeAt(float seconds, bool bossAlive, float bossHealth) {
+    EntityManager* crowd = Crowd();
+    if (!crowd || !tutorialQuests) return;
+    const Step step = tutorialQuests->CurrentStep();
+    if (step == Step::KillDummy) {
+        SpawnFirstEnemy();
+        crowd->GetDataPool()[BOSS_SLOT].health = bossHealth;
+        return;
+    }
+    if (step != Step::Completed) return;
+    UnsubscribeTutorial();  // the first wave is not called again
+    _arenaSeconds = seconds;
+    const int32_t minutes = static_cast<int32_t>(std::floor(seconds / 60.0f));
+    _lastSecond = static_cast<int32_t>(std::floor(std::fmod(seconds, 60.0f)));
+    if (bossAlive) {
+        // A boss is called while the previous minute still stands: its level is that minute's.
+        _lastMinute = minutes - 1;
+        SpawnBoss();
+        crowd->GetDataPool()[BOSS_SLOT].health = bossHealth;
+    }
+    _lastMinute = minutes;
+    for (int32_t i = FIRST_WAVE_SLOT; i < MAX_WAVE_ENTITIES; ++i)
+        crowd->SpawnEntity(i, ARENA_ENEMY_TYPE, StoredLevel(_lastMinute), RandomGate(),
+                           EntityState::Idle);
+    WriteTimerText(minutes, _lastSecond);
 }
 
 void ArenaManager::SpawnFirstEnemy() {

@@ -48,6 +48,10 @@ public:
     virtual void OnBoss_1_ChangedAnimation();
     void SpawnBoss();
     void SpawnFirstWave();
+    // Puts a stored run's clock back and rebuilds slot 1 and the crowd by the arena's rules:
+    // the dummy while it is the tutorial's quest; after it the wave at the minute's level and
+    // the boss when one stood. The tutorial must already be back at its stored step.
+    void ResumeAt(float seconds, bool bossAlive, float bossHealth);
     int32_t GetCurrentMinute() const { return _lastMinute; }
     float arenaSeconds() const { return _arenaSeconds; }
     bool isBossSpawned() const { return _isBossSpawned; }
@@ -65,6 +69,7 @@ private:
     friend class TutorialQuests;  // tells the arena when it goes away
     void SpawnFirstEnemy();
     void UpdateTimerUI();
+    void WriteTimerText(int32_t minutes, int32_t seconds);
     bool HeroFell();  // the hero is dead (the first time: back to the default look)
     void OnBossDeath();
     void UnsubscribeTutorial();

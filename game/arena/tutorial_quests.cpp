@@ -50,6 +50,13 @@ void TutorialQuests::RegisterDummyKilled() {
     onTutorialCompleted.Raise();
 }
 
+void TutorialQuests::RestoreProgress(TutorialStep step, int32_t forgeUses) {
+    _currentStep = step;
+    _currentForgeUses = forgeUses;
+    if (questPanel) questPanel->SetActive(step != TutorialStep::Completed);
+    RefreshUI();
+}
+
 void TutorialQuests::RefreshUI() {
     if (!questTitleText) return;
     switch (_currentStep) {

@@ -33,6 +33,9 @@ public:
 
     virtual void RegisterForgeUse();
     void RegisterDummyKilled();
+    int32_t ForgeUses() const { return _currentForgeUses; }
+    // A stored run's progress, without raising the steps' events (the arena resumes itself).
+    void RestoreProgress(TutorialStep step, int32_t forgeUses);
 
 protected:
     void OnEnable() override;

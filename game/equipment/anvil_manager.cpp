@@ -143,6 +143,13 @@ void AnvilManager::AppendCharges(int32_t amount) {
     UpdateCounterUI();
 }
 
+void AnvilManager::RestoreForge(int32_t level, int32_t charges, int32_t xp) {
+    currentLevel = level;
+    currentCharges = charges;
+    currentXP = xp;
+    UpdateCounterUI();
+}
+
 void AnvilManager::UpdateCounterUI() {
     // The badge holds three glyphs: past 99 charges it reads "99+" instead of wrapping.
     if (anvilCounterText)

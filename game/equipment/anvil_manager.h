@@ -54,6 +54,8 @@ public:
     void CraftRandomItem();
     // Adds charges; zero and negative amounts are ignored.
     void AppendCharges(int32_t amount);
+    // A stored run's forge level, charges and experience; the counter shows them at once.
+    void RestoreForge(int32_t level, int32_t charges, int32_t xp);
     // Sums the slot views' items into CachedStats, then tells the player view and hero panel.
     void RecalculateTotalStats();
 

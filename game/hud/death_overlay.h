@@ -40,6 +40,7 @@ public:
     bool IsShown() const { return _shown; }
     int32_t minuteReached() const { return _minute; }
     int32_t kills() const { return _kills; }
+    void RestoreKills(int32_t kills) { _kills = kills; }  // a stored run's count goes on
     int32_t playerLevel() const { return _level; }
 
 protected:

@@ -1,17 +1,39 @@
 // main_menu.cpp — the main menu's button handlers and keys. Depends on scene/scene,
-// input/input, platform/quit_request and localization/loc.
+// input/input, platform/quit_request, arena/arena_run and localization/{loc,localized_text}.
 #include "game/hud/main_menu.h"
 
 #include "engine/input/input.h"
 #include "engine/platform/quit_request.h"
 #include "engine/scene/scene.h"
+#include "game/arena/arena_run.h"
 #include "game/localization/loc.h"
+#include "game/localization/localized_text.h"
 
 namespace game {
 
 // An unknown scene is refused by the scene manager with an error line; the menu stays.
 void MainMenu::Continue() {
+    ArenaRun::EnterFromMenu(true);
     eng::SceneManager::LoadScene(GAME_SCENE);
+}
+
+void MainMenu::NewRun() {
+    if (ArenaRun::HasStoredRun() && !_asking) {
+        _asking = true;  // asked once; the next press means it
+        ShowNewRunLabel(NEW_RUN_CONFIRM_KEY);
+        return;
+    }
+    _asking = false;
+    ShowNewRunLabel(NEW_RUN_KEY);
+    ArenaRun::DiscardStoredRun();
+    ArenaRun::EnterFromMenu(false);
+    eng::SceneManager::LoadScene(GAME_SCENE);
+}
+
+void MainMenu::ShowNewRunLabel(const char* key) {
+    if (!newRunLabel) return;
+    newRunLabel->key = key;
+    newRunLabel->Refresh();
 }
 
 void MainMenu::SchoolDay() {

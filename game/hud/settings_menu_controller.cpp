@@ -3,6 +3,8 @@
 // localization/loc.
 #include "game/hud/settings_menu_controller.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/color.h"
 #include "engine/core/log.h"
 #include "engine/render/render_settings.h"
@@ -46,6 +48,7 @@ void SettingsMenuController::Start() {
         if (!pauseButtonImage) eng::Log::ErrorOnce(MISSING_PAUSE_IMAGE);
     }
     UpdateUI();
+    ShowSpeed();
 }
 
 void SettingsMenuController::OnPauseClick() {
@@ -80,6 +83,14 @@ void SettingsMenuController::OnSpeedClick() {
     if (!tm) return;
     const bool fast = tm->ToggleFastForward();
     if (speedIcon) speedIcon->color = fast ? eng::GREEN : eng::WHITE;
+    ShowSpeed();
+}
+
+// The label names the factor the game runs at when nothing pauses or slows it.
+void SettingsMenuController::ShowSpeed() {
+    const TimeManager* tm = TimeManager::Instance();
+    const float factor = tm && tm->IsFastForward() ? tm->fastSpeedMultiplier : 1.0f;
+    if (speedLabel) speedLabel->SetText(fmt::format("×{:g}", factor));
 }
 
 void SettingsMenuController::OnFogToggleClick() {

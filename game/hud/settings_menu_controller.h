@@ -27,6 +27,7 @@ class SettingsMenuController : public eng::Component {
 public:
     eng::Image* pauseButtonImage = nullptr;  // recoloured to show whether the menu is open
     eng::Image* speedIcon = nullptr;         // green while fast-forward is on, else white
+    eng::Text* speedLabel = nullptr;         // the speed factor: "×1", "×2"
     eng::GameObject* menuPanel = nullptr;    // the menu, shown and hidden as a whole
     eng::GameObject* debugPanel = nullptr;   // shown only while debug is on
     eng::Text* fogButtonText = nullptr;      // "Fog: On" / "Fog: Off"
@@ -61,6 +62,7 @@ protected:
 
 private:
     void UpdateUI();
+    void ShowSpeed();
     void OpenMenu();
     void LeaveMenu();  // closes the menu and lifts the pause before a scene load
     void ColorPauseButton(const eng::Color& color);

@@ -159,6 +159,9 @@ constexpr Row ROWS[] = {
      "Уйти сейчас? Соперница ещё жива:\nдень будет проигран."},  // 117
     {"exit_leave", "Leave", "Уйти"},                             // 118
     {"exit_stay", "Stay", "Остаться"},                           // 119
+    // The main menu's fresh start of the arena, and its question while a run is kept.
+    {"new_run", "New Run", "Новый забег"},                   // 120
+    {"new_run_confirm", "Discard run?", "Сбросить забег?"},  // 121
 };
 
 using Table = std::unordered_map<std::string_view, const Row*>;

@@ -497,5 +497,29 @@ TEST_F(PrefsTest, DesktopPathPrefersAnAbsoluteXdgConfigHome) {
     }
 }
 
+TEST_F(PrefsTest, TextLivesOnlyUnderKeysDeclaredForItAndSurvivesARestart) {
+    Prefs::AcceptText("run");
+    Prefs::UseFile(file);
+    Prefs::SetString("run", "{\"clock\": 3} \"quoted\"\nаб");
+    Prefs::SetInt("lang", 1);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::UseFile(file);
+    EXPECT_EQ(Prefs::GetString("run"), "{\"clock\": 3} \"quoted\"\nаб");
+    EXPECT_EQ(Prefs::GetInt("run", -1), -1);  // text is no integer
+    EXPECT_EQ(Prefs::GetString("lang", "none"), "none");
+    EXPECT_EQ(Prefs::GetInt("lang"), 1);
+
+    // A declared key holding a number, and text under any other key, are skipped by key.
+    WriteText(file, R"({"run": 12, "lang": 1, "other": "text"})");
+    LogCapture log;
+    Prefs::UseFile(file);
+    EXPECT_FALSE(Prefs::HasKey("run"));
+    EXPECT_FALSE(Prefs::HasKey("other"));
+    EXPECT_EQ(Prefs::GetInt("lang"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "\"run\""), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "\"other\""), 1);
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
 }  // namespace
 }  // namespace eng

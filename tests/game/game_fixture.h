@@ -12,9 +12,11 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/open_url.h"
+#include "engine/platform/prefs.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine_fixture.h"
+#include "game/arena/arena_run.h"
 #include "game/crowd/entity_manager.h"
 #include "game/game_layers.h"
 
@@ -59,6 +61,9 @@ class GameTest : public eng::test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // Settings and the kept arena run never carry over from the test before.
+        eng::Prefs::UseMemory();
+        ArenaRun::ResetForTests();
         eng::Physics::ResetWorld();
         eng::Layers::ResetToDefaults();
         layers = DefineGameLayers();

@@ -61,10 +61,10 @@ TEST_F(LocTest, TheTableHoldsEveryRowExactly) {
         {"lang_btn", "Language: EN", "Язык: RU"},
     };
     // The 71 rows above, then the death overlay's six, the drag button's two, the store, the
-    // school day's five, the popup, sword button and shake switch's five the pause
-    // menu's three ways out and the school day's goal (card, line, switch,
-    // plates: 22) and the exit's question (4).
-    EXPECT_EQ(Loc::TableSize(), 119);
+    // school day's five, the popup, sword button and shake switch's five, the pause menu's
+    // three ways out, the school day's goal (card, line, switch, plates: 22), the exit's
+    // question (4) and the main menu's New Run with its question.
+    EXPECT_EQ(Loc::TableSize(), 121);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.en) << r.key;
     Loc::SetLanguage(Lang::RU);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.ru) << r.key;
@@ -91,6 +91,8 @@ TEST_F(LocTest, TheDeathOverlayTextsExistInBothLanguages) {
         {"attack_btn", "ATTACK", "АТАКА"},
         {"shake_on", "Shake: On", "Тряска: Вкл"},
         {"shake_off", "Shake: Off", "Тряска: Выкл"},
+        {"new_run", "New Run", "Новый забег"},
+        {"new_run_confirm", "Discard run?", "Сбросить забег?"},
     };
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.en) << r.key;
     Loc::SetLanguage(Lang::RU);

@@ -163,6 +163,22 @@ TEST_F(SettingsMenuTest, TheSpeedButtonTogglesFastForwardAndItsIconColour) {
     EXPECT_FLOAT_EQ(Time::TimeScale(), 1);
 }
 
+TEST_F(SettingsMenuTest, TheSpeedButtonNamesItsFactor) {
+    TimeManager* tm = MakeTimeManager();
+    Menu* m = MakeFullMenu();
+    eng::Text* label = m->speedLabel = MakeText("SpeedLabel");
+    RunFrames(1);
+    EXPECT_EQ(label->text(), "×1");
+    m->OnSpeedClick();
+    EXPECT_EQ(label->text(), "×2");
+    tm->fastSpeedMultiplier = 3;
+    m->OnSpeedClick();
+    m->OnSpeedClick();
+    EXPECT_EQ(label->text(), "×3");
+    m->OnSpeedClick();
+    EXPECT_EQ(label->text(), "×1");
+}
+
 TEST_F(SettingsMenuTest, EachOptionButtonFlipsItsSettingAndItsText) {
     struct Case {
         const char* name;

@@ -12,6 +12,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/platform/quit_request.h"
 #include "engine/platform/system_language.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/widgets.h"
@@ -137,6 +138,53 @@ TEST_F(HomeMenuTest, TheMenuPlaysMusic) {
     ASSERT_NE(sound, nullptr);
     ASSERT_TRUE(sound->musicSourceA && sound->musicSourceB);
     EXPECT_TRUE(sound->musicSourceA->isPlaying() || sound->musicSourceB->isPlaying());
+}
+
+// The heroine's body on screen: her height above her feet, her shoulders' width either side
+// as the camera sees her.
+eng::Rect HeroineOnScreen(const content::MenuBackdrop& backdrop) {
+    const eng::Vec3 feet = backdrop.heroine->transform().position();
+    const eng::Vec3 side = backdrop.camera->transform().right() * 0.4f;
+    eng::Rect r{eng::Vec2(1e9f), eng::Vec2(-1e9f)};
+    for (const eng::Vec3 p : {feet - side, feet + side, feet - side + eng::Vec3(0, 1.7f, 0),
+                              feet + side + eng::Vec3(0, 1.7f, 0)}) {
+        const eng::Vec3 s = backdrop.camera->WorldToScreenPoint(p);
+        r.min = glm::min(r.min, eng::Vec2(s));
+        r.max = glm::max(r.max, eng::Vec2(s));
+    }
+    return r;
+}
+
+bool Overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+TEST_F(HomeMenuTest, TheButtonsKeepClearOfTheHeroineEachOtherAndTheEdges) {
+    constexpr float EDGE = 8;  // pixels kept free at every edge of the screen
+    const eng::Vec2 sizes[] = {{360, 640}, {900, 600}, {1080, 1920}, {1920, 1080}};
+    for (const eng::Vec2 size : sizes) {
+        platform = eng::HeadlessPlatform(static_cast<int>(size.x), static_cast<int>(size.y));
+        Load("ru");  // the longer texts
+        const content::HomeHud& hud = content::CurrentHomeHud();
+        const std::string at = std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
+        const eng::Rect heroine = HeroineOnScreen(hud.backdrop);
+        EXPECT_GT(heroine.height(), size.y * 0.2f) << at << ": she is in view";
+        eng::GameObject* const items[] = {hud.continueButton, hud.newRunButton, hud.schoolButton,
+                                          hud.languageButton, hud.storeButton,  hud.title};
+        std::vector<eng::Rect> rects;
+        for (eng::GameObject* item : items) {
+            eng::Rect r;
+            ASSERT_TRUE(eng::GetScreenRect(*item, r)) << at;
+            const std::string what = at + " " + item->name;
+            EXPECT_GE(r.min.x, EDGE) << what;
+            EXPECT_GE(r.min.y, EDGE) << what;
+            EXPECT_LE(r.max.x, size.x - EDGE) << what;
+            EXPECT_LE(r.max.y, size.y - EDGE) << what;
+            EXPECT_FALSE(Overlap(r, heroine)) << what << " covers the heroine";
+            for (const eng::Rect& other : rects) EXPECT_FALSE(Overlap(r, other)) << what;
+            rects.push_back(r);
+        }
+    }
 }
 
 }  // namespace

@@ -680,8 +680,9 @@ describe("the web build at a phone's size", () => {
 
 describe("the main menu's store button", () => {
   // The button's centre on a 360 x 640 page: the layout's 1080 x 1920 reference scaled by
-  // 2/3, 460 reference pixels below 42 % of the height.
-  const STORE_BUTTON = [180, 640 - (0.42 * 1280 - 460 * (2 / 3)) / RATIO];
+  // 2/3, the right one of the middle pair of buttons, 250 reference pixels right of the middle
+  // and 260 above the bottom.
+  const STORE_BUTTON = [(540 + 250) / 3, 640 - 260 / 3];
   const STORE_URL = "https://play.google.com/store/apps/details?id=com.moonforge.game";
 
   test("opens the store page in a new tab, and inside Telegram through its link call", async () => {

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/platform/app_lifecycle.h"
 #include "engine/platform/web/web_feedback.h"
 #include "engine/platform/web/web_gamepad.h"
 
@@ -162,6 +163,7 @@ void WebPlatform::SetHidden(bool hidden) {
         hiddenSinceMs_ = now;
         ReleaseAll();
         if (frame_ != nullptr) emscripten_pause_main_loop();
+        AppLifecycle::OnSuspend.Raise();  // a hidden page may be dropped without notice
         return;
     }
     hiddenMs_ += now - hiddenSinceMs_;
