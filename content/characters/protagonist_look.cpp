@@ -88,9 +88,13 @@ struct PlateBuilder {
         if (normal) *normal = n;
         return Vec3(p, c.z + r.z * w) + Vec3(0, 0, lift);
     }
+    // Every layer stands this far out on top of its own lift: the head under the plate is a
+    // faceted ball, and closer in its lower facets show through the face as dark patches.
+    static constexpr float BASE_LIFT = 0.007f;
+
     void Vertex(Vec2 p, float lift) {
         Vec3 n;
-        mesh.positions.push_back(OnHead(p, lift, &n));
+        mesh.positions.push_back(OnHead(p, lift + BASE_LIFT, &n));
         mesh.normals.push_back(n);
         mesh.uvs.push_back(p + Vec2(0.5f));
     }
@@ -540,6 +544,8 @@ game::ActorCustomization* DressProtagonist(eng::GameObject& player) {
         r->SetMaterial(2, &FeatureMaterial());
         r->SetMaterial(3, &EyeWhiteMaterial());
         r->castShadows = false;
+        // A few millimetres over the head, it would catch the head's own shadow as speckles.
+        r->receiveShadows = false;
     }
     look->facesContainer = faces;
     look->eyeMaterialIndex = 1;

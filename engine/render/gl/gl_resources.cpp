@@ -14,8 +14,9 @@ namespace eng::gl {
 
 namespace {
 
-constexpr int FLOATS_PER_VERTEX = 9;  // position 3, normal 3, uv 2, bone 1
-constexpr GLuint BONE_ATTRIBUTE = 4;  // "a_bone" (layout location in the crowd shader)
+constexpr int FLOATS_PER_VERTEX = 12;    // position 3, normal 3, uv 2, bone 1, outline normal 3
+constexpr GLuint BONE_ATTRIBUTE = 4;     // "a_bone" (layout location in the crowd shader)
+constexpr GLuint OUTLINE_ATTRIBUTE = 5;  // "a_outlineNormal" (layout location 5)
 
 bool Usable(const Mesh& m) {
     if (m.positions.empty() || m.indices.empty() || m.indices.size() % 3 != 0) return false;
@@ -28,6 +29,7 @@ bool Usable(const Mesh& m) {
 
 void Interleave(const Mesh& m, std::vector<float>& out) {
     out.resize(m.positions.size() * FLOATS_PER_VERTEX);
+    const std::vector<Vec3> outline = OutlineNormals(m);
     for (size_t v = 0; v < m.positions.size(); ++v) {
         float* o = &out[v * FLOATS_PER_VERTEX];
         const Vec3 n = v < m.normals.size() ? m.normals[v] : Vec3(0, 1, 0);
@@ -36,6 +38,7 @@ void Interleave(const Mesh& m, std::vector<float>& out) {
         o[3] = n.x, o[4] = n.y, o[5] = n.z;
         o[6] = uv.x, o[7] = uv.y;
         o[8] = v < m.boneIndices.size() ? static_cast<float>(m.boneIndices[v]) : 0.0f;
+        o[9] = outline[v].x, o[10] = outline[v].y, o[11] = outline[v].z;
     }
 }
 
@@ -60,6 +63,46 @@ void ReleaseMesh(GpuMesh& g) {
 
 }  // namespace
 
+// The mean of the normals of every vertex at the same place (and bone). Flat-shaded meshes give
+// each face its own corners; grown along the faces' own normals the hull splits at every edge
+// and the outline shows as dashes along small parts, grown along the shared mean it stays
+// closed.
+std::vector<Vec3> OutlineNormals(const Mesh& m) {
+    const size_t n = m.positions.size();
+    std::vector<uint32_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
+    const auto bone = [&](uint32_t i) { return i < m.boneIndices.size() ? m.boneIndices[i] : 0; };
+    const auto less = [&](uint32_t a, uint32_t b) {
+        const Vec3 &p = m.positions[a], &q = m.positions[b];
+        if (p.x != q.x) return p.x < q.x;
+        if (p.y != q.y) return p.y < q.y;
+        if (p.z != q.z) return p.z < q.z;
+        return bone(a) < bone(b);
+    };
+    std::sort(order.begin(), order.end(), less);
+    std::vector<Vec3> out(n, Vec3(0, 1, 0));
+    for (size_t first = 0; first < n;) {
+        size_t last = first + 1;
+        while (last < n && !less(order[first], order[last])) ++last;
+        const auto normal = [&](uint32_t v) {
+            return v < m.normals.size() ? m.normals[v] : Vec3(0, 1, 0);
+        };
+        Vec3 sum(0.0f);
+        for (size_t k = first; k < last; ++k) sum += normal(order[k]);
+        if (LengthSq(sum) > 1e-6f) {
+            // Unit length: the hull grows no further out than a face's own width anywhere, so
+            // it never reaches through a plate laid close over the surface (a face).
+            const Vec3 grow = sum / std::sqrt(LengthSq(sum));
+            for (size_t k = first; k < last; ++k) out[order[k]] = grow;
+        } else {
+            // Opposite faces meeting (a thin plate) cancel out: such vertices keep their own.
+            for (size_t k = first; k < last; ++k) out[order[k]] = normal(order[k]);
+        }
+        first = last;
+    }
+    return out;
+}
+
 bool MeshCache::Upload(const Mesh& mesh, GpuMesh& out) {
     std::vector<float> interleaved;
     Interleave(mesh, interleaved);
@@ -82,6 +125,9 @@ bool MeshCache::Upload(const Mesh& mesh, GpuMesh& out) {
     glEnableVertexAttribArray(BONE_ATTRIBUTE);
     glVertexAttribPointer(BONE_ATTRIBUTE, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(8 * sizeof(float)));
+    glEnableVertexAttribArray(OUTLINE_ATTRIBUTE);
+    glVertexAttribPointer(OUTLINE_ATTRIBUTE, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(9 * sizeof(float)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),

@@ -39,6 +39,11 @@ struct GpuMesh {
     float longestEdge = 0.0f;  // of its triangles, in the mesh's own space
 };
 
+// The direction the outline hull grows along at each vertex of `mesh` (unit length, times the
+// outline's width): one for every vertex at the same place, so the hull of a flat-shaded mesh
+// stays closed.
+std::vector<Vec3> OutlineNormals(const Mesh& mesh);
+
 class MeshCache {
 public:
     static constexpr int CAPACITY = 256;

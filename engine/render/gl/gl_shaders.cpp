@@ -78,6 +78,7 @@ const char* const LIT_VS = MF_FOG_GLSL R"(
 in vec3 a_position;
 in vec3 a_normal;
 in vec2 a_uv;
+layout(location = 5) in vec3 a_outlineNormal;  // shared by a place's corners: a closed hull
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
 uniform mat4 u_viewProj;
@@ -91,7 +92,7 @@ out float v_fog;
 void main() {
     vec3 p = a_position;
 #ifdef OUTLINE
-    p += normalize(a_normal) * u_outlineWidth;
+    p += a_outlineNormal * u_outlineWidth;
 #endif
     vec4 world = u_model * vec4(p, 1.0);
     v_worldPos = world.xyz;
@@ -175,6 +176,7 @@ in vec3 a_position;
 in vec3 a_normal;
 in vec2 a_uv;
 layout(location = 4) in float a_bone;
+layout(location = 5) in vec3 a_outlineNormal;  // shared by a place's corners: a closed hull
 uniform vec4 _WebGLPosRotArray[INSTANCE_ARRAY_LEN];
 uniform vec4 _WebGLAnimDataArray[INSTANCE_ARRAY_LEN];
 uniform int _BaseInstanceID;
@@ -229,7 +231,7 @@ void main() {
     vec3 p = a_position;
     vec3 n = a_normal;
 #ifdef OUTLINE
-    p += normalize(a_normal) * u_outlineWidth;
+    p += a_outlineNormal * u_outlineWidth;
 #endif
     if (u_hasAnimTex != 0) {
         mat4 pose = BonePose(anim, u_skinned != 0 ? int(a_bone + 0.5) : 0);
