@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/device_feedback.h"
 #include "engine/scene/transform.h"
+#include "game/arena/arena_manager.h"  // Required for: ArenaManager::OnEntityDestroyed
 #include "game/bridge/telegram_bridge.h"
 #include "game/crowd/entity_manager.h"
 #include "game/equipment/anvil_manager.h"
@@ -42,7 +43,7 @@ constexpr float PUSH_OTHERWISE = 1.5f;           // bodies that stand or walk
 constexpr float PUSH_FROM_PLAYER = 4.0f;         // the player shoves, and is never shoved
 constexpr float SEPARATION_CELL_MARGIN = 1.01f;  // cells a little wider than any push reaches
 constexpr float SEPARATION_MIN_CELL = 0.5f;      // metres; radii of 0 still file sensibly
-constexpr int DAMAGE_VIBRATION_MS = 40;  // the buzz of a blow taken, where a device has one
+constexpr int DAMAGE_VIBRATION_MS = 40;          // the buzz of a blow taken, where a device has one
 
 float DistanceSq(Vec3 a, Vec3 b) {
     return eng::LengthSq(a - b);
@@ -62,7 +63,7 @@ float TurnTowardPoint(float rotY, Vec3 from, Vec3 to) {
 }
 
 void CancelPlayerAttack() {
-    if (CrowdLinks::input) CrowdLinks::input->CancelAttack();
+    if (InputManager* input = InputManager::Instance()) input->CancelAttack();
 }
 
 }  // namespace
@@ -120,7 +121,7 @@ void EntityManager::RetireIfDeathPlayed(int32_t i) {
     HotData& h = _hotPool[i];
     if (h.animTime < h.animLength - CLIP_END_MARGIN) return;
     SetState(i, EntityState::Inactive);
-    if (CrowdLinks::arena) CrowdLinks::arena->OnEntityDestroyed(i);
+    if (ArenaManager* arena = ArenaManager::Instance()) arena->OnEntityDestroyed(i);
 }
 
 void EntityManager::DecideEnemy(int32_t i, Vec3 playerPos, float& best) {

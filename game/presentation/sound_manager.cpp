@@ -31,7 +31,6 @@ void SoundManager::Awake() {
         return;
     }
     Instance = this;
-    SoundLinks::manager = this;
     BuildPresetMap();
     BuildPool();
     if (!MusicConfigured()) return;
@@ -45,7 +44,6 @@ void SoundManager::Awake() {
 void SoundManager::OnDestroy() {
     if (Instance != this) return;
     Instance = nullptr;
-    if (SoundLinks::manager == this) SoundLinks::manager = nullptr;
 }
 
 void SoundManager::BuildPresetMap() {

@@ -11,10 +11,9 @@
 // plays (the first after the scene's first frames are drawn, each next one while the one
 // before plays), so the music may start a moment after the scene; the null device starts it
 // at once.
-// One manager per level: the first registers itself (Instance and SoundLinks::manager), a later
-// one destroys its own object. The music sources must live as long as the manager (children of
-// its object, as content's BuildSoundManager makes them). Depends on presentation/sound_link,
-// audio/audio_source, audio/audio_device, audio/audio_mixer, audio/audio_clip and scene/component.
+// One manager per level: the first becomes Instance, a later one destroys its own object. The
+// music sources must live as long as the manager (children of its object, as content's
+// BuildSoundManager makes them).
 #pragma once
 
 #include <cstdint>
@@ -24,12 +23,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
-#include "engine/audio/audio_mixer.h"
-#include "engine/audio/audio_source.h"
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
-#include "game/presentation/sound_link.h"
+#include "engine/audio/audio_clip.h"    // Required for: AudioClip
+#include "engine/audio/audio_mixer.h"   // Required for: AudioMixerGroup
+#include "engine/audio/audio_source.h"  // Required for: AudioSource
+#include "engine/core/mathf.h"          // Required for: Vec3
+#include "engine/scene/component.h"     // Required for: eng::Component
 
 namespace game {
 
@@ -42,7 +40,7 @@ struct SoundPreset {
     float pitchMax = 1.1f;                     // upper bound of the pitch factor
 };
 
-class SoundManager : public eng::Component, public SoundLink {
+class SoundManager : public eng::Component {
 public:
     static inline SoundManager* Instance = nullptr;  // the live sound manager
 
@@ -57,9 +55,9 @@ public:
     float fadeDuration = 2.0f;                       // seconds of a cross-fade
 
     // Plays the preset fully positional (spatial blend 1) at `position`.
-    void PlaySound(std::string_view presetName, eng::Vec3 position) override;
+    virtual void PlaySound(std::string_view presetName, eng::Vec3 position);
     // Plays the preset flat (spatial blend 0); the source is not moved.
-    void PlaySound2D(std::string_view presetName) override;
+    virtual void PlaySound2D(std::string_view presetName);
 
     bool IsPlayingA() const { return isPlayingA; }
     int32_t CurrentTrackIndex() const { return currentTrackIndex; }

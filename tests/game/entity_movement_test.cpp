@@ -4,25 +4,27 @@
 #include "engine/core/time.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "game/presentation/actor_customization.h"
 #include "game_fixture.h"
+#include "manager_doubles.h"
 
 namespace game {
 namespace {
 
 using eng::Vec3;
 
-struct CancelSpy : AttackCancelLink {
+struct CancelSpy : StandIn<InputManager> {
     int calls = 0;
     void CancelAttack() override { ++calls; }
 };
 
-struct FixedSpeed : MoveSpeedLink {
+struct FixedSpeed : MoveSpeedSource {
     float speed = 5.0f;
     float CurrentMoveSpeed() const override { return speed; }
 };
 
 class EntityMovementTest : public GameTest {
-  protected:
+protected:
     // A dummy far from the player: the decision tick neither steers nor pushes it, so only the
     // frame's movement acts on it.
     EntityManager* Crowd() {
@@ -173,7 +175,7 @@ TEST_F(EntityMovementTest, PlayTimeFollowsScaledTime) {
 }
 
 class PlayerMovementTest : public GameTest {
-  protected:
+protected:
     void SetUp() override {
         GameTest::SetUp();
         eng::GameObject* floor = eng::CreateGameObject("Floor");
@@ -189,7 +191,6 @@ class PlayerMovementTest : public GameTest {
             m._pt = &player->transform();
             m.actorCustomization = &speed;
         });
-        CrowdLinks::input = &cancel;
     }
 
     eng::GameObject* player = nullptr;
