@@ -1081,8 +1081,8 @@ describe("Telegram's lifecycle, back button, theme and cloud storage (the mock h
   });
 
   // The settings text as the game keeps it, and its cloud copy as another device left it.
-  const RUSSIAN = JSON.stringify({ language: 1 });
-  const ENGLISH = JSON.stringify({ language: 0 });
+  const RUSSIAN = JSON.stringify({ lang: 1 });
+  const ENGLISH = JSON.stringify({ lang: 0 });
   const cloudCopy = (saved, prefs) => ({ prefs_count: "1", prefs_0: JSON.stringify({ saved, prefs }) });
 
   // Runs the page with `local` in local storage (saved at `localSaved`) and `cloud` in
@@ -1123,7 +1123,7 @@ describe("Telegram's lifecycle, back button, theme and cloud storage (the mock h
     // A newer copy here: kept, and it goes up.
     r = await withCloud({
       local: ENGLISH, localSaved: now, cloud: cloudCopy(now - 60_000, RUSSIAN),
-      waitForCloud: () => (window.moonforgeHost.cloud.prefs_0 || "").includes("\\\"language\\\":0"),
+      waitForCloud: () => (window.moonforgeHost.cloud.prefs_0 || "").includes("\\\"lang\\\":0"),
     });
     assert.equal(r.item, ENGLISH);
     assert.deepEqual(JSON.parse(r.stored.prefs_0), { saved: now, prefs: ENGLISH });
@@ -1151,7 +1151,7 @@ describe("Telegram's lifecycle, back button, theme and cloud storage (the mock h
   // A save larger than one cloud value is cut into several, each within Telegram's limits
   // (the mock refuses longer values and bad keys), and put together again on the next device.
   test("a large save goes up in pieces within the value limit and comes back whole", async () => {
-    const big = JSON.stringify({ language: 1, run: "x".repeat(9000) });
+    const big = JSON.stringify({ lang: 1, run: "x".repeat(9000) });
     const up = await withCloud({
       local: big, localSaved: Date.now(), cloud: {},
       waitForCloud: () => window.moonforgeHost.cloud.prefs_count === "3",
