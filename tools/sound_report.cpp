@@ -215,15 +215,18 @@ void FightMix(const std::vector<game::SoundPreset>& presets, const std::string& 
     for (size_t i = 0; i < mix.size(); ++i) ring[i] = band.Process(mix[i], 1180.0f, 3.0f).band;
     const size_t window = static_cast<size_t>(0.05 * RATE);
     int loud = 0, windows = 0;
+    double ringSum = 0;
     for (size_t at = static_cast<size_t>(2.0 * RATE); at + window < mix.size() - 2 * RATE;
          at += window, ++windows) {
         double sum = 0;
         for (size_t i = at; i < at + window; ++i) sum += static_cast<double>(ring[i]) * ring[i];
         if (Db(sum / static_cast<double>(window)) > -40.0) ++loud;
+        ringSum += sum;
     }
     PrintRow("mix: fight (hits 2.5/s)", mix, Measure(mix));
-    std::printf("  ring band 1.0-1.4 kHz above -40 dBFS: %.0f%% of the fight\n",
-                windows ? 100.0 * loud / windows : 0.0);
+    std::printf("  ring band 1.0-1.4 kHz above -40 dBFS: %.0f%% of the fight, its RMS %.1f dBFS\n",
+                windows ? 100.0 * loud / windows : 0.0,
+                Db(ringSum / std::max(1.0, static_cast<double>(windows) * window)));
     WriteWav(dir + "/mix_fight.wav", ToPcm(mix), 1);
 }
 

@@ -19,6 +19,8 @@ namespace content {
 
 // The clips of the effect `name`, one per variant; empty for a name that has none.
 std::span<const eng::AudioClip* const> EffectClips(std::string_view name);
+// The school's hallway murmur, a loop.
+const eng::AudioClip* HallwayMurmurClip();
 // The music tracks in playlist order.
 std::span<const eng::AudioClip* const> MusicTracks();
 
@@ -28,9 +30,13 @@ eng::AudioMixerGroup& MusicMixerGroup();  // "Music": both music sources
 // One preset per effect name, with its clips and its volume and pitch ranges.
 std::vector<game::SoundPreset> BuildSoundPresets();
 
+// Which level a sound manager is built for.
+enum class SoundScene { Menu, Arena, School };
+
 // A "SoundManager" object in the active scene with the presets, both mixer groups, the playlist
 // and two music sources on child objects "MusicSourceA" and "MusicSourceB" (which live and die
-// with it). Awake runs once everything is set.
-game::SoundManager* BuildSoundManager();
+// with it); in the school also the hallway murmur, looping on "AmbienceSource". Awake runs once
+// everything is set.
+game::SoundManager* BuildSoundManager(SoundScene scene = SoundScene::Arena);
 
 }  // namespace content

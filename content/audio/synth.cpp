@@ -99,8 +99,11 @@ void Normalize(std::vector<float>& s, float peak) {
     for (float& v : s) v *= k;
 }
 
-std::unique_ptr<eng::AudioClip> MonoClip(std::string name, std::vector<float> samples) {
-    return eng::AudioClip::Create(std::move(name), 1, RATE, std::move(samples));
+std::unique_ptr<eng::AudioClip> MonoClip(std::string name, const std::vector<float>& samples) {
+    std::vector<int16_t> pcm(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+    return eng::AudioClip::Create(std::move(name), 1, RATE, std::move(pcm));
 }
 
 }  // namespace content::synth

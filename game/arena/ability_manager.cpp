@@ -12,6 +12,7 @@
 #include "game/equipment/anvil_manager.h"
 #include "game/hud/hero_status_manager.h"
 #include "game/player/player_view.h"
+#include "game/presentation/sound_manager.h"
 
 namespace game {
 
@@ -96,6 +97,7 @@ void AbilityManager::LevelUp() {
     if (PlayerView* view = PlayerView::Instance())
         view->OnPlayerDamage(totalMaxHealth, totalMaxHealth);
     if (HeroStatusManager* hero = HeroStatusManager::Instance()) hero->RefreshUI();
+    SoundManager::PlayFlat("LevelUp");
 }
 
 }  // namespace game

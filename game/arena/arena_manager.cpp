@@ -22,6 +22,7 @@
 #include "game/equipment/item_generator.h"
 #include "game/presentation/environment_link.h"
 #include "game/presentation/sound_link.h"
+#include "game/presentation/sound_manager.h"
 
 namespace game {
 
@@ -148,6 +149,9 @@ void ArenaManager::UpdateTimerUI() {
     // Only a frame that lands on second 0 of a new boss minute calls the boss; its level is
     // still the previous minute's.
     if (minutes != _lastMinute && _lastSecond == 0 && IsBossMinute(minutes)) SpawnBoss();
+    // Each new minute sends stronger enemies through the gates: a new wave.
+    else if (minutes > _lastMinute)
+        SoundManager::PlayFlat("WaveStart");
     _lastMinute = minutes;
 }
 
@@ -217,6 +221,7 @@ void ArenaManager::SpawnFirstWave() {
     if (!crowd) return;
     for (int32_t i = FIRST_WAVE_SLOT; i < MAX_WAVE_ENTITIES; ++i)
         crowd->SpawnEntity(i, ARENA_ENEMY_TYPE, 1, RandomGate(), EntityState::Idle);
+    SoundManager::PlayFlat("WaveStart");
 }
 
 void ArenaManager::OnEntityDestroyed(int32_t i) {

@@ -12,6 +12,7 @@
 #include "game/crowd/entity_manager.h"
 #include "game/interaction/ragdoll_manager.h"
 #include "game/navigation/waypoint_manager.h"
+#include "game/presentation/sound_manager.h"
 
 namespace game {
 
@@ -93,6 +94,7 @@ void EntityManager::KillEntity(int32_t index, Vec3 force) {
     const EntityState s = _hotPool[index].state;
     if (s == EntityState::Inactive || s == EntityState::Dead) return;
     if (CrimeLinks::endScreen) CrimeLinks::endScreen->OnKill(index == rivalId);
+    SoundManager::PlayAt("KnifeStab", _hotPool[index].position);
 
     ColdData& c = _coldPool[index];
     if (WaypointManager* graph = WaypointManager::Instance();

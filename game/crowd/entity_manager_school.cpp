@@ -33,6 +33,7 @@
 #include "game/hud/settings.h"
 #include "game/interaction/door.h"
 #include "game/navigation/waypoint_manager.h"
+#include "game/presentation/sound_manager.h"
 #include "game/school/end_screen.h"
 #include "game/school/police_manager.h"
 #include "game/school/school_schedule.h"
@@ -342,6 +343,7 @@ void EntityManager::StartPanic(int32_t i) {
     ReleasePOI(i);
     SchoolAgent& a = _schoolAgents[i];
     a.activity = SchoolActivity::Panicking;
+    SoundManager::PlayAt("StudentPanic", _hotPool[i].position);
     a.hop = -1;
     a.blockedSince = -1;
     ++_panickedSoFar;

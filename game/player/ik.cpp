@@ -17,6 +17,7 @@
 #include "game/interaction/ragdoll_manager.h"
 #include "game/player/ik_hand_rig.h"
 #include "game/presentation/sound_link.h"
+#include "game/presentation/sound_manager.h"
 
 namespace game {
 
@@ -220,6 +221,7 @@ void IK::Grab() {
     grabbedBody->SetMass(DRAG_MASS);
     targetRigWeight = 1;
     if (EntityManager* em = EntityManager::Instance()) em->draggingABody = true;
+    SoundManager::PlayAt("BodyGrab", transform().position());
     Snap(ikTarget, dragPosition);
 }
 
@@ -236,6 +238,7 @@ void IK::FixedUpdate() {
 void IK::Release() {
     if (!grabbedRagdoll || !grabbedBody) return;
     if (EntityManager* em = EntityManager::Instance()) em->draggingABody = false;
+    SoundManager::PlayAt("BodyRelease", transform().position());
     grabbedBody->SetMass(RELEASE_MASS);
     grabbedBody->AddForce(RELEASE_THROW * transform().forward(), eng::ForceMode::Impulse);
     grabbedRagdoll->isHeld = false;

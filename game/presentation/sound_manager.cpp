@@ -1,6 +1,7 @@
 // sound_manager.cpp — presets, the source ring, the throttle and the music playlist.
 // Depends on presentation/sound_manager, audio/audio_source, core/time (the real clock),
-// core/random (clip, volume and pitch draws), core/log and scene/game_object.
+// core/random (clip, volume and pitch draws), core/log, scene/game_object and ui/widgets (every
+// button's tap sound).
 #include "game/presentation/sound_manager.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/widgets.h"
 
 namespace game {
 
@@ -29,6 +31,7 @@ void SoundManager::Awake() {
     }
     Instance = this;
     SoundLinks::manager = this;
+    eng::Button::onAnyClick = [] { PlayFlat("UiTap"); };
     BuildPresetMap();
     BuildPool();
     if (!MusicConfigured()) return;
@@ -43,6 +46,7 @@ void SoundManager::OnDestroy() {
     if (Instance != this) return;
     Instance = nullptr;
     if (SoundLinks::manager == this) SoundLinks::manager = nullptr;
+    eng::Button::onAnyClick = nullptr;
 }
 
 void SoundManager::BuildPresetMap() {
@@ -66,6 +70,7 @@ void SoundManager::BuildPool() {
                         ->AddComponent<eng::AudioSource>();
         src->outputAudioMixerGroup = sfxGroup;
         src->playOnAwake = false;
+        src->minDistance = POOL_MIN_DISTANCE;
         pool.push_back(src);
     }
 }
@@ -108,7 +113,7 @@ void SoundManager::PlaySoundInternal(std::string_view presetName, eng::Vec3 posi
     if (it == presetMap.end() || it->second.preset.clips.empty()) return;
     PresetRecord& r = it->second;
     const float now = eng::Time::RealtimeSinceStartup();
-    if (now - r.lastPlayTime < minInterval) return;  // dropped, not delayed
+    if (now - r.lastPlayTime < std::max(minInterval, r.preset.minGap)) return;  // dropped
     r.lastPlayTime = now;
 
     eng::AudioSource* src = TakePoolSource();

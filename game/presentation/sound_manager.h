@@ -3,13 +3,15 @@
 // Gameplay asks for a preset by name, positioned in the world (PlaySound) or flat
 // (PlaySound2D). The manager picks one of the preset's clips at random, draws volume and pitch
 // within the preset's bounds, drops a play that comes within minInterval of real time of the
-// preset's previous one, and plays it on the next source of a ring of poolSize sources made once
-// (the oldest source is reused, cutting it off if it still plays). Music plays the playlist in
-// order on two sources, cross-fading over fadeDuration from each track into the next. The
-// throttle, the waits and the fades follow the real clock, so pausing the game keeps its music.
-// One manager per level: the first registers itself (Instance and SoundLinks::manager), a later
-// one destroys its own object. The music sources must live as long as the manager (children of
-// its object, as content's BuildSoundManager makes them). Depends on presentation/sound_link,
+// preset's previous one (or within the preset's own longer minGap), and plays it on the next source
+// of a ring of poolSize sources made once (the oldest source is reused, cutting it off if it still
+// plays). Pooled sources are heard at full volume within POOL_MIN_DISTANCE of the listener (the
+// camera's distance from the player), quieter further away, and panned by where they play. Music
+// plays the playlist in order on two sources, cross-fading over fadeDuration from each track into
+// the next. The throttle, the waits and the fades follow the real clock, so pausing the game keeps
+// its music. One manager per level: the first registers itself (Instance and SoundLinks::manager),
+// a later one destroys its own object. The music sources must live as long as the manager (children
+// of its object, as content's BuildSoundManager makes them). Depends on presentation/sound_link,
 // audio/audio_source, audio/audio_mixer, audio/audio_clip and scene/component.
 #pragma once
 
@@ -36,11 +38,14 @@ struct SoundPreset {
     float volumeMax = 1.0f;                    // upper bound of the volume
     float pitchMin = 0.9f;                     // lower bound of the pitch factor
     float pitchMax = 1.1f;                     // upper bound of the pitch factor
+    float minGap = 0.0f;                       // its own shortest gap between plays, when longer
+                                               // than the manager's minInterval (a crowd's deaths)
 };
 
 class SoundManager : public eng::Component, public SoundLink {
 public:
-    static inline SoundManager* Instance = nullptr;  // the live sound manager
+    static inline SoundManager* Instance = nullptr;   // the live sound manager
+    static constexpr float POOL_MIN_DISTANCE = 6.0f;  // metres heard at full volume
 
     std::vector<SoundPreset> presets;                // set with the level, read at Awake
     int32_t poolSize = 20;                           // pooled effect sources
@@ -56,6 +61,15 @@ public:
     void PlaySound(std::string_view presetName, eng::Vec3 position) override;
     // Plays the preset flat (spatial blend 0); the source is not moved.
     void PlaySound2D(std::string_view presetName) override;
+
+    // The same through Instance, skipped when the level has no sound manager: what event sites
+    // beside the game's first sound names call.
+    static void PlayAt(std::string_view presetName, eng::Vec3 position) {
+        if (Instance) Instance->PlaySound(presetName, position);
+    }
+    static void PlayFlat(std::string_view presetName) {
+        if (Instance) Instance->PlaySound2D(presetName);
+    }
 
     bool IsPlayingA() const { return isPlayingA; }
     int32_t CurrentTrackIndex() const { return currentTrackIndex; }

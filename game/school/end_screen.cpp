@@ -5,6 +5,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/widgets.h"
 #include "game/crowd/entity_manager.h"
+#include "game/presentation/sound_manager.h"
 #include "game/school/school_links.h"
 
 namespace game {
@@ -109,6 +110,7 @@ void EndScreen::OnGameEnd() {
     if (canvas) canvas->SetActive(true);
     _shown = true;
     Write(titleText, v.title);
+    SoundManager::PlayFlat(std::string_view(v.title) == "Victory" ? "EndVictory" : "EndDefeat");
     Write(defeatText, v.message);
     Write(timeGradeText, CalculateGrade(static_cast<int32_t>(GradeKind::Time)));
     Write(accuracyGradeText, CalculateGrade(static_cast<int32_t>(GradeKind::Accuracy)));

@@ -22,7 +22,7 @@ struct FixedSpeed : MoveSpeedLink {
 };
 
 class EntityMovementTest : public GameTest {
-  protected:
+protected:
     // A dummy far from the player: the decision tick neither steers nor pushes it, so only the
     // frame's movement acts on it.
     EntityManager* Crowd() {
@@ -173,7 +173,7 @@ TEST_F(EntityMovementTest, PlayTimeFollowsScaledTime) {
 }
 
 class PlayerMovementTest : public GameTest {
-  protected:
+protected:
     void SetUp() override {
         GameTest::SetUp();
         eng::GameObject* floor = eng::CreateGameObject("Floor");

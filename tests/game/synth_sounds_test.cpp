@@ -23,8 +23,14 @@ namespace {
 
 // The names gameplay passes to the sound manager.
 const char* const GAME_SOUNDS[] = {
-    "GhostSpawn",  "GhostDeath", "BladeWhoosh", "BladeCritProc",
-    "BladeAttack", "BladeRing",  "AnvilHit",    "SchoolLoafersProtagonist"};
+    "GhostSpawn",   "GhostDeath",    "BladeWhoosh", "BladeCritProc",
+    "BladeAttack",  "BladeRing",     "AnvilHit",    "SchoolLoafersProtagonist",
+    "BladeImpact",  "EnemyDeath",    "PlayerHurt",  "LowHealth",
+    "PlayerDeath",  "WaveStart",     "LevelUp",     "ForgeLevelUp",
+    "ItemRank",     "ItemRankGreat", "UiTap",       "UiConfirm",
+    "KnifeStab",    "BodyFall",      "BodyGrab",    "BodyRelease",
+    "DoorSlide",    "ClosetDoor",    "AcidHiss",    "SchoolBell",
+    "StudentPanic", "PoliceSiren",   "EndVictory",  "EndDefeat"};
 
 float Rms(const std::vector<float>& s, size_t from, size_t to) {
     double sum = 0;
@@ -49,6 +55,30 @@ float EnergyAt(const std::vector<float>& s, float hz) {
         a = y;
     }
     return static_cast<float>((a * a + b * b - c * a * b) / static_cast<double>(s.size()));
+}
+
+// Share of the energy of `s` that passes a high-pass at `hz`.
+float ShareAbove(const std::vector<float>& s, float hz) {
+    synth::Svf f;
+    double all = 0, high = 0;
+    for (float x : s) {
+        const float h = f.Process(x, hz, 0.707f).high;
+        all += static_cast<double>(x) * x;
+        high += static_cast<double>(h) * h;
+    }
+    return all > 0 ? static_cast<float>(high / all) : 0.0f;
+}
+
+// Share of the energy of `s` in an octave-wide band around `hz`.
+float BandShare(const std::vector<float>& s, float hz) {
+    synth::Svf f;
+    double all = 0, band = 0;
+    for (float x : s) {
+        const float b = f.Process(x, hz, 1.4f).band;
+        all += static_cast<double>(x) * x;
+        band += static_cast<double>(b) * b;
+    }
+    return all > 0 ? static_cast<float>(band / all) : 0.0f;
 }
 
 size_t LoudestWindow(const std::vector<float>& s, size_t window) {
@@ -130,11 +160,19 @@ TEST(SynthSoundsTest, EffectsHaveTheirCharacter) {
     EXPECT_GT(middle, 0.2f);
     EXPECT_LT(middle, 0.8f);
     EXPECT_GT(CrossingRate(whoosh, 0, whoosh.size()), 1000.0f);
-    // A blade rings at its partials, not between them, and still rings half a second on.
+    // A blade rings at its partials, not between them, still rings a quarter second on, and is
+    // over within half a second, so the rings of a fast fight do not pile up.
     const std::vector<float> ring = SynthesizeEffect("BladeRing", 0);
     EXPECT_GT(EnergyAt(ring, 1050.0f), 20.0f * EnergyAt(ring, 1600.0f));
-    const size_t half = static_cast<size_t>(synth::Samples(0.5f));
-    EXPECT_GT(Rms(ring, half, half + 2000), 0.05f * Rms(ring, 0, 2000));
+    const size_t quarter = static_cast<size_t>(synth::Samples(0.25f));
+    EXPECT_GT(Rms(ring, quarter, quarter + 2000), 0.05f * Rms(ring, 0, 2000));
+    EXPECT_LE(ring.size(), static_cast<size_t>(synth::Samples(0.5f)));
+    // What a phone's speaker plays: a hit's energy sits above 300 Hz, and the critical hit's
+    // sits outside 2-5 kHz, where the whoosh and a small speaker's harshness are.
+    for (int v = 0; v < 3; ++v) {
+        EXPECT_GT(ShareAbove(SynthesizeEffect("BladeAttack", v), 300.0f), 0.7f) << v;
+        EXPECT_LT(BandShare(SynthesizeEffect("BladeCritProc", v), 3200.0f), 0.1f) << v;
+    }
     // A footstep is a short tap: nearly all of it is over in its first 60 ms.
     const std::vector<float> step = SynthesizeEffect("SchoolLoafersProtagonist", 0);
     const size_t tap = static_cast<size_t>(synth::Samples(0.06f));
@@ -236,6 +274,36 @@ TEST_F(LevelSoundTest, TheLevelsSoundManagerPlaysEveryGameSoundAndStartsTheMusic
         game::SoundLinks::manager->PlaySound(name, eng::Vec3(1, 0, 0));
         ASSERT_EQ(device.playCount(), before + 1) << name;
         EXPECT_EQ(device.last()->clipName().rfind(name, 0), 0u) << device.last()->clipName();
+    }
+}
+
+TEST(SynthSoundsTest, TheHallwayMurmurIsAQuietTalkThatLoopsFromSilence) {
+    const std::vector<float> s = SynthesizeHallwayMurmur();
+    ASSERT_GT(s.size(), static_cast<size_t>(synth::Samples(4.0f)));
+    EXPECT_EQ(s.front(), 0.0f);
+    EXPECT_EQ(s.back(), 0.0f);
+    EXPECT_EQ(s, SynthesizeHallwayMurmur());
+    // Voices: most of it in the speech band, little low rumble, and it keeps talking.
+    EXPECT_GT(EnergyAt(s, 600.0f), 10.0f * EnergyAt(s, 80.0f));
+    const size_t second = static_cast<size_t>(synth::RATE);
+    for (size_t at = second / 2; at + second / 2 < s.size() - second / 2; at += second / 2)
+        EXPECT_GT(Rms(s, at, at + second / 2), 0.02f) << "silent near " << at;
+}
+
+TEST_F(LevelSoundTest, OnlyTheSchoolsManagerLoopsTheHallwayMurmur) {
+    for (const auto& [scene, murmurs] : {std::pair{SoundScene::Menu, false},
+                                         {SoundScene::Arena, false},
+                                         {SoundScene::School, true}}) {
+        eng::Audio::UseNullDevice();
+        game::SoundManager* m = BuildSoundManager(scene);
+        RunFrames(1);
+        const eng::NullAudioDevice& device = *eng::Audio::Null();
+        bool found = false;
+        for (int64_t i = 0; i < device.playCount(); ++i)
+            found = found || device.record(i).clipName() == HallwayMurmurClip()->name();
+        EXPECT_EQ(found, murmurs) << static_cast<int>(scene);
+        eng::Destroy(m->gameObject());
+        RunFrames(1);
     }
 }
 
