@@ -8,6 +8,8 @@
 // 500 Hz high-pass (what a phone's speaker keeps) and the A-weighted RMS. Two mixes follow: a
 // fight (hits at 2.5 a second, one in three critical) with the time the ring band is above
 // -40 dBFS, and the school's footsteps against its music, A-weighted, as the game plays them.
+// The tracks are measured calm and again with their layers in, and every playlist's
+// cross-fades for a dip.
 // Depends on audio/sound_effects, audio/music, audio/sound_library and audio/synth.
 #include <algorithm>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "content/audio/sound_library.h"
 #include "content/audio/synth.h"
 #include "engine/audio/audio_clip.h"
+#include "game/presentation/sound_manager.h"
 
 namespace {
 
@@ -272,6 +276,32 @@ void FootstepsAgainstMusic(const std::vector<game::SoundPreset>& presets,
         steps, track.c_str(), mf.aRmsDb, mf.aRmsDb - steps, 100.0 * bass);
 }
 
+// The cross-fade between two tracks as the sound manager plays it: the outgoing track's last
+// `fade` seconds falling linearly while the incoming one's first rise. Prints the fade's RMS
+// against the second before and the second after it (a dip shows as a negative figure).
+void CrossFade(const std::vector<float>& out, const std::vector<float>& in, float fade,
+               const std::string& what) {
+    const size_t n = static_cast<size_t>(fade * RATE), second = static_cast<size_t>(RATE);
+    if (out.size() < n + second || in.size() < n + second) return;
+    auto rms = [](const float* s, size_t count) {
+        double sum = 0;
+        for (size_t i = 0; i < count; ++i) sum += static_cast<double>(s[i]) * s[i];
+        return Db(sum / static_cast<double>(count));
+    };
+    std::vector<float> mixed(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(n);
+        mixed[i] = (1.0f - t) * out[out.size() - n + i] + t * in[i];
+    }
+    const double before = rms(out.data() + out.size() - n - second, second);
+    const double after = rms(in.data() + n, second);
+    const double during = rms(mixed.data(), n);
+    std::printf(
+        "cross-fade %s over %.2f s: %.1f dB against the second before, %.1f against the "
+        "second after\n",
+        what.c_str(), fade, during - before, during - after);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -304,6 +334,30 @@ int main(int argc, char** argv) {
         tracks.push_back(MonoOf(pcm));
         trackNames.push_back(track->name());
         PrintRow(track->name(), tracks.back(), Measure(tracks.back()));
+    }
+    // Each track's layers in full, as the game's most intense moments play it.
+    game::SoundManager::musicMood = {1.0f, 1.0f, 1.0f};
+    for (int i = 0; i < content::MUSIC_TRACK_COUNT; ++i) {
+        const std::unique_ptr<eng::AudioClip> track = content::SynthesizeMusicTrack(i);
+        std::vector<int16_t> pcm(static_cast<size_t>(track->samples()) * 2);
+        track->ReadPcm16(0, track->samples(), pcm.data());
+        if (pcm == std::vector<int16_t>()) continue;
+        const std::vector<float> mono = MonoOf(pcm);
+        if (Measure(mono).rmsDb - Measure(tracks[static_cast<size_t>(i)]).rmsDb < 0.1) continue;
+        written &= WriteWav(dir + "/" + track->name() + "_layers.wav", pcm, 2);
+        PrintRow(track->name() + " (layers in)", mono, Measure(mono));
+    }
+    game::SoundManager::musicMood = {};
+    for (content::MusicScene scene :
+         {content::MusicScene::Menu, content::MusicScene::Arena, content::MusicScene::School}) {
+        const std::span<const int> list = content::MusicPlaylist(scene);
+        for (size_t k = 0; k < list.size(); ++k) {
+            const int from = list[k], to = list[(k + 1) % list.size()];
+            CrossFade(tracks[static_cast<size_t>(from)], tracks[static_cast<size_t>(to)],
+                      content::MusicBarSeconds(from),
+                      trackNames[static_cast<size_t>(from)] + " -> " +
+                          trackNames[static_cast<size_t>(to)]);
+        }
     }
     FightMix(presets, dir);
     for (size_t i = 0; i < tracks.size(); ++i)

@@ -98,9 +98,6 @@ const Playlist& Music() {
         for (int i = 0; i < MUSIC_TRACK_COUNT; ++i) {
             auto clip = SynthesizeMusicTrack(i);
             if (!clip) continue;
-            // A device that will play it sets its level now, on the job workers; the null
-            // device never renders music at all.
-            if (eng::Audio::HasRealDevice()) clip->PrepareStream();
             p.tracks.push_back(clip.get());
             p.owned.push_back(std::move(clip));
         }
@@ -182,7 +179,14 @@ game::SoundManager* BuildSoundManager(SoundScene scene) {
     m->musicSourceA = a;
     m->musicSourceB = b;
     const std::span<const eng::AudioClip* const> tracks = MusicTracks();
-    m->musicTracks.assign(tracks.begin(), tracks.end());
+    for (int index : MusicPlaylist(scene)) {
+        const eng::AudioClip* track = tracks[static_cast<size_t>(index)];
+        // A device that will play it sets its level now, on the job workers; the null device
+        // never renders music at all.
+        if (eng::Audio::HasRealDevice()) track->PrepareStream();
+        m->musicTracks.push_back(track);
+        m->fadeDuration = MusicBarSeconds(index);
+    }
     m->musicGroup = &MusicMixerGroup();
     if (scene == SoundScene::School) AddAmbience(obj);
     return m;

@@ -42,7 +42,8 @@ int Noise::Below(int n) {
 
 float Sine(double phase) {
     const double p = (phase - std::floor(phase)) * SINE_SIZE;
-    const int i = static_cast<int>(p);
+    // A phase a hair below a whole number rounds to a fraction of exactly 1: the last entry.
+    const int i = std::min(static_cast<int>(p), SINE_SIZE - 1);
     const float f = static_cast<float>(p - i);
     const auto& t = SineTable();
     return t[i] + (t[i + 1] - t[i]) * f;

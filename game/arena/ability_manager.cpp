@@ -98,6 +98,7 @@ void AbilityManager::LevelUp() {
         view->OnPlayerDamage(totalMaxHealth, totalMaxHealth);
     if (HeroStatusManager* hero = HeroStatusManager::Instance()) hero->RefreshUI();
     SoundManager::PlayFlat("LevelUp");
+    SoundManager::DuckMusic(1.0f);
 }
 
 }  // namespace game

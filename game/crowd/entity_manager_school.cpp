@@ -344,6 +344,7 @@ void EntityManager::StartPanic(int32_t i) {
     SchoolAgent& a = _schoolAgents[i];
     a.activity = SchoolActivity::Panicking;
     SoundManager::PlayAt("StudentPanic", _hotPool[i].position);
+    SoundManager::musicMood.tension = 1;  // the day turns: the music follows
     a.hop = -1;
     a.blockedSince = -1;
     ++_panickedSoFar;

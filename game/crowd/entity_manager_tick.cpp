@@ -208,7 +208,10 @@ void EntityManager::StrikePlayer(int32_t attacker, Vec3 playerPos) {
 // Runs again for every strike that lands on a player already dead: the health bar clamps at 0
 // and the bridge reports the end of a match only once.
 void EntityManager::KillPlayer(int32_t attacker) {
-    if (_hotPool[0].state != EntityState::Dead) SoundManager::PlayFlat("PlayerDeath");
+    if (_hotPool[0].state != EntityState::Dead) {
+        SoundManager::PlayFlat("PlayerDeath");
+        SoundManager::DuckMusic(2.0f);
+    }
     _autoBattle = false;
     CancelPlayerAttack();
     _hotPool[attacker].moveDirection = Vec3(0.0f);

@@ -32,6 +32,8 @@ void SoundManager::Awake() {
     Instance = this;
     SoundLinks::manager = this;
     eng::Button::onAnyClick = [] { PlayFlat("UiTap"); };
+    musicMood = MusicMood{};
+    if (musicGroup) _musicGroupVolume = musicGroup->volume;
     BuildPresetMap();
     BuildPool();
     if (!MusicConfigured()) return;
@@ -47,6 +49,17 @@ void SoundManager::OnDestroy() {
     Instance = nullptr;
     if (SoundLinks::manager == this) SoundLinks::manager = nullptr;
     eng::Button::onAnyClick = nullptr;
+    if (musicGroup) musicGroup->volume = _musicGroupVolume;  // the group outlives the level
+}
+
+// Eases the music's ducking down fast and back up slowly, on the real clock.
+void SoundManager::Update() {
+    if (!musicGroup || Instance != this) return;
+    const bool ducked = eng::Time::RealtimeSinceStartup() < _duckUntil;
+    const float dt = eng::Time::UnscaledDeltaTime();
+    const float step = (1.0f - DUCK_GAIN) * dt / (ducked ? DUCK_ATTACK : DUCK_RELEASE);
+    _duckGain = ducked ? std::max(DUCK_GAIN, _duckGain - step) : std::min(1.0f, _duckGain + step);
+    musicGroup->volume = _musicGroupVolume * _duckGain;
 }
 
 void SoundManager::BuildPresetMap() {
@@ -151,13 +164,19 @@ eng::Routine SoundManager::MusicLoopRoutine() {
     eng::AudioSource* current = musicSourceA;
     currentTrackIndex %= static_cast<int32_t>(musicTracks.size());
     StartTrack(current, 1.0f);
+    // Every cross-fade begins fadeDuration before its outgoing track ends, counted from when
+    // that track started: the next track comes in while the last still plays (never after it
+    // has run out), and a frame's lateness does not add up from one track to the next.
+    double startedAt = eng::Time::RealtimePrecise();
     for (;;) {
-        co_await eng::WaitRealSeconds{
-            std::max(MIN_MUSIC_WAIT, TrackLength(current) - fadeDuration)};
+        const double due = startedAt + TrackLength(current) - fadeDuration;
+        const float wait = static_cast<float>(due - eng::Time::RealtimePrecise());
+        co_await eng::WaitRealSeconds{std::max(MIN_MUSIC_WAIT, wait)};
         if (musicTracks.empty()) co_return;  // the playlist was emptied while playing
         eng::AudioSource* next = isPlayingA ? musicSourceB : musicSourceA;
         currentTrackIndex = (currentTrackIndex + 1) % static_cast<int32_t>(musicTracks.size());
         StartTrack(next, 0.0f);
+        startedAt = eng::Time::RealtimePrecise();
         // The cross-fade runs inside this routine: a routine of its own would allocate its
         // frame at every track change.
         const float duration = fadeDuration;

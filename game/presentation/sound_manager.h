@@ -8,11 +8,12 @@
 // plays). Pooled sources are heard at full volume within POOL_MIN_DISTANCE of the listener (the
 // camera's distance from the player), quieter further away, and panned by where they play. Music
 // plays the playlist in order on two sources, cross-fading over fadeDuration from each track into
-// the next. The throttle, the waits and the fades follow the real clock, so pausing the game keeps
-// its music. One manager per level: the first registers itself (Instance and SoundLinks::manager),
-// a later one destroys its own object. The music sources must live as long as the manager (children
-// of its object, as content's BuildSoundManager makes them). Depends on presentation/sound_link,
-// audio/audio_source, audio/audio_mixer, audio/audio_clip and scene/component.
+// the next, each fade beginning fadeDuration before its outgoing track ends. The throttle, the
+// waits and the fades follow the real clock, so pausing the game keeps its music. One manager per
+// level: the first registers itself (Instance and SoundLinks::manager), a later one destroys its
+// own object. The music sources must live as long as the manager (children of its object, as
+// content's BuildSoundManager makes them). Depends on presentation/sound_link, audio/audio_source,
+// audio/audio_mixer, audio/audio_clip and scene/component.
 #pragma once
 
 #include <cstdint>
@@ -26,10 +27,19 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/mathf.h"
+#include "engine/core/time.h"
 #include "engine/scene/component.h"
 #include "game/presentation/sound_link.h"
 
 namespace game {
+
+// How the music follows the game: layers the music mixes in as it renders (each 0..1, eased in
+// and out by the music itself over a moment).
+struct MusicMood {
+    float drive = 0;    // the arena's percussion, growing with the waves
+    float boss = 0;     // the boss layer, while a boss lives
+    float tension = 0;  // the school's tense layer, once a witness panics or the police come
+};
 
 struct SoundPreset {
     std::string name;                          // what callers pass; the preset's key
@@ -71,6 +81,17 @@ public:
         if (Instance) Instance->PlaySound2D(presetName);
     }
 
+    // What the music plays now; every manager starts calm. Read by the music as it renders.
+    static inline MusicMood musicMood{};
+    // Lowers the music by DUCK_GAIN for `seconds` of real time (then it comes back over a
+    // moment), under a big moment's sound; skipped without a manager.
+    static void DuckMusic(float seconds) {
+        if (Instance) Instance->_duckUntil = eng::Time::RealtimeSinceStartup() + seconds;
+    }
+    static constexpr float DUCK_GAIN = 0.5f;     // -6 dB
+    static constexpr float DUCK_RELEASE = 0.6f;  // seconds back to full
+    static constexpr float DUCK_ATTACK = 0.12f;  // seconds down to DUCK_GAIN
+
     bool IsPlayingA() const { return isPlayingA; }
     int32_t CurrentTrackIndex() const { return currentTrackIndex; }
     // The pooled source the next play takes (the one used longest ago); null without a pool.
@@ -79,6 +100,7 @@ public:
 
 protected:
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -112,6 +134,9 @@ private:
     PresetMap presetMap;                  // name -> preset and its last play time
     bool isPlayingA = true;               // source A is the one currently playing
     int32_t currentTrackIndex = 0;        // index into musicTracks of the current track
+    float _duckUntil = -10.0f;            // real clock until which the music is ducked
+    float _duckGain = 1.0f;               // the ducking's gain now, 1 when not ducked
+    float _musicGroupVolume = 1.0f;       // musicGroup's own volume, kept while ducking
 };
 
 }  // namespace game

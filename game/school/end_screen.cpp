@@ -111,6 +111,7 @@ void EndScreen::OnGameEnd() {
     _shown = true;
     Write(titleText, v.title);
     SoundManager::PlayFlat(std::string_view(v.title) == "Victory" ? "EndVictory" : "EndDefeat");
+    SoundManager::DuckMusic(2.5f);
     Write(defeatText, v.message);
     Write(timeGradeText, CalculateGrade(static_cast<int32_t>(GradeKind::Time)));
     Write(accuracyGradeText, CalculateGrade(static_cast<int32_t>(GradeKind::Accuracy)));

@@ -35,6 +35,7 @@ void PoliceManager::Trigger() {
     if (!_isTriggered) {
         _isTriggered = true;
         SoundManager::PlayFlat("PoliceSiren");
+        SoundManager::musicMood.tension = 1;
         _timeToArrive = ARRIVAL_TIME;
         if (canvas) canvas->SetActive(true);
         return;

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -264,7 +267,8 @@ TEST_F(LevelSoundTest, TheLevelsSoundManagerPlaysEveryGameSoundAndStartsTheMusic
     EXPECT_EQ(game::SoundLinks::manager, m);
     eng::NullAudioDevice& device = *eng::Audio::Null();
     ASSERT_EQ(device.playCount(), 1);
-    EXPECT_EQ(device.last()->clipName(), MusicTracks()[0]->name());
+    ASSERT_FALSE(m->musicTracks.empty());
+    EXPECT_EQ(device.last()->clipName(), m->musicTracks[0]->name());
     EXPECT_EQ(device.last()->voice, m->musicSourceA->voiceIndex());
     RunFrames(1);
     EXPECT_NEAR(device.Gain(m->musicSourceA->voiceIndex()), MusicMixerGroup().volume, 1e-6f);
@@ -305,6 +309,92 @@ TEST_F(LevelSoundTest, OnlyTheSchoolsManagerLoopsTheHallwayMurmur) {
         eng::Destroy(m->gameObject());
         RunFrames(1);
     }
+}
+
+TEST_F(LevelSoundTest, EachSceneHasItsOwnPlaylistCrossFadingOverOneBarOfItsTempo) {
+    std::vector<std::string> firsts;
+    for (SoundScene scene : {SoundScene::Menu, SoundScene::Arena, SoundScene::School}) {
+        game::SoundManager* m = BuildSoundManager(scene);
+        const std::span<const int> list = MusicPlaylist(scene);
+        ASSERT_EQ(m->musicTracks.size(), list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(m->musicTracks[i], MusicTracks()[static_cast<size_t>(list[i])]);
+            // One tempo through a playlist: the next track comes in on the beat.
+            EXPECT_EQ(MusicBarSeconds(list[i]), m->fadeDuration) << i;
+            // Whole bars: a track ends on a bar line.
+            const float bars = m->musicTracks[i]->length() / m->fadeDuration;
+            EXPECT_NEAR(bars, std::round(bars), 1e-3f) << m->musicTracks[i]->name();
+        }
+        firsts.push_back(m->musicTracks[0]->name());
+        eng::Destroy(m->gameObject());
+        RunFrames(1);
+    }
+    EXPECT_NE(firsts[0], firsts[1]);
+    EXPECT_NE(firsts[1], firsts[2]);
+    EXPECT_NE(firsts[0], firsts[2]);
+}
+
+TEST(SynthSoundsTest, TheMusicsLayersComeInWithTheMoodAndOnlyWhereATrackCarriesThem) {
+    // A stretch of a fresh track after the layers have had time to ease in.
+    auto render = [](int index, game::MusicMood mood) {
+        game::SoundManager::musicMood = mood;
+        const std::unique_ptr<eng::AudioClip> track = SynthesizeMusicTrack(index);
+        const int frames = synth::Samples(4.5f);
+        std::vector<int16_t> pcm(static_cast<size_t>(frames) * 2);
+        track->ReadPcm16(0, frames, pcm.data());
+        game::SoundManager::musicMood = {};
+        std::vector<float> s(pcm.size() / 2);
+        for (size_t i = 0; i < s.size(); ++i) s[i] = pcm[2 * i] / 32768.0f;
+        return std::vector<float>(s.begin() + static_cast<long>(synth::Samples(2.5f)), s.end());
+    };
+    const int menu = MusicPlaylist(SoundScene::Menu)[0];
+    const int arena = MusicPlaylist(SoundScene::Arena)[0];
+    const int school = MusicPlaylist(SoundScene::School)[0];
+    struct Case {
+        const char* what;
+        int track;
+        game::MusicMood mood;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"the arena's percussion", arena, {1, 0, 0}, true},
+        {"the arena's boss layer", arena, {0, 1, 0}, true},
+        {"the arena has no tense layer", arena, {0, 0, 1}, false},
+        {"the school turns tense", school, {0, 0, 1}, true},
+        {"the school has no drums", school, {1, 1, 0}, false},
+        {"the menu stays as it is", menu, {1, 1, 1}, false},
+    };
+    std::map<int, std::vector<float>> calmOf;
+    for (const Case& c : cases) {
+        if (!calmOf.count(c.track)) calmOf[c.track] = render(c.track, {});
+        const std::vector<float>& calm = calmOf[c.track];
+        const std::vector<float> moved = render(c.track, c.mood);
+        float diff = 0;
+        for (size_t i = 0; i < calm.size(); ++i)
+            diff = std::max(diff, std::fabs(calm[i] - moved[i]));
+        if (c.changes)
+            EXPECT_GT(diff, 0.05f) << c.what;
+        else
+            EXPECT_EQ(diff, 0.0f) << c.what;
+    }
+}
+
+TEST_F(LevelSoundTest, TheMusicDucksUnderABigMomentAndComesBack) {
+    const float full = MusicMixerGroup().volume;
+    game::SoundManager* m = BuildSoundManager(SoundScene::Arena);
+    RunFrames(2);
+    EXPECT_EQ(MusicMixerGroup().volume, full);
+    game::SoundManager::DuckMusic(1.0f);
+    RunFrames(30);
+    EXPECT_NEAR(MusicMixerGroup().volume, full * game::SoundManager::DUCK_GAIN, 1e-4f);
+    RunFrames(60 * 2);  // the duck's second is over and it has eased back
+    EXPECT_NEAR(MusicMixerGroup().volume, full, 1e-4f);
+    // A level left mid-duck gives the shared group back at its own volume.
+    game::SoundManager::DuckMusic(5.0f);
+    RunFrames(30);
+    eng::Destroy(m->gameObject());
+    RunFrames(1);
+    EXPECT_EQ(MusicMixerGroup().volume, full);
 }
 
 }  // namespace
