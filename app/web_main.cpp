@@ -9,7 +9,8 @@
 //
 // For the page and its tests a few plain C functions are exported: frames presented, touches
 // the game saw begin (and where the last one was, in canvas pixels), key presses it saw (and
-// the last key), the renderer in use, whether sound plays, the 3D image's scale, and
+// the last key), the renderer in use, whether sound plays, the 3D image's scale, whether a run
+// is on or paused and a way to open its pause menu (for Telegram's back button), and
 // moonforge_host_message, which delivers the host page's replies (already cut by the page to
 // TelegramBridge::MAX_HOST_TEXT bytes) to the match bridge.
 //
@@ -18,7 +19,8 @@
 // to the page as game events ("hit", "levelup"), which inside Telegram become haptic feedback.
 // When the browser restores a lost WebGL context the renderer is rebuilt on it.
 // Depends on content (assets, levels), the engine's web platform, player loop, physics, audio,
-// render/gl, game/bridge (the host and the player's events) and game/hud (settings).
+// render/gl, game/bridge (the host and the player's events) and game/hud (settings, the pause
+// menu).
 #include <emscripten.h>
 #include <fmt/format.h>
 
@@ -45,6 +47,7 @@
 #include "game/bridge/player_events.h"
 #include "game/bridge/telegram_bridge.h"
 #include "game/hud/settings.h"
+#include "game/hud/settings_menu_controller.h"
 
 namespace {
 
@@ -85,6 +88,13 @@ void CountInput() {
 }
 
 // clang-format off
+// A start-up mark on the page's performance timeline ("moonforge:NAME"): the page's tests read
+// where start-up spends its time from them.
+EM_JS(void, moonforge_mark, (const char* name), {
+    if (typeof performance !== "undefined" && performance.mark)
+        performance.mark("moonforge:" + UTF8ToString(name));
+});
+
 EM_JS(void, moonforge_game_event, (const char* name), {
     if (typeof Module.onGameEvent === "function") Module.onGameEvent(UTF8ToString(name));
 });
@@ -103,6 +113,11 @@ void Frame(eng::WebPlatform& platform) {
     eng::PlayerLoop::RunFrame(platform);
     CountInput();
     SendPlayerEvents();
+    static bool firstFrameMarked = false;
+    if (!firstFrameMarked) {
+        firstFrameMarked = true;
+        moonforge_mark("first-frame");
+    }
 }
 
 bool StartDrawing(std::string& why) {
@@ -199,6 +214,24 @@ EMSCRIPTEN_KEEPALIVE uint32_t moonforge_max_host_text() {
     return static_cast<uint32_t>(game::TelegramBridge::MAX_HOST_TEXT);
 }
 
+// 0 on the main menu, 1 while a run (the arena or the school day) plays, 2 while its pause
+// menu is open.
+EMSCRIPTEN_KEEPALIVE int moonforge_run_state() {
+    const game::SettingsMenuController* menu =
+        eng::FindObjectOfType<game::SettingsMenuController>();
+    if (menu == nullptr) return 0;
+    return menu->isMenuOpened() ? 2 : 1;
+}
+
+// Opens the run's pause menu, pausing the game, unless it is open already (Telegram's back
+// button, and Telegram going to the background); 1 when the menu is open afterwards.
+EMSCRIPTEN_KEEPALIVE int moonforge_open_pause() {
+    game::SettingsMenuController* menu = eng::FindObjectOfType<game::SettingsMenuController>();
+    if (menu == nullptr) return 0;
+    if (!menu->isMenuOpened()) menu->OnPauseClick();
+    return menu->isMenuOpened() ? 1 : 0;
+}
+
 // A reply of the host page: 1 when the bridge took it, 0 for an unknown method or no bridge.
 // `cutFrom` is the reply's length in characters when the page had to cut it, else 0.
 EMSCRIPTEN_KEEPALIVE int moonforge_host_message(const char* method, const char* argument,
@@ -217,23 +250,29 @@ EMSCRIPTEN_KEEPALIVE int moonforge_host_message(const char* method, const char* 
 }  // extern "C"
 
 int main() {
+    moonforge_mark("main");
     eng::UseWebServices();
     eng::UseLocalStoragePrefs();
 
     std::string why;
     if (!content::LoadGameAssets(ASSET_DIR, why)) return Fail(why);
     content::RegisterLevels();
+    moonforge_mark("assets");
 
     Run().platform = eng::WebPlatform::Open({}, why);
     if (!Run().platform) return Fail(why);
+    moonforge_mark("context");
     if (!StartDrawing(why)) return Fail("no WebGL 2 renderer: " + why);
+    moonforge_mark("renderer");
     Run().sound = eng::Audio::OpenDevice();  // else silent, through the null device
+    moonforge_mark("sound-device");
 
     eng::Random::InitState(SeedFromPage());
     eng::Physics::EnsureWorld();
     const std::string scene = SceneFromPage();
     if (!eng::SceneManager::LoadSceneNow(scene))
         return Fail("the scene " + scene + " did not load");
+    moonforge_mark("scene");
     // The one start-up line the console always shows, debug or not.
     eng::LogToBrowserConsole(0, fmt::format("moonforge: running {} ({}x{} pixels, {} renderer, "
                                             "sound {})",

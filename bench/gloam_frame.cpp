@@ -1,5 +1,6 @@
-// gloam_frame — the whole arena frame with the first wave on the field, at 1280×720 and at
-// 1080×1920 (a phone held upright).
+// gloam_frame — the whole arena frame with the first wave on the field and the school's frame at
+// the lesson's start, at 1280×720 and at 1080×1920 (a phone held upright), each beside the floor
+// of what a frame of its size can cost on the same context.
 //
 // The "gloam" level is played as a player plays it (app/arena_autopilot: five forge taps, auto-
 // hunt kills the training dummy, the first wave of 28 comes through the gates), then the frame
@@ -8,25 +9,33 @@
 // ticks, physics, animation, the camera, the HUD and the GL backend drawing the 3D scene and
 // the UI — and waits for the GPU (glFinish), so the time is the frame's. The autopilot keeps
 // fighting while it is measured. BM_GloamFrameUndrawn runs the same frames without the Render
-// system: the game's share of the frame. Counters: live enemies, GL draw calls, UI quads, the
-// heap allocations per frame (counted at malloc; the GL driver's apart) and those of the
-// autopilot's taps between frames (crafting at the forge allocates the new item). Needs a
-// GL ES 3 context (EGL: under Xvfb or Mesa's surfaceless platform); without one it says so and
-// exits 0.
+// system: the game's share of the frame. BM_SchoolFrame then loads the school, lets its day run
+// to the first lesson and measures its frames the same way. Counters: live enemies, GL draw
+// calls, triangles, UI quads, the heap allocations per frame (counted at malloc; the GL driver's
+// apart) and those of the autopilot's taps between frames (crafting at the forge allocates the
+// new item).
+// After each frame the floors at its size (render_floor.h): BM_FloorClear, BM_FloorQuad and
+// BM_FloorSameTriangles (as many triangles as that frame submitted). At the end the medians of
+// every frame and floor and each frame's ratio to its floors are printed: the frame's own cost
+// above what the rasteriser cannot avoid. Needs a GL ES 3 context (EGL: under Xvfb or Mesa's
+// surfaceless platform); without one it says so and exits 0.
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "app/arena_autopilot.h"
 #include "content/game_assets.h"
 #include "content/levels.h"
 #include "content/levels/gloam_level.h"
+#include "content/levels/school_level.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
@@ -42,6 +51,7 @@
 #include "engine/scene/world.h"
 #include "game/arena/tutorial_quests.h"
 #include "game/crowd/entity_manager.h"
+#include "render_floor.h"
 
 namespace {
 
@@ -49,8 +59,47 @@ constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
 constexpr int PORTRAIT_WIDTH = 1080;
 constexpr int PORTRAIT_HEIGHT = 1920;
-constexpr float MAX_TUTORIAL_SECONDS = 120;  // game time the autopilot gets to reach the wave
-constexpr int ALLOCATION_FRAMES = 60;        // frames the allocations are counted over
+constexpr float MAX_TUTORIAL_SECONDS = 120;     // game time the autopilot gets to reach the wave
+constexpr int ALLOCATION_FRAMES = 60;           // frames the allocations are counted over
+constexpr int SCHOOL_LESSON_FRAMES = 121 * 60;  // frames from the school's start to its lesson
+constexpr size_t MAX_SAMPLES = 1 << 16;         // per-iteration times kept per measurement
+
+// One measured frame and its floors: the per-iteration times of each, for the medians.
+struct Samples {
+    std::vector<double> ms;
+    void Add(std::chrono::steady_clock::time_point since) {
+        if (ms.size() < MAX_SAMPLES)
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+                    .count());
+    }
+    double Median() {
+        if (ms.empty()) return 0;
+        std::nth_element(ms.begin(), ms.begin() + static_cast<long>(ms.size() / 2), ms.end());
+        return ms[ms.size() / 2];
+    }
+};
+
+enum FrameCase { ARENA_720P, ARENA_PORTRAIT, SCHOOL_720P, SCHOOL_PORTRAIT, FRAME_CASES };
+
+struct Measured {
+    Measured(const char* n, int w, int h, bool a) : name(n), width(w), height(h), arena(a) {}
+
+    const char* name;
+    int width, height;
+    bool arena;         // the arena with the autopilot; else the school
+    int triangles = 0;  // what the frame's last measured draw submitted
+    Samples frame, floors[3];
+    bench::RenderFloor floor;
+    bool floorReady = false;
+};
+
+Measured g_cases[FRAME_CASES] = {
+    {"arena 1280x720", WIDTH, HEIGHT, true},
+    {"arena 1080x1920", PORTRAIT_WIDTH, PORTRAIT_HEIGHT, true},
+    {"school 1280x720", WIDTH, HEIGHT, false},
+    {"school 1080x1920", PORTRAIT_WIDTH, PORTRAIT_HEIGHT, false},
+};
 
 eng::HeadlessPlatform* g_platform = nullptr;
 app::ArenaAutopilot g_pilot;
@@ -63,8 +112,10 @@ int LiveEnemies() {
     return n;
 }
 
+bool g_inSchool = false;  // the school is loaded (after the arena's measurements)
+
 void Frame() {
-    g_pilot.Decide(content::CurrentArenaHud());
+    if (!g_inSchool) g_pilot.Decide(content::CurrentArenaHud());
     eng::PlayerLoop::RunFrame(*g_platform);
 }
 
@@ -118,7 +169,7 @@ Allocations CountAllocations(bool withoutDriver) {
     uint64_t inFrames = 0, inTaps = 0;
     for (int f = 0; f < ALLOCATION_FRAMES; ++f) {
         alloc_counter::Start();
-        g_pilot.Decide(content::CurrentArenaHud());
+        if (!g_inSchool) g_pilot.Decide(content::CurrentArenaHud());
         inTaps += alloc_counter::Stop();
         alloc_counter::Start();
         eng::PlayerLoop::RunFrame(*g_platform);
@@ -130,47 +181,142 @@ Allocations CountAllocations(bool withoutDriver) {
             static_cast<double>(inTaps) / ALLOCATION_FRAMES};
 }
 
-// Whole frames at `width`×`height`; `drawn` false leaves the Render system out, which splits the
-// game's part (and its allocations) from the GL backend's.
-void MeasureFrames(benchmark::State& state, bool drawn, int width, int height) {
-    eng::Screen::SetSize(width, height);
+// Loads the school and lets its day run undrawn to the first lesson; false when it cannot.
+bool ReachSchoolLesson() {
+    if (g_inSchool) return true;
+    eng::PlayerLoop::SetSystem(eng::LoopPhase::Render, nullptr);
+    if (!eng::SceneManager::LoadSceneNow(content::SCHOOL_SCENE)) return false;
+    g_inSchool = true;
+    for (int f = 0; f < SCHOOL_LESSON_FRAMES; ++f) eng::PlayerLoop::RunFrame(*g_platform);
+    return true;
+}
+
+// Whole frames of `c`; `drawn` false leaves the Render system out, which splits the game's part
+// (and its allocations) from the GL backend's.
+void MeasureFrames(benchmark::State& state, bool drawn, Measured& c) {
+    if (!c.arena && !ReachSchoolLesson()) {
+        state.SkipWithError("the school did not load");
+        return;
+    }
+    eng::Screen::SetSize(c.width, c.height);
     if (drawn)
         eng::gl::Renderer::RegisterWithPlayerLoop();
     else
         eng::PlayerLoop::SetSystem(eng::LoopPhase::Render, nullptr);
     Frame();  // the HUD lays itself out for the size
+    Samples& samples = drawn ? c.frame : c.floors[0];
+    if (drawn) samples.ms.reserve(MAX_SAMPLES);
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         Frame();
         glFinish();
+        if (drawn) samples.Add(start);
     }
     const eng::gl::RenderStats& stats = eng::gl::Renderer::stats();
-    state.counters["enemies"] = LiveEnemies();
+    if (c.arena) state.counters["enemies"] = LiveEnemies();
     if (drawn) {
+        c.triangles = stats.triangles;
         state.counters["draw_calls"] = stats.drawCalls;
+        state.counters["triangles"] = stats.triangles;
         state.counters["ui_quads"] = stats.uiQuads;
         state.counters["msaa"] = stats.samples;
     }
     const Allocations ours = CountAllocations(true);
     state.counters["allocs_per_frame"] = ours.perFrame;
-    state.counters["tap_allocs_per_frame"] = ours.perTap;
+    if (c.arena) state.counters["tap_allocs_per_frame"] = ours.perTap;
     state.counters["driver_allocs_per_frame"] =
         std::max(CountAllocations(false).perFrame - ours.perFrame, 0.0);
     eng::Screen::SetSize(WIDTH, HEIGHT);
 }
 
-void BM_GloamFrame(benchmark::State& state) {
-    MeasureFrames(state, true, WIDTH, HEIGHT);
-}
-void BM_GloamFramePortrait(benchmark::State& state) {
-    MeasureFrames(state, true, PORTRAIT_WIDTH, PORTRAIT_HEIGHT);
-}
-void BM_GloamFrameUndrawn(benchmark::State& state) {
-    MeasureFrames(state, false, WIDTH, HEIGHT);
+// The floor `kind` at the size of frame case `c`, its grid as large as that frame's draw.
+void MeasureFloor(benchmark::State& state, bench::FloorKind kind, Measured& c) {
+    if (c.triangles == 0) {
+        state.SkipWithError("its frame was not measured first");
+        return;
+    }
+    if (!c.floorReady && !(c.floorReady = c.floor.Prepare(c.width, c.height, c.triangles))) {
+        state.SkipWithError("the floor's program or target cannot be made");
+        return;
+    }
+    Samples& samples = c.floors[static_cast<int>(kind)];
+    samples.ms.reserve(MAX_SAMPLES);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        c.floor.Draw(kind);
+        samples.Add(start);
+    }
+    state.counters["triangles"] = kind == bench::FloorKind::SameTriangles
+                                      ? c.floor.gridTriangles()
+                                      : (kind == bench::FloorKind::Quad ? 2 : 0);
 }
 
-BENCHMARK(BM_GloamFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_GloamFramePortrait)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_GloamFrameUndrawn)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+void BM_GloamFrame(benchmark::State& state) {
+    MeasureFrames(state, true, g_cases[ARENA_720P]);
+}
+void BM_GloamFramePortrait(benchmark::State& state) {
+    MeasureFrames(state, true, g_cases[ARENA_PORTRAIT]);
+}
+void BM_GloamFrameUndrawn(benchmark::State& state) {
+    MeasureFrames(state, false, g_cases[ARENA_720P]);
+}
+void BM_SchoolFrame(benchmark::State& state) {
+    MeasureFrames(state, true, g_cases[SCHOOL_720P]);
+}
+void BM_SchoolFramePortrait(benchmark::State& state) {
+    MeasureFrames(state, true, g_cases[SCHOOL_PORTRAIT]);
+}
+void BM_FloorClear(benchmark::State& state, FrameCase c) {
+    MeasureFloor(state, bench::FloorKind::Clear, g_cases[c]);
+}
+void BM_FloorQuad(benchmark::State& state, FrameCase c) {
+    MeasureFloor(state, bench::FloorKind::Quad, g_cases[c]);
+}
+void BM_FloorSameTriangles(benchmark::State& state, FrameCase c) {
+    MeasureFloor(state, bench::FloorKind::SameTriangles, g_cases[c]);
+}
+
+constexpr double FRAME_SECONDS = 3.0;
+constexpr double FLOOR_SECONDS = 1.5;
+
+// Each frame is followed by its floors, so the two are measured close together in time.
+#define MF_FLOORS(which)                                   \
+    BENCHMARK_CAPTURE(BM_FloorClear, which, which)         \
+        ->Unit(benchmark::kMillisecond)                    \
+        ->MinTime(FLOOR_SECONDS);                          \
+    BENCHMARK_CAPTURE(BM_FloorQuad, which, which)          \
+        ->Unit(benchmark::kMillisecond)                    \
+        ->MinTime(FLOOR_SECONDS);                          \
+    BENCHMARK_CAPTURE(BM_FloorSameTriangles, which, which) \
+        ->Unit(benchmark::kMillisecond)                    \
+        ->MinTime(FLOOR_SECONDS)
+
+BENCHMARK(BM_GloamFrame)->Unit(benchmark::kMillisecond)->MinTime(FRAME_SECONDS);
+MF_FLOORS(ARENA_720P);
+BENCHMARK(BM_GloamFramePortrait)->Unit(benchmark::kMillisecond)->MinTime(FRAME_SECONDS);
+MF_FLOORS(ARENA_PORTRAIT);
+BENCHMARK(BM_GloamFrameUndrawn)->Unit(benchmark::kMillisecond)->MinTime(FRAME_SECONDS);
+// The school after the arena: loading it ends the arena.
+BENCHMARK(BM_SchoolFrame)->Unit(benchmark::kMillisecond)->MinTime(FRAME_SECONDS);
+MF_FLOORS(SCHOOL_720P);
+BENCHMARK(BM_SchoolFramePortrait)->Unit(benchmark::kMillisecond)->MinTime(FRAME_SECONDS);
+MF_FLOORS(SCHOOL_PORTRAIT);
+
+// Medians of every measured frame and floor, and the frame's ratio to each floor.
+void PrintRatios() {
+    static const char* const FLOOR_NAMES[3] = {"clear", "quad", "same triangles"};
+    std::printf("\nmedians (ms) and the frame's ratio to each floor:\n");
+    for (Measured& c : g_cases) {
+        const double frame = c.frame.Median();
+        if (frame <= 0) continue;
+        std::printf("%-17s frame %6.2f, %d triangles;", c.name, frame, c.triangles);
+        for (int k = 0; k < 3; ++k) {
+            const double floor = c.floors[k].Median();
+            if (floor > 0) std::printf("  %s %5.2f (%.2fx)", FLOOR_NAMES[k], floor, frame / floor);
+        }
+        std::printf("\n");
+    }
+}
 
 }  // namespace
 
@@ -192,6 +338,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
+    PrintRatios();
+    for (Measured& c : g_cases) c.floor.Release();  // while the context is current
     eng::PlayerLoop::SetSystem(eng::LoopPhase::Render, nullptr);
     eng::World::Reset();
     eng::gl::Renderer::Shutdown();

@@ -7,6 +7,9 @@
 // gzip (.gz, level 9) and a brotli (.br, quality 11) copy for servers that send precompressed
 // files (web/serve.mjs does), and DIR/download.txt: the table of the files the page loads, raw,
 // gzip and brotli, with their total. A copy is only written again when its file changed.
+// It also names the build: a hash of the files the page loads (shell.js without its own build
+// line) goes into shell.js and into the service worker DIR/sw.js, with the list of those files.
+import { createHash } from "node:crypto";
 import { brotliCompressSync, constants, gzipSync } from "node:zlib";
 import { existsSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -14,8 +17,39 @@ import { join } from "node:path";
 // What a visit to the game downloads, in the order the page asks for it.
 const PAGE_LOADS = ["index.html", "shell.js", "moonforge.js", "moonforge.wasm",
                            "moonforge.data"];
-const ALSO_SERVED = ["mock_host.html", "mock_host.js"];
+const ALSO_SERVED = ["mock_host.html", "mock_host.js", "sw.js"];
 const SIZES_LINE = /^( *)const PACKED_SIZES = .*; \/\/ @sizes$/m;
+const BUILD_LINE = /^( *)const BUILD = .*; \/\/ @build$/m;
+const FILES_LINE = /^( *)const FILES = .*; \/\/ @files$/m;
+
+// Replaces the line `pattern` matches in DIR/NAME with `make(indent)`; written only on change.
+function rewriteLine(dir, name, pattern, make) {
+  const full = join(dir, name);
+  const text = readFileSync(full, "utf8");
+  if (!pattern.test(text)) throw new Error(`${full} has no ${pattern.source} line`);
+  const rewritten = text.replace(pattern, (_, indent) => make(indent));
+  if (rewritten !== text) writeFileSync(full, rewritten);
+}
+
+// The build's name: the first 16 hex digits of a hash of every file the page loads, shell.js
+// with its build line left out (it holds this name).
+function buildHash(dir) {
+  const hash = createHash("sha256");
+  for (const name of PAGE_LOADS) {
+    let body = readFileSync(join(dir, name));
+    if (name === "shell.js") body = Buffer.from(body.toString("utf8").replace(BUILD_LINE, ""));
+    hash.update(name).update("\0").update(String(body.length)).update("\0").update(body);
+  }
+  return hash.digest("hex").slice(0, 16);
+}
+
+function writeBuild(dir) {
+  const build = buildHash(dir);
+  rewriteLine(dir, "shell.js", BUILD_LINE, (indent) => `${indent}const BUILD = "${build}"; // @build`);
+  rewriteLine(dir, "sw.js", BUILD_LINE, (indent) => `${indent}const BUILD = "${build}"; // @build`);
+  rewriteLine(dir, "sw.js", FILES_LINE,
+              (indent) => `${indent}const FILES = ${JSON.stringify(PAGE_LOADS)}; // @files`);
+}
 
 function writeSizes(dir) {
   const shell = join(dir, "shell.js");
@@ -61,6 +95,7 @@ if (!dir) {
 }
 try {
   writeSizes(dir);
+  writeBuild(dir);
   const rows = [];
   for (const name of [...PAGE_LOADS, ...ALSO_SERVED]) {
     const sizes = compressOne(join(dir, name));

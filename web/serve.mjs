@@ -9,6 +9,8 @@
 // build's precompressed NAME.br or NAME.gz when it is there and not older than the file, else
 // gzip made on the spot. Files are cached by their content: the ETag is a hash of the file, the
 // browser asks again each time (no-cache) and gets 304 Not Modified while the hash is the same.
+// Every response carries the page's Content-Security-Policy as a header too, the one index.html
+// names in its meta tag (read per request, like the files), so the policy lives in one place.
 // A port that is taken falls back to a free one.
 // Prints "serving DIR at http://127.0.0.1:PORT/" once listening. Also a module: serve() is
 // what the browser tests use.
@@ -81,6 +83,17 @@ function encodedBody(full, body, accepted) {
   return [body, null];
 }
 
+const POLICY_META = /<meta\s+http-equiv="Content-Security-Policy"\s+content="([^"]*)"/i;
+
+// The policy index.html names, or null when it names none.
+function pagePolicy(files) {
+  try {
+    return POLICY_META.exec(readFileSync(files.get("index.html"), "utf8"))?.[1] ?? null;
+  } catch {
+    return null;
+  }
+}
+
 function handler(files) {
   return (req, res) => {
     const full = files.get(fileNameOf(req.url));
@@ -101,11 +114,13 @@ function handler(files) {
       return;
     }
     const etag = `"${createHash("sha256").update(body).digest("base64url").slice(0, 22)}"`;
+    const policy = pagePolicy(files);
     const common = {
       "Cache-Control": "no-cache",
       "ETag": etag,
       "Vary": "Accept-Encoding",
       "X-Content-Type-Options": "nosniff",
+      ...(policy ? { "Content-Security-Policy": policy } : {}),
     };
     if (String(req.headers["if-none-match"] || "").split(/\s*,\s*/).includes(etag)) {
       res.writeHead(304, common);

@@ -13,7 +13,8 @@
 // on the first tap in a mobile browser; and inside Telegram drives the mini-app API (ready after
 // the first frame, expand, no vertical swipes, a closing confirmation while a match runs, the
 // viewport, safe areas and theme colour, haptics on hits taken and level-ups). The Telegram
-// script is loaded from its official address only when the page runs inside Telegram.
+// script is loaded from its official address only when the page runs inside Telegram. Once the
+// game runs it registers the service worker (sw.js) that keeps this build for the next visit.
 // window.moonforge offers the page's hosts and tests a few read-outs and the way to hand the
 // host's replies to the game.
 "use strict";
@@ -27,8 +28,11 @@
   const lostBox = document.getElementById("lost");
   const root = document.documentElement;
   const TELEGRAM_SCRIPT = "https://telegram.org/js/telegram-web-app.js";
+  const BACK_BUTTON_CHECK_MS = 250;  // how often the back button follows the game's scene
   // Raw sizes of the program and the data package, written in by the build (web/pack.mjs).
   const PACKED_SIZES = null; // @sizes
+  // The build's name, a hash of its files, written in by the build too.
+  const BUILD = "dev"; // @build
   let failed = false;
   let running = false;
 
@@ -106,6 +110,166 @@
     if (left === 0 && !failed) statusLine.textContent = "Starting…";
   }
 
+  // --- the settings mirrored to Telegram's cloud storage -----------------------------------------
+  // The game keeps its settings (and its saved run) as one text in local storage; inside
+  // Telegram each save is also written, with the time it was made, to the app's cloud storage,
+  // so the player's other devices get it. The copy is one JSON text {saved, prefs} cut into
+  // values of at most 4096 characters (the storage's limit) under "prefs_0", "prefs_1", ...,
+  // with their number under "prefs_count"; writes come at most one per CLOUD_WRITE_GAP_MS, the
+  // last save winning. Before the game reads its settings the page waits up to CLOUD_WAIT_MS
+  // for the cloud's copy and takes it when it is newer than this device's. Unreachable, the
+  // cloud changes nothing: the local copy stays the source. A copy that does not parse is
+  // ignored with one warning.
+  const PREFS_ITEM = "moonforge.prefs";              // the game's own item (engine/platform/web)
+  const PREFS_SAVED_ITEM = "moonforge.prefs.saved";  // when it was saved, ms since 1970
+  const CLOUD_PREFIX = "prefs_";
+  const CLOUD_VALUE_MAX = 4096;     // characters in one cloud value
+  const CLOUD_CHUNKS_MAX = 32;      // values one copy may take
+  const CLOUD_WRITE_GAP_MS = 5000;  // the least time between two writes
+  const CLOUD_WAIT_MS = 1500;       // the longest the start waits for the cloud's copy
+
+  let cloudWarned = false;
+  function warnCloud(message) {
+    if (cloudWarned) return;
+    cloudWarned = true;
+    console.warn("moonforge: " + message);
+  }
+
+  function cloudStore() {
+    if (!telegram || !telegram.CloudStorage) return null;
+    if (typeof telegram.isVersionAtLeast === "function" && !telegram.isVersionAtLeast("6.9")) return null;
+    return telegram.CloudStorage;
+  }
+
+  function localItem(name) {
+    try {
+      return window.localStorage.getItem(name);
+    } catch {
+      return null;
+    }
+  }
+
+  function setLocalItem(name, value) {
+    try {
+      window.localStorage.setItem(name, value);
+    } catch {
+      // storage off or full: the game warns about its own item
+    }
+  }
+
+  const isObject = (v) => typeof v === "object" && v !== null && !Array.isArray(v);
+
+  // The cloud's copy as {saved, prefs}, or null: none, unreachable or not parsing.
+  function readCloudPrefs() {
+    return new Promise((done) => {
+      const store = cloudStore();
+      if (!store) return done(null);
+      const unparsable = () => {
+        warnCloud("the settings in Telegram's cloud storage do not parse; this device's are kept");
+        done(null);
+      };
+      try {
+        store.getItem(CLOUD_PREFIX + "count", (error, count) => {
+          if (error || !count) return done(null);
+          const n = Number(count);
+          if (!Number.isInteger(n) || n < 1 || n > CLOUD_CHUNKS_MAX) return unparsable();
+          const keys = Array.from({ length: n }, (_, i) => CLOUD_PREFIX + i);
+          store.getItems(keys, (failed, values) => {
+            if (failed || !values) return done(null);
+            try {
+              const copy = JSON.parse(keys.map((k) => values[k] || "").join(""));
+              if (copy && Number.isFinite(copy.saved) && typeof copy.prefs === "string" &&
+                  isObject(JSON.parse(copy.prefs))) return done(copy);
+            } catch {
+              // falls through to the warning
+            }
+            unparsable();
+          });
+        });
+      } catch {
+        done(null);
+      }
+    });
+  }
+
+  let cloudRead = null;         // the cloud's copy being read, once Telegram is there
+  let cloudWriteTimer = 0;      // a write waiting for its turn
+  let cloudLastWrite = -Infinity;
+  let cloudPending = null;      // {saved, prefs} to write next
+
+  function writeCloudPrefs() {
+    cloudWriteTimer = 0;
+    const store = cloudStore();
+    if (!store || !cloudPending) return;
+    const text = JSON.stringify(cloudPending);
+    cloudPending = null;
+    cloudLastWrite = performance.now();
+    const chunks = [];
+    for (let i = 0; i < text.length; i += CLOUD_VALUE_MAX) chunks.push(text.slice(i, i + CLOUD_VALUE_MAX));
+    if (chunks.length > CLOUD_CHUNKS_MAX) {
+      warnCloud("the settings are too large for Telegram's cloud storage; they stay on this device");
+      return;
+    }
+    const failed = (error) => error && warnCloud("Telegram's cloud storage refused the settings: " + error);
+    try {
+      chunks.forEach((chunk, i) => store.setItem(CLOUD_PREFIX + i, chunk, failed));
+      store.setItem(CLOUD_PREFIX + "count", String(chunks.length), failed);
+    } catch (e) {
+      failed(e);
+    }
+  }
+
+  function mirrorToCloud(saved, prefs) {
+    if (!cloudStore()) return;
+    cloudPending = { saved: saved, prefs: prefs };
+    if (cloudWriteTimer) return;
+    const wait = Math.max(0, cloudLastWrite + CLOUD_WRITE_GAP_MS - performance.now());
+    cloudWriteTimer = setTimeout(writeCloudPrefs, wait);
+  }
+
+  // A save of the game's settings (web_prefs.cpp calls it after writing local storage).
+  function onPrefsSaved(text) {
+    const saved = Date.now();
+    setLocalItem(PREFS_SAVED_ITEM, String(saved));
+    mirrorToCloud(saved, text);
+  }
+
+  function startCloudPrefs() {
+    if (!cloudRead) cloudRead = readCloudPrefs();
+  }
+
+  // Before the game reads its settings: the newer of the two copies becomes the local one, and
+  // a local copy the cloud lacks goes up.
+  function settleCloudPrefs() {
+    const started = performance.now();
+    const waitForTelegram = () => new Promise((done) => {
+      const check = () => {
+        if (cloudRead || performance.now() - started > CLOUD_WAIT_MS) return done();
+        setTimeout(check, 20);
+      };
+      check();
+    });
+    const timeout = () => new Promise((done) => setTimeout(() => done(null),
+      Math.max(0, CLOUD_WAIT_MS - (performance.now() - started))));
+    return waitForTelegram().then(() => cloudRead ? Promise.race([cloudRead, timeout()]) : null)
+      .then((copy) => {
+        const local = localItem(PREFS_ITEM);
+        const localSaved = Number(localItem(PREFS_SAVED_ITEM)) || 0;
+        if (copy && (local === null || copy.saved > localSaved)) {
+          setLocalItem(PREFS_ITEM, copy.prefs);
+          setLocalItem(PREFS_SAVED_ITEM, String(copy.saved));
+        } else if (local !== null && (!copy || localSaved > copy.saved)) {
+          mirrorToCloud(localSaved, local);
+        }
+      });
+  }
+
+  function preRun() {
+    if (!inTelegram) return;
+    Module.addRunDependency("cloud settings");
+    settleCloudPrefs().finally(() => Module.removeRunDependency("cloud settings"));
+  }
+
   // --- Telegram --------------------------------------------------------------------------------
   // The page runs inside Telegram when Telegram opened it with its launch parameters or gives it
   // its web-view bridge; a page that already has the app object (a test's fake) uses that.
@@ -130,18 +294,75 @@
     window.dispatchEvent(new Event("resize"));  // the game measures the canvas again
   }
 
+  // A call of the app that older clients lack: skipped where the client is older than
+  // `version` or the method is not there, and a refusal is no error.
+  function telegramCall(version, object, method, ...args) {
+    if (!object || typeof object[method] !== "function") return undefined;
+    if (version && typeof telegram.isVersionAtLeast === "function" &&
+        !telegram.isVersionAtLeast(version)) return undefined;
+    try {
+      return object[method](...args);
+    } catch (e) {
+      console.warn(`moonforge: Telegram refused ${method}: ${e && e.message ? e.message : e}`);
+      return undefined;
+    }
+  }
+
+  // The page's background, and Telegram's header and background, in the theme's colour.
+  function telegramTheme() {
+    const bg = telegram.themeParams && telegram.themeParams.bg_color;
+    if (typeof bg !== "string" || !/^#[0-9a-fA-F]{3,8}$/.test(bg)) return;
+    root.style.setProperty("--page-background", bg);
+    telegramCall("6.1", telegram, "setHeaderColor", bg);
+    telegramCall("6.1", telegram, "setBackgroundColor", bg);
+  }
+
+  // While Telegram is in the background (another chat, the app switcher) the game pauses and
+  // is muted; back in front the sound returns and the game stays paused until the player
+  // continues it.
+  let telegramInactive = false;
+  function telegramActive(active) {
+    telegramInactive = !active;
+    if (!active && Module._moonforge_open_pause) Module._moonforge_open_pause();
+    updateSound();
+  }
+
+  // The back button shows during a run (arena or school) and opens its pause menu; on the main
+  // menu it is hidden, so Telegram's own back closes the app as usual.
+  let backShown = false;
+  function followRunForBackButton() {
+    const back = telegram.BackButton;
+    if (!back || !running) return;
+    const inRun = Module._moonforge_run_state() > 0;
+    if (inRun === backShown) return;
+    backShown = inRun;
+    telegramCall("6.1", back, inRun ? "show" : "hide");
+  }
+
   function startTelegram(app) {
     telegram = app;
-    const bg = app.themeParams && app.themeParams.bg_color;
-    if (typeof bg === "string" && /^#[0-9a-fA-F]{3,8}$/.test(bg)) {
-      root.style.setProperty("--page-background", bg);
-    }
+    telegramTheme();
     app.expand();
     if (typeof app.disableVerticalSwipes === "function") app.disableVerticalSwipes();
-    for (const name of ["viewportChanged", "safeAreaChanged", "contentSafeAreaChanged"]) {
+    for (const name of ["viewportChanged", "safeAreaChanged", "contentSafeAreaChanged",
+                        "fullscreenChanged"]) {
       app.onEvent(name, telegramInsets);
     }
+    app.onEvent("themeChanged", telegramTheme);
+    app.onEvent("activated", () => telegramActive(true));
+    app.onEvent("deactivated", () => telegramActive(false));
+    if (app.BackButton) {
+      telegramCall("6.1", app.BackButton, "onClick", () => {
+        if (Module._moonforge_open_pause) Module._moonforge_open_pause();
+      });
+      setInterval(followRunForBackButton, BACK_BUTTON_CHECK_MS);
+    }
+    // Full screen, and the screen held upright (Telegram locks the orientation it finds), where
+    // the client can.
+    telegramCall("8.0", app, "requestFullscreen");
+    if (window.innerHeight >= window.innerWidth) telegramCall("8.0", app, "lockOrientation");
     telegramInsets();
+    startCloudPrefs();
     if (running) app.ready();
   }
 
@@ -182,18 +403,21 @@
       constructor(...args) {
         super(...args);
         audioContexts.push(this);
-        if (document.hidden) this.suspend().catch(() => {});
+        if (document.hidden || telegramInactive) this.suspend().catch(() => {});
       }
     };
     window[name] = Counted;
   }
 
-  document.addEventListener("visibilitychange", () => {
+  // Silent while the page is hidden or Telegram is in the background.
+  function updateSound() {
+    const silent = document.hidden || telegramInactive;
     for (const ctx of audioContexts) {
       if (ctx.state === "closed") continue;
-      (document.hidden ? ctx.suspend() : ctx.resume()).catch(() => {});
+      (silent ? ctx.suspend() : ctx.resume()).catch(() => {});
     }
-  });
+  }
+  document.addEventListener("visibilitychange", updateSound);
 
   // --- full screen on the first tap in a mobile browser ----------------------------------------
   function askFullscreen() {
@@ -224,6 +448,24 @@
     else console.warn("moonforge: an error outside the game: " + (e.message || e));
   });
 
+  // --- the service worker: this build's files kept on the device ------------------------------
+  // Registered once the game runs, so its downloads never compete with the first visit's. A
+  // newer build's worker that has filled its cache is told that this page has all it needs of
+  // the old one; it then takes over, and the next visit runs the newer build.
+  function startServiceWorker() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+    const release = (worker) => worker && worker.postMessage("moonforge:started");
+    const releaseWhenInstalled = (worker) => {
+      if (!worker) return;
+      worker.addEventListener("statechange", () => worker.state === "installed" && release(worker));
+    };
+    navigator.serviceWorker.register("sw.js").then((registration) => {
+      release(registration.waiting);
+      releaseWhenInstalled(registration.installing);
+      registration.addEventListener("updatefound", () => releaseWhenInstalled(registration.installing));
+    }).catch((e) => console.warn("moonforge: no offline copy: " + e));
+  }
+
   function whenRunning() {
     if (failed) return;
     if (Module._moonforge_frames() < 1) {
@@ -234,6 +476,7 @@
     loading.hidden = true;
     document.body.dataset.state = "running";
     if (telegram) telegram.ready();
+    startServiceWorker();
   }
 
   window.Module = {
@@ -245,6 +488,8 @@
     instantiateWasm: instantiateWasm,
     reportError: showError,
     onGameEvent: onGameEvent,
+    onPrefsSaved: onPrefsSaved,
+    preRun: [preRun],
     telegramApp: () => telegram,
     onAbort: (what) => showError("moonforge stopped: " + what),
     onRuntimeInitialized: () => requestAnimationFrame(whenRunning),
@@ -276,6 +521,7 @@
   }
 
   window.moonforge = {
+    build: () => BUILD,
     frames: () => Module._moonforge_frames(),
     touchesBegan: () => Module._moonforge_touches_began(),
     lastTouch: () => [Module._moonforge_last_touch_x(), Module._moonforge_last_touch_y()],
@@ -285,6 +531,7 @@
     sound: () => Module._moonforge_sound() === 1,
     sceneScale: () => Module._moonforge_scene_scale(),
     audioStates: () => audioContexts.map((ctx) => ctx.state),
+    runState: () => Module._moonforge_run_state(),  // 0 menu, 1 a run, 2 its pause menu open
     loadingProgress: () => progress.shown,
     // A reply of the host page to one of the game's match messages; true when the game took it.
     hostReply: hostReply,

@@ -401,6 +401,23 @@ public:
                                                        BlockCount(), PEAK_BATCH);
     }
 
+    // Where jobs run beside the game the whole search is scheduled and checked on; where they
+    // run inline (the web) a few blocks are searched per call, so no frame waits for all of it.
+    bool PrepareStep() override {
+        if (level_ >= 0) return true;
+        if (!eng::JobSystem::IsInline() || peakScheduled_) {
+            Prepare();
+            if (!peakJob_.IsCompleted()) return false;
+        } else {
+            const int last = std::min(BlockCount(), nextPeakBlock_ + STEP_BLOCKS);
+            for (; nextPeakBlock_ < last; ++nextPeakBlock_)
+                PeakJob{this, blockPeaks_.data()}.Execute(nextPeakBlock_);
+            if (nextPeakBlock_ < BlockCount()) return false;
+        }
+        Level();
+        return true;
+    }
+
     void Render(int64_t first, int count, int16_t* out) override {
         const float k = Level();
         while (count > 0) {
@@ -421,6 +438,7 @@ public:
 private:
     static constexpr float PEAK = 0.8f;  // the loudest frame's level
     static constexpr int PEAK_BATCH = 4;
+    static constexpr int STEP_BLOCKS = 6;  // blocks one inline PrepareStep searches
 
     static constexpr float LAYER_EASE = 1.5f;  // seconds for a layer to fade fully in or out
 
@@ -466,8 +484,13 @@ private:
 
     float Level() {
         if (level_ >= 0) return level_;
-        Prepare();
-        peakJob_.Complete();
+        if (nextPeakBlock_ > 0 && !peakScheduled_) {  // finishes what the steps began
+            for (; nextPeakBlock_ < BlockCount(); ++nextPeakBlock_)
+                PeakJob{this, blockPeaks_.data()}.Execute(nextPeakBlock_);
+        } else {
+            Prepare();
+            peakJob_.Complete();
+        }
         float m = 0;
         for (float p : blockPeaks_) m = std::max(m, p);
         level_ = m > 0 ? PEAK / m : 0.0f;
@@ -667,7 +690,8 @@ private:
     std::unique_ptr<Scratch> scratch_;          // Render's buffers
     eng::JobHandle peakJob_;                    // finding the loudest frame
     bool peakScheduled_ = false;
-    float level_ = -1;  // gain from the mix to the clip, once known
+    int nextPeakBlock_ = 0;  // the first block the inline steps have not searched
+    float level_ = -1;       // gain from the mix to the clip, once known
 };
 
 }  // namespace

@@ -9,7 +9,8 @@
 // the last sample leads straight into the first. Stereo 16-bit at synth::RATE. A track is a
 // streamed clip: its samples are rendered in small blocks as they are read (by a playing
 // device, a few blocks ahead), never held whole; its level is set from its loudest frame, found
-// once, on the job workers, when PrepareStream is called or the first block is read. Depends on
+// once: on the job workers when PrepareStream is called, a few blocks per PrepareStreamStep
+// where jobs run inline, or all at once when the first block is read. Depends on
 // audio/audio_clip, audio/synth, jobs/job_system and presentation/sound_manager (the mood).
 #pragma once
 

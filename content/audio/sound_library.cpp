@@ -1,7 +1,6 @@
 // sound_library.cpp — building and keeping the clips, the preset table, the manager object.
 // Depends on audio/sound_library, audio/sound_effects, audio/music, audio/synth,
-// audio/audio_device (whether a real device will play the music), audio/audio_source and
-// scene/scene (AwakeBatch).
+// audio/audio_source and scene/scene (AwakeBatch).
 #include "content/audio/sound_library.h"
 
 #include <array>
@@ -11,7 +10,6 @@
 #include "content/audio/music.h"
 #include "content/audio/sound_effects.h"
 #include "content/audio/synth.h"
-#include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -98,6 +96,7 @@ const Playlist& Music() {
         for (int i = 0; i < MUSIC_TRACK_COUNT; ++i) {
             auto clip = SynthesizeMusicTrack(i);
             if (!clip) continue;
+            // Its level is found later, a step per frame, by the sound manager that plays it.
             p.tracks.push_back(clip.get());
             p.owned.push_back(std::move(clip));
         }
@@ -181,9 +180,6 @@ game::SoundManager* BuildSoundManager(SoundScene scene) {
     const std::span<const eng::AudioClip* const> tracks = MusicTracks();
     for (int index : MusicPlaylist(scene)) {
         const eng::AudioClip* track = tracks[static_cast<size_t>(index)];
-        // A device that will play it sets its level now, on the job workers; the null device
-        // never renders music at all.
-        if (eng::Audio::HasRealDevice()) track->PrepareStream();
         m->musicTracks.push_back(track);
         m->fadeDuration = MusicBarSeconds(index);
     }

@@ -35,8 +35,8 @@ std::vector<game::SoundPreset> BuildSoundPresets();
 using SoundScene = MusicScene;
 
 // A "SoundManager" object in the active scene with the presets, both mixer groups, the scene's
-// playlist (cross-fading over one of its bars, so each track comes in on the beat; a device
-// that will play them starts finding their level now) and two music sources on child objects
+// playlist (cross-fading over one of its bars, so each track comes in on the beat) and two
+// music sources on child objects
 // "MusicSourceA" and "MusicSourceB" (which live and die with it); in the school also the hallway
 // murmur, looping on "AmbienceSource". Awake runs once everything is set.
 game::SoundManager* BuildSoundManager(SoundScene scene = SoundScene::Arena);

@@ -107,6 +107,14 @@ void BuildSettingsMenu(eng::Transform* canvas, ArenaHud& hud) {
     eng::GameObject* resumeLabel = eng::CreateGameObject("Label", &resume->transform());
     resumeLabel->AddComponent<eng::Text>();
     resumeLabel->AddComponent<game::LocalizedText>("continue");
+    auto way = [&](const char* name, const char* key, std::function<void()> fn) {
+        eng::GameObject* label = eng::CreateGameObject(
+            "Label", &ButtonObject(name, p, std::move(fn), &PillSprite())->transform());
+        label->AddComponent<eng::Text>();
+        label->AddComponent<game::LocalizedText>(key);
+    };
+    way("RestartButton", "restart_run", [menu] { menu->OnRestartClick(); });
+    way("HomeButton", "main_menu", [menu] { menu->OnMainMenuClick(); });
     eng::GameObject* debug = eng::CreateGameObject("DebugPanel", canvas);
     debug->AddComponent<eng::Image>()->sprite = &PillSprite();
     eng::GameObject* fps = eng::CreateGameObject("FPS", &debug->transform());

@@ -54,9 +54,9 @@ constexpr HudPlacement Round(const char* name, Vec2 centre, float size, Color fa
 constexpr HudPlacement MenuLine(const char* name, int i) {
     return At(name, TOP, TOP, Vec2(0, -140.0f - 146.0f * i), Vec2(600, 132), MENU_BUTTON);
 }
-// In landscape: two columns of four.
+// In landscape: two columns of five.
 constexpr HudPlacement MenuCell(const char* name, int i) {
-    return At(name, TOP, TOP, Vec2(i < 4 ? -320.0f : 320.0f, -120.0f - 144.0f * (i % 4)),
+    return At(name, TOP, TOP, Vec2(i < 5 ? -320.0f : 320.0f, -120.0f - 144.0f * (i % 5)),
               Vec2(580, 132), MENU_BUTTON);
 }
 
@@ -75,7 +75,9 @@ constexpr HudPlacement MenuCell(const char* name, int i) {
         Fill("MenuPanel/DebugButton/Label", 0, {}, 40, true),    \
         Fill("MenuPanel/LanguageButton/Label", 0, {}, 40, true), \
         Fill("MenuPanel/ShakeButton/Label", 0, {}, 40, true),    \
-        Fill("MenuPanel/ContinueButton/Label", 0, {}, 40, true)
+        Fill("MenuPanel/ContinueButton/Label", 0, {}, 40, true), \
+        Fill("MenuPanel/RestartButton/Label", 0, {}, 40, true),  \
+        Fill("MenuPanel/HomeButton/Label", 0, {}, 40, true)
 
 // One ring of the low-health edges, `i` bars in from the screen's edge.
 #define VIGNETTE_RING(i)                                                                         \
@@ -156,7 +158,7 @@ constexpr HudPlacement PORTRAIT[] = {
     At("HeroPanel", CENTER, CENTER, Vec2(0), Vec2(940, 1300), NATURAL),
     At("HeroPanel/Offense", TOP_LEFT, TOP_LEFT, Vec2(44, -40), Vec2(852, 520), {}, 34),
     At("HeroPanel/Defense", TOP_LEFT, TOP_LEFT, Vec2(44, -580), Vec2(852, 690), {}, 34),
-    At("MenuPanel", CENTER, CENTER, Vec2(0), Vec2(700, 1310), NATURAL),
+    At("MenuPanel", CENTER, CENTER, Vec2(0), Vec2(700, 1600), NATURAL),
     At("MenuPanel/Icon", TOP, TOP, Vec2(0, -24), Vec2(100), NATURAL),
     MenuLine("MenuPanel/FogButton", 0),
     MenuLine("MenuPanel/MuteButton", 1),
@@ -166,6 +168,8 @@ constexpr HudPlacement PORTRAIT[] = {
     MenuLine("MenuPanel/LanguageButton", 5),
     MenuLine("MenuPanel/ShakeButton", 6),
     MenuLine("MenuPanel/ContinueButton", 7),
+    MenuLine("MenuPanel/RestartButton", 8),
+    MenuLine("MenuPanel/HomeButton", 9),
     MENU_LABELS,
     Fill("DeathPanel", 0, SHADE),
     At("DeathPanel/Card", CENTER, CENTER, Vec2(0), Vec2(800, 720), NATURAL),
@@ -195,7 +199,7 @@ constexpr HudPlacement LANDSCAPE[] = {
     At("HeroPanel/Offense", TOP_LEFT, TOP_LEFT, Vec2(50, -40), Vec2(680, 740), {}, 33),
     At("HeroPanel/Defense", TOP_LEFT, TOP_LEFT, Vec2(770, -40), Vec2(690, 740), {}, 33),
     // The menu in two columns.
-    At("MenuPanel", CENTER, CENTER, Vec2(0, -20), Vec2(1300, 700), NATURAL),
+    At("MenuPanel", CENTER, CENTER, Vec2(0, -20), Vec2(1300, 860), NATURAL),
     At("MenuPanel/Icon", TOP, TOP, Vec2(0, -12), Vec2(96), NATURAL),
     MenuCell("MenuPanel/FogButton", 0),
     MenuCell("MenuPanel/MuteButton", 1),
@@ -205,6 +209,8 @@ constexpr HudPlacement LANDSCAPE[] = {
     MenuCell("MenuPanel/LanguageButton", 5),
     MenuCell("MenuPanel/ShakeButton", 6),
     MenuCell("MenuPanel/ContinueButton", 7),
+    MenuCell("MenuPanel/RestartButton", 8),
+    MenuCell("MenuPanel/HomeButton", 9),
     At("DeathPanel/Card", CENTER, CENTER, Vec2(0), Vec2(820, 700), NATURAL),
     At("DeathPanel/Card/Icon", TOP, TOP, Vec2(0, -24), Vec2(130), NATURAL),
     At("DeathPanel/Card/Title", TOP, TOP, Vec2(0, -160), Vec2(760, 90), {}, 68, true),

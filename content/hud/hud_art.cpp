@@ -752,11 +752,14 @@ static_assert(std::size(FACE_ART) == FACE_COUNT, "one picture per face");
 static_assert(ITEM_COUNT + ICON_COUNT + FACE_COUNT <= CELLS_PER_ROW * CELLS_PER_ROW,
               "the atlas has a cell for every picture");
 
+constexpr int CELL_COUNT = ITEM_COUNT + ICON_COUNT + FACE_COUNT;
+
 struct Art {
     eng::UITexture atlas;
     eng::Sprite items[ITEM_COUNT];
     eng::Sprite icons[ICON_COUNT];
     eng::Sprite faces[FACE_COUNT];
+    bool painted[CELL_COUNT] = {};  // cells are painted the first time their sprite is asked for
 };
 
 // The sprite of cell `cell`, its picture `height` pixels from the cell's top.
@@ -773,6 +776,8 @@ eng::Sprite CellSprite(const eng::UITexture& atlas, int cell, std::string name, 
     return s;
 }
 
+// The atlas, blank, and every sprite's place in it. Items take the first cells, then the
+// button icons, then the faces.
 Art* BuildArt() {
     auto* art = new Art;  // lives for the run, like every sprite that points into it
     eng::UITexture& atlas = art->atlas;
@@ -786,44 +791,63 @@ Art* BuildArt() {
         atlas.pixels[i + 2] = 28;
     }
     int cell = 0;
-    for (int i = 0; i < ITEM_COUNT; ++i, ++cell) {
-        Painter pt(atlas, cell);
-        ITEM_ART[i].draw(pt);
+    for (int i = 0; i < ITEM_COUNT; ++i, ++cell)
         art->items[i] = CellSprite(atlas, cell, std::string("item_") + ITEM_ART[i].id, CELL);
-    }
-    for (int i = 0; i < ICON_COUNT; ++i, ++cell) {
-        Painter pt(atlas, cell);
-        ICON_ART[i](pt);
+    for (int i = 0; i < ICON_COUNT; ++i, ++cell)
         art->icons[i] = CellSprite(atlas, cell, "icon_" + std::to_string(i), CELL);
-    }
     for (int i = 0; i < FACE_COUNT; ++i, ++cell) {
-        Painter pt(atlas, cell);
-        FACE_ART[i].draw(pt);
         art->faces[i] = CellSprite(atlas, cell, "face_" + std::to_string(i), FACE_ART[i].height);
         art->faces[i].border = eng::Vec4(FACE_ART[i].border);
     }
     return art;
 }
 
-const Art& TheArt() {
-    static const Art* art = BuildArt();
+Art& TheArt() {
+    static Art* art = BuildArt();
     return *art;
 }
 
+// Paints cell `cell` once; the atlas's new version has the renderer upload it again. A screen
+// pays only for the pictures it shows: the menu's first frame never waits for the forge's.
+void EnsurePainted(int cell) {
+    Art& art = TheArt();
+    if (art.painted[cell]) return;
+    art.painted[cell] = true;
+    Painter pt(art.atlas, cell);
+    if (cell < ITEM_COUNT)
+        ITEM_ART[cell].draw(pt);
+    else if (cell < ITEM_COUNT + ICON_COUNT)
+        ICON_ART[cell - ITEM_COUNT](pt);
+    else
+        FACE_ART[cell - ITEM_COUNT - ICON_COUNT].draw(pt);
+    ++art.atlas.version;
+}
+
+const eng::Sprite& ItemSprite(int i) {
+    EnsurePainted(i);
+    return TheArt().items[i];
+}
+
+const eng::Sprite& IconSprite(int i) {
+    EnsurePainted(ITEM_COUNT + i);
+    return TheArt().icons[i];
+}
+
 const eng::Sprite& FaceSprite(Face f) {
-    return TheArt().faces[static_cast<int>(f)];
+    const int i = static_cast<int>(f);
+    EnsurePainted(ITEM_COUNT + ICON_COUNT + i);
+    return TheArt().faces[i];
 }
 
 }  // namespace
 
 const eng::Sprite& HudIconSprite(HudIcon icon) {
-    const int i = std::clamp(static_cast<int>(icon), 0, ICON_COUNT - 1);
-    return TheArt().icons[i];
+    return IconSprite(std::clamp(static_cast<int>(icon), 0, ICON_COUNT - 1));
 }
 
 const eng::Sprite* ItemIconSprite(std::string_view itemId) {
     for (int i = 0; i < ITEM_COUNT; ++i)
-        if (itemId == ITEM_ART[i].id) return &TheArt().items[i];
+        if (itemId == ITEM_ART[i].id) return &ItemSprite(i);
     return nullptr;
 }
 

@@ -1,7 +1,8 @@
-// hud_art.h — the HUD's pictures, drawn once at start-up into one texture atlas.
+// hud_art.h — the HUD's pictures, drawn into one texture atlas as they are first needed.
 //
-// Every picture is painted procedurally (anti-aliased shapes from distance functions) into a
-// 1024×1024 RGBA UITexture the first time any is asked for, and lives for the run:
+// Every picture is painted procedurally (anti-aliased shapes from distance functions) into its
+// cell of a 1024×1024 RGBA UITexture the first time its sprite is asked for (the atlas's version
+// goes up, so the renderer uploads it again), and lives for the run:
 //   item icons     one per base item of the assets (swords, helmets, cuirasses, gloves, boots,
 //                  rings), in their own colours with a dark outline, by item id
 //   button icons   sword, fist, kick, anvil, pause, gear, speed arrows, the hunt crosshair on

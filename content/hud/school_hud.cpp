@@ -4,14 +4,17 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "content/hud/hud_art.h"
 #include "content/hud/hud_layout.h"
+#include "engine/input/gamepad.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "game/hud/settings_menu_controller.h"
 #include "game/interaction/acid_door.h"
 #include "game/interaction/closet_door.h"
 #include "game/interaction/door.h"
@@ -19,6 +22,7 @@
 #include "game/interaction/interaction_manager.h"
 #include "game/interaction/interaction_ui.h"
 #include "game/localization/loc.h"
+#include "game/localization/localized_text.h"
 #include "game/player/dynamic_joystick.h"
 #include "game/player/ik.h"
 #include "game/school/end_screen.h"
@@ -32,7 +36,7 @@ using eng::Color;
 using eng::Vec2;
 
 constexpr Vec2 TOP{0.5f, 1}, CENTER{0.5f, 0.5f}, BOTTOM_LEFT{0, 0};
-constexpr Vec2 BOTTOM_RIGHT{1, 0};
+constexpr Vec2 BOTTOM_RIGHT{1, 0}, TOP_RIGHT{1, 1};
 constexpr Color STAB_FACE{0.86f, 0.28f, 0.30f, 0.95f};
 constexpr Color DRAG_FACE{0.93f, 0.93f, 0.96f, 0.95f};
 constexpr Color LABEL{0.14f, 0.15f, 0.22f, 0.85f};
@@ -45,23 +49,69 @@ constexpr Color CARD_TEXT{0.92f, 0.92f, 0.96f, 1};
 constexpr Color CAPTION{0.66f, 0.68f, 0.80f, 1};
 constexpr Color CONTINUE{0.30f, 0.66f, 0.36f, 1};
 constexpr Color INK{0.12f, 0.12f, 0.18f, 1};
+constexpr Color DARK_FACE{0.30f, 0.31f, 0.38f, 0.95f};  // the pause button at rest
+constexpr Color MENU_BUTTON{0.34f, 0.33f, 0.52f, 1};    // as the arena menu's
+constexpr Color NATURAL{1, 1, 1, 1};
+
+// One line of the pause menu, 146 units apart from the top, 132 tall as the arena's.
+constexpr HudPlacement MenuLine(const char* name, int i) {
+    return At(name, TOP, TOP, Vec2(0, -140.0f - 146.0f * i), Vec2(600, 132), MENU_BUTTON);
+}
+// In landscape: two columns of three.
+constexpr HudPlacement MenuCell(const char* name, int i) {
+    return At(name, TOP, TOP, Vec2(i < 3 ? -320.0f : 320.0f, -130.0f - 146.0f * (i % 3)),
+              Vec2(580, 132), MENU_BUTTON);
+}
 // A prompt pinned to the screen's edge keeps off the top line (the period and the police
-// panel reach 270 units down) and the action buttons (the drag button's top is 455 up).
-constexpr float PINNED_CLEAR_ABOVE = 270;
+// panel and the objective line reach 354 units down) and the action buttons (the drag
+// button's top is 468 up).
+constexpr float PINNED_CLEAR_ABOVE = 360;
 constexpr float PINNED_CLEAR_BELOW = 470;
 
 constexpr HudPlacement COMMON[] = {
+    // The joystick is the arena's: a ring of 260 units at the finger and its knob; without a
+    // rect of its own the base would stretch over the whole view.
+    At("JoystickBase", BOTTOM_LEFT, CENTER, Vec2(250, 300), Vec2(260), {1, 1, 1, 0.7f}),
+    At("JoystickBase/JoystickKnob", CENTER, CENTER, Vec2(0), Vec2(116), {1, 1, 1, 0.9f}),
     At("Period", TOP, TOP, Vec2(0, -40), Vec2(520, 120), LABEL),
     At("Period/Name", TOP, TOP, Vec2(0, -8), Vec2(500, 60), {}, 44, true),
     At("Period/TimeLeft", TOP, TOP, Vec2(0, -64), Vec2(500, 50), {}, 38, true),
     At("PolicePanel", TOP, TOP, Vec2(0, -180), Vec2(700, 90), POLICE),
     Fill("PolicePanel/Text", 8, {}, 42, true),
-    At("Prompt", BOTTOM_LEFT, CENTER, Vec2(0), Vec2(300, 110), PROMPT),
+    At("Prompt", BOTTOM_LEFT, CENTER, Vec2(0), Vec2(300, 136), PROMPT),
     Fill("Prompt/Label", 6, {}, 44, true),
     At("StabButton", BOTTOM_RIGHT, CENTER, Vec2(-170, 190), Vec2(230), STAB_FACE),
     At("StabButton/Icon", CENTER, CENTER, Vec2(0), Vec2(130)),
-    At("DragButton", BOTTOM_RIGHT, CENTER, Vec2(-190, 400), Vec2(300, 110), DRAG_FACE),
+    At("DragButton", BOTTOM_RIGHT, CENTER, Vec2(-190, 400), Vec2(300, 136), DRAG_FACE),
     Fill("DragButton/Label", 6, {}, 44, true),
+    At("Objective", TOP, TOP, Vec2(0, -284), Vec2(760, 70), LABEL),
+    Fill("Objective/Text", 4, {}, 36, true),
+    Fill("GoalCard", 0, SHADE),
+    At("GoalCard/Card", CENTER, CENTER, Vec2(0), Vec2(940, 1120), CARD),
+    At("GoalCard/Card/Title", TOP, TOP, Vec2(0, -50), Vec2(860, 110), {}, 72, true),
+    At("GoalCard/Card/Rival", TOP, TOP, Vec2(0, -170), Vec2(840, 230), {}, 40, true),
+    At("GoalCard/Card/Step1", TOP, TOP, Vec2(0, -420), Vec2(840, 100), {}, 40, true),
+    At("GoalCard/Card/Step2", TOP, TOP, Vec2(0, -530), Vec2(840, 100), {}, 40, true),
+    At("GoalCard/Card/Step3", TOP, TOP, Vec2(0, -640), Vec2(840, 100), {}, 40, true),
+    At("GoalCard/Card/Step4", TOP, TOP, Vec2(0, -750), Vec2(840, 100), {}, 40, true),
+    At("GoalCard/Card/Tap", Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 70), Vec2(840, 100), {}, 48,
+       true),
+    At("PauseButton", TOP_RIGHT, TOP_RIGHT, Vec2(-16, -24), Vec2(132), DARK_FACE),
+    Fill("PauseButton/Icon", 22, NATURAL),
+    At("MenuPanel", CENTER, CENTER, Vec2(0), Vec2(700, 1046), NATURAL),
+    At("MenuPanel/Icon", TOP, TOP, Vec2(0, -24), Vec2(100), NATURAL),
+    MenuLine("MenuPanel/ContinueButton", 0),
+    MenuLine("MenuPanel/RestartButton", 1),
+    MenuLine("MenuPanel/HomeButton", 2),
+    MenuLine("MenuPanel/LanguageButton", 3),
+    MenuLine("MenuPanel/MuteButton", 4),
+    MenuLine("MenuPanel/MarkersButton", 5),
+    Fill("MenuPanel/MarkersButton/Label", 0, {}, 40, true),
+    Fill("MenuPanel/ContinueButton/Label", 0, {}, 40, true),
+    Fill("MenuPanel/RestartButton/Label", 0, {}, 40, true),
+    Fill("MenuPanel/HomeButton/Label", 0, {}, 40, true),
+    Fill("MenuPanel/LanguageButton/Label", 0, {}, 40, true),
+    Fill("MenuPanel/MuteButton/Label", 0, {}, 40, true),
     Fill("EndPanel", 0, SHADE),
     At("EndPanel/Card", CENTER, CENTER, Vec2(0), Vec2(900, 1000), CARD),
     At("EndPanel/Card/Title", TOP, TOP, Vec2(0, -50), Vec2(820, 130), {}, 96, true),
@@ -72,12 +122,28 @@ constexpr HudPlacement COMMON[] = {
     At("EndPanel/Card/TimeGrade", TOP, TOP, Vec2(-260, -570), Vec2(200, 150), {}, 120, true),
     At("EndPanel/Card/AccuracyGrade", TOP, TOP, Vec2(0, -570), Vec2(200, 150), {}, 120, true),
     At("EndPanel/Card/PanicGrade", TOP, TOP, Vec2(260, -570), Vec2(200, 150), {}, 120, true),
-    At("EndPanel/Card/ContinueButton", Vec2(0.5f, 0), CENTER, Vec2(0, 110), Vec2(520, 130),
+    At("EndPanel/Card/ContinueButton", Vec2(0.5f, 0), CENTER, Vec2(0, 110), Vec2(520, 136),
        CONTINUE),
     Fill("EndPanel/Card/ContinueButton/Label", 0, {}, 52, true),
 };
 // In landscape the card is shorter and the grades sit higher.
 constexpr HudPlacement LANDSCAPE[] = {
+    At("MenuPanel", CENTER, CENTER, Vec2(0), Vec2(1300, 600), NATURAL),
+    MenuCell("MenuPanel/ContinueButton", 0),
+    MenuCell("MenuPanel/RestartButton", 1),
+    MenuCell("MenuPanel/HomeButton", 2),
+    MenuCell("MenuPanel/LanguageButton", 3),
+    MenuCell("MenuPanel/MuteButton", 4),
+    MenuCell("MenuPanel/MarkersButton", 5),
+    At("GoalCard/Card", CENTER, CENTER, Vec2(0), Vec2(1500, 860), CARD),
+    At("GoalCard/Card/Title", TOP, TOP, Vec2(0, -36), Vec2(1400, 100), {}, 64, true),
+    At("GoalCard/Card/Rival", TOP, TOP, Vec2(0, -140), Vec2(1400, 150), {}, 38, true),
+    At("GoalCard/Card/Step1", TOP, TOP, Vec2(0, -300), Vec2(1400, 80), {}, 38, true),
+    At("GoalCard/Card/Step2", TOP, TOP, Vec2(0, -385), Vec2(1400, 80), {}, 38, true),
+    At("GoalCard/Card/Step3", TOP, TOP, Vec2(0, -470), Vec2(1400, 80), {}, 38, true),
+    At("GoalCard/Card/Step4", TOP, TOP, Vec2(0, -555), Vec2(1400, 80), {}, 38, true),
+    At("GoalCard/Card/Tap", Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 50), Vec2(1400, 90), {}, 44,
+       true),
     At("EndPanel/Card", CENTER, CENTER, Vec2(0), Vec2(1000, 820), CARD),
     At("EndPanel/Card/Message", TOP, TOP, Vec2(0, -180), Vec2(900, 200), {}, 34, true),
     At("EndPanel/Card/TimeCaption", TOP, TOP, Vec2(-280, -400), Vec2(260, 60), {}, 34, true),
@@ -86,7 +152,7 @@ constexpr HudPlacement LANDSCAPE[] = {
     At("EndPanel/Card/TimeGrade", TOP, TOP, Vec2(-280, -460), Vec2(200, 140), {}, 110, true),
     At("EndPanel/Card/AccuracyGrade", TOP, TOP, Vec2(0, -460), Vec2(200, 140), {}, 110, true),
     At("EndPanel/Card/PanicGrade", TOP, TOP, Vec2(280, -460), Vec2(200, 140), {}, 110, true),
-    At("EndPanel/Card/ContinueButton", Vec2(0.5f, 0), CENTER, Vec2(0, 90), Vec2(480, 120),
+    At("EndPanel/Card/ContinueButton", Vec2(0.5f, 0), CENTER, Vec2(0, 90), Vec2(480, 136),
        CONTINUE),
 };
 
@@ -124,11 +190,19 @@ public:
 protected:
     void Start() override { Relayout(); }
     void Update() override {
-        if (eng::Input::GetKeyDown(eng::Key::E) && interaction && hud.promptButton &&
-            hud.promptButton->activeSelf())
-            interaction->ExecuteInteraction();
-        if (hand && eng::Input::GetKeyDown(eng::Key::Space)) hand->OnAttackToggle();
-        if (hand && eng::Input::GetKeyDown(eng::Key::F)) hand->OnDragToggle();
+        // Escape and Start open and close the pause menu while the day is on; the end card is
+        // not paused behind.
+        // The opening card goes at a tap or at Enter, Space, E or Escape.
+        if (hud.goal.card && hud.goal.card->activeSelf()) {
+            for (const eng::Key k :
+                 {eng::Key::Enter, eng::Key::Space, eng::Key::E, eng::Key::Escape})
+                if (eng::Input::GetKeyDown(k)) hud.goal.card->SetActive(false);
+            if (eng::Gamepad::GetButtonDown(eng::PadButton::South) ||
+                eng::Gamepad::GetButtonDown(eng::PadButton::Start))
+                hud.goal.card->SetActive(false);
+        } else {
+            UseKeys();
+        }
         RefreshPeriod();
         RefreshPrompt();
         RefreshDrag();
@@ -137,6 +211,21 @@ protected:
     }
 
 private:
+    void UseKeys() {
+        const bool dayOver = hud.endPanel && hud.endPanel->activeSelf();
+        if (hud.menu && !dayOver &&
+            (eng::Input::GetKeyDown(eng::Key::Escape) ||
+             eng::Gamepad::GetButtonDown(eng::PadButton::Start)))
+            hud.menu->OnPauseClick();
+        if (!(hud.menu && hud.menu->isMenuOpened())) UsePlayKeys();
+    }
+    void UsePlayKeys() {
+        if (eng::Input::GetKeyDown(eng::Key::E) && interaction && hud.promptButton &&
+            hud.promptButton->activeSelf())
+            interaction->ExecuteInteraction();
+        if (hand && eng::Input::GetKeyDown(eng::Key::Space)) hand->OnAttackToggle();
+        if (hand && eng::Input::GetKeyDown(eng::Key::F)) hand->OnDragToggle();
+    }
     void Relayout() {
         landscape_ = eng::Screen::width() > eng::Screen::height();
         ApplyHudLayout(hud.canvas, COMMON);
@@ -190,6 +279,53 @@ private:
     bool landscape_ = false;
 };
 
+eng::GameObject* PillButton(const char* name, eng::Transform* parent, std::function<void()> fn) {
+    eng::GameObject* b = eng::CreateGameObject(name, parent);
+    b->AddComponent<eng::Image>()->sprite = &PillSprite();
+    b->AddComponent<eng::Button>()->AddListener(std::move(fn));
+    return b;
+}
+
+// The pause button and its menu: the ways out first, then the language and the sound.
+void BuildPauseMenu(eng::Transform* canvas, SchoolHud& hud) {
+    auto* menu =
+        eng::CreateGameObject("Settings", canvas)->AddComponent<game::SettingsMenuController>();
+    hud.pauseButton = eng::CreateGameObject("PauseButton", canvas);
+    menu->pauseButtonImage = hud.pauseButton->AddComponent<eng::Image>();
+    menu->pauseButtonImage->sprite = &ButtonDiscSprite();
+    hud.pauseButton->AddComponent<eng::Button>()->AddListener([menu] { menu->OnPauseClick(); });
+    Widget<eng::Image>("Icon", &hud.pauseButton->transform())->sprite =
+        &HudIconSprite(HudIcon::Pause);
+    eng::GameObject* panel = eng::CreateGameObject("MenuPanel", canvas);
+    panel->AddComponent<eng::Image>()->sprite = &PanelSprite();
+    panel->AddComponent<eng::Button>();  // takes the touches between its buttons
+    Widget<eng::Image>("Icon", &panel->transform())->sprite = &HudIconSprite(HudIcon::Gear);
+    eng::Transform* p = &panel->transform();
+    auto keyed = [&](const char* name, const char* key, std::function<void()> fn) {
+        eng::GameObject* label =
+            eng::CreateGameObject("Label", &PillButton(name, p, std::move(fn))->transform());
+        label->AddComponent<eng::Text>()->color = eng::WHITE;
+        label->AddComponent<game::LocalizedText>(key);
+    };
+    keyed("ContinueButton", "continue", [menu] { menu->OnContinueClick(); });
+    keyed("RestartButton", "restart_day", [menu] { menu->OnRestartClick(); });
+    keyed("HomeButton", "main_menu", [menu] { menu->OnMainMenuClick(); });
+    menu->langButtonText = Label(
+        "Label",
+        &PillButton("LanguageButton", p, [menu] { menu->OnLanguageToggleClick(); })->transform(),
+        "", eng::WHITE);
+    menu->muteButtonText =
+        Label("Label", &PillButton("MuteButton", p, [menu] { menu->OnMuteClick(); })->transform(),
+              "", eng::WHITE);
+    menu->markersButtonText = Label(
+        "Label",
+        &PillButton("MarkersButton", p, [menu] { menu->OnMarkersToggleClick(); })->transform(), "",
+        eng::WHITE);
+    menu->menuPanel = panel;
+    hud.menuPanel = panel;
+    hud.menu = menu;
+}
+
 void BuildEndPanel(eng::Transform* canvas, SchoolHud& hud) {
     eng::GameObject* panel = eng::CreateGameObject("EndPanel", canvas);
     panel->AddComponent<eng::Image>();
@@ -239,6 +375,7 @@ SchoolHud BuildSchoolHud(eng::Transform* camera) {
     hud.canvas = eng::CreateGameObject("HUD");
     eng::Transform* c = &hud.canvas->transform();
 
+    BuildSchoolGoalPlates(c, hud.goal);
     eng::GameObject* base = eng::CreateGameObject("JoystickBase", c);
     base->AddComponent<eng::Image>()->sprite = &JoystickBaseSprite();
     eng::GameObject* knob = eng::CreateGameObject("JoystickKnob", &base->transform());
@@ -247,7 +384,7 @@ SchoolHud BuildSchoolHud(eng::Transform* camera) {
     stick->background = base;
     stick->stick = &knob->transform();
     stick->_ct = camera;
-    stick->moveRange = 75;
+    stick->moveRange = 75;  // the knob reaches the base's rim at a full deflection
     hud.joystick = stick;
 
     eng::GameObject* period = eng::CreateGameObject("Period", c);
@@ -282,6 +419,8 @@ SchoolHud BuildSchoolHud(eng::Transform* camera) {
     hud.dragLabel = Label("Label", &hud.dragButton->transform(), "", INK);
     hud.dragLabel->bold = true;
 
+    BuildSchoolGoal(c, hud.goal);
+    BuildPauseMenu(c, hud);
     BuildEndPanel(c, hud);
     ApplyHudLayout(hud.canvas, COMMON);
     hud.prompt->canvas = hud.canvas->GetComponent<eng::Canvas>();

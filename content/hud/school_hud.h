@@ -6,10 +6,14 @@
 // E on a keyboard does the same; pinned to the screen's edge, clear of the top line and the
 // action buttons, while its object is behind the camera or off screen), the stab button and the
 // drag button reading "Grab" or "Release" (localized) and the end-of-day panel with the verdict,
-// three grades and the continue button (fixed English texts). Laid out for portrait and landscape.
+// three grades and the continue button (fixed English texts); a pause button opening the pause
+// menu (Continue, Restart Day, Main Menu, language and sound; Escape or a gamepad's Start
+// does the same while the day is on). Laid out for portrait and landscape.
 // Depends on content/hud/{hud_layout,hud_art}, the game's player, interaction, school and
 // localization components.
 #pragma once
+
+#include "content/hud/school_hud_goal.h"
 
 namespace eng {
 class GameObject;
@@ -23,6 +27,7 @@ class EndScreen;
 class IK;
 class InteractionManager;
 class InteractionUI;
+class SettingsMenuController;
 }  // namespace game
 
 namespace content {
@@ -40,9 +45,13 @@ struct SchoolHud {
     game::EndScreen* endScreen = nullptr;
     eng::GameObject* endPanel = nullptr;
     eng::GameObject* continueButton = nullptr;
-    eng::GameObject* stabButton = nullptr;  // the knife's attack
-    eng::GameObject* dragButton = nullptr;  // grabs the nearest body or lets go
-    eng::Text* dragLabel = nullptr;         // "Grab" or "Release"
+    eng::GameObject* stabButton = nullptr;   // the knife's attack
+    eng::GameObject* dragButton = nullptr;   // grabs the nearest body or lets go
+    eng::Text* dragLabel = nullptr;          // "Grab" or "Release"
+    eng::GameObject* pauseButton = nullptr;  // opens and closes the pause menu
+    eng::GameObject* menuPanel = nullptr;    // the pause menu, open while active
+    game::SettingsMenuController* menu = nullptr;
+    SchoolGoalWidgets goal;  // the opening card, the objective line, the marker and its arrow
 };
 
 // Builds the HUD under a new root object "HUD"; call inside a scene builder. `camera` turns the

@@ -24,6 +24,8 @@
 #include "game/crowd/entity_manager.h"
 #include "game/game_layers.h"
 #include "game/hud/time_manager.h"
+#include "game/interaction/acid_door.h"
+#include "game/interaction/closet_door.h"
 #include "game/interaction/door.h"
 #include "game/interaction/exit_door.h"
 #include "game/interaction/interaction_manager.h"
@@ -133,6 +135,18 @@ void BuildEnvironment() {
                      90.0f, 35.0f, 85.0f, 0.01f, eng::Color::FromBytes(0x30, 0x2A, 0x3A)}};
 }
 
+// Where the day's targets and the rooms' doorways stand, for the HUD's goal.
+SchoolGoalPlaces GoalPlaces() {
+    SchoolGoalPlaces places;
+    for (int k = 0; k < SchoolGoalPlaces::CLOSETS && k < SCHOOL_CLOSETS; ++k)
+        places.closets[k] = g_level.crime.closets[k];
+    if (g_level.crime.acid) places.acid = g_level.crime.acid->transform().position();
+    if (g_level.exitDoor) places.exit = g_level.exitDoor->transform().position();
+    for (int k = 0; k < 6; ++k)
+        if (g_level.doors[k]) places.doors[k] = g_level.doors[k]->transform().position();
+    return places;
+}
+
 void BuildSchool() {
     g_level = SchoolLevel{};
     // The HUD's font first: its files are read and packed while little else is on the heap.
@@ -197,6 +211,7 @@ void BuildSchool() {
     interaction->uiManager = hud.prompt;
     g_level.interaction = interaction;
     BindSchoolHud(hud, interaction, g_level.crime.hand);
+    BindSchoolGoal(hud, GoalPlaces());
     g_level.hud = hud;
 }
 

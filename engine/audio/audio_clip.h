@@ -27,6 +27,10 @@ public:
     virtual void Render(int64_t first, int count, int16_t* out) = 0;
     // Starts, where it can run beside the game, any work the first Render would wait for.
     virtual void Prepare() {}
+    // Moves that work on by a bounded step on the calling thread (or, where it runs beside the
+    // game, checks on it): true once the first Render will not wait. Called once a frame by a
+    // player that must not stall a frame for it.
+    virtual bool PrepareStep() { return true; }
 };
 
 class AudioClip {
@@ -65,6 +69,8 @@ public:
     void PrepareStream() const {
         if (stream_) stream_->Prepare();
     }
+    // One bounded step of it (see AudioStream::PrepareStep); true for a clip that holds samples.
+    bool PrepareStreamStep() const { return !stream_ || stream_->PrepareStep(); }
 
     // Sample `frame` of `channel` as a float in [-1, 1] (16-bit samples are scaled by 1/32768).
     float GetSample(int frame, int channel = 0) const;

@@ -182,7 +182,7 @@ void SetSysfsRoot(std::string_view root) {
     g_cached = CachedSource{};
 }
 
-float DeviceTemperatureCelsius() {
+std::optional<float> DeviceTemperatureCelsius() {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
     int32_t value = 0;
     if (g_cached.found && ReadIntegerFile(g_cached.source.path, value))
@@ -193,9 +193,9 @@ float DeviceTemperatureCelsius() {
         g_cached.found = FindSource(g_sysfsRoot, g_cached.source);
         if (g_cached.found) return Celsius(g_cached.source.value, g_cached.source.unitsPerDegree);
     }
-    return 0.0f;
+    return std::nullopt;
 #else
-    return 0.0f;  // no sysfs: the browser (and any non-Linux host) exposes no temperature
+    return std::nullopt;  // no sysfs: the browser (and any non-Linux host) exposes no temperature
 #endif
 }
 

@@ -9,6 +9,7 @@
 // names below it are fixed patterns. Depends on nothing.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace eng {
@@ -23,10 +24,11 @@ bool ScreenNeverSleeps();
 // sleep timeout (tests).
 void ResetDeviceSwitches();
 
-// Degrees Celsius from the device's sensors below the sysfs root; 0 when none can be read. The
-// file is looked for once per root and then read without allocating; when it stops reading it
-// is looked for again. A root with no readable file reads 0 until the root is set again.
-float DeviceTemperatureCelsius();
+// Degrees Celsius from the device's sensors below the sysfs root; nullopt when none can be read
+// (the browser never gives one). The file is looked for once per root and then read without
+// allocating; when it stops reading it is looked for again. A root with no readable file reads
+// nullopt until the root is set again.
+std::optional<float> DeviceTemperatureCelsius();
 // The folder that stands for "/sys"; an empty root means "/sys" again. Forgets the file found.
 void SetSysfsRoot(std::string_view root);
 // The reading itself, below an explicit root (the sysfs layout on any platform): the first

@@ -51,6 +51,7 @@ void Settings::ResetForTests() {
     isMuted_ = false;
     cameraShake_ = -1;
     isDebugEnabled_ = false;
+    markersOn_ = true;
 }
 
 }  // namespace game

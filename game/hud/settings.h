@@ -26,6 +26,10 @@ public:
     static void SetMute(bool state);  // listener volume 0 when muted, 1 when not
     static void SetDebug(bool state);
     static void SetCameraShake(bool state);
+    // The school day's marker over the next target and its edge arrow; on at start, for
+    // players who want the bare game to turn off.
+    static bool AreMarkersOn() { return markersOn_; }
+    static void SetMarkers(bool state) { markersOn_ = state; }
 
     // Back to the start-of-run flags (tests). The engine's fog, anti-aliasing and listener
     // volume are the engine's to reset.
@@ -36,6 +40,7 @@ private:
     static inline bool isMuted_ = false;         // listener volume held at 0
     static inline bool isDebugEnabled_ = false;  // debug panel and debug aids wanted
     static inline int cameraShake_ = -1;         // -1: not chosen yet (the system's wish)
+    static inline bool markersOn_ = true;        // the school's target marker and arrow
 };
 
 }  // namespace game

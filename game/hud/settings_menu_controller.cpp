@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/widgets.h"
 #include "game/hud/hero_status_manager.h"
 #include "game/hud/settings.h"
@@ -117,6 +118,30 @@ void SettingsMenuController::OnShakeToggleClick() {
     UpdateUI();
 }
 
+// Both load at the end of the frame; the time scale comes back before, so nothing of the scene
+// being left runs on paused.
+void SettingsMenuController::OnRestartClick() {
+    const eng::Scene* scene = eng::SceneManager::ActiveScene();
+    if (!scene) return;
+    LeaveMenu();
+    eng::SceneManager::LoadScene(scene->name());
+}
+
+void SettingsMenuController::OnMainMenuClick() {
+    LeaveMenu();
+    eng::SceneManager::LoadScene(HOME_SCENE);
+}
+
+void SettingsMenuController::LeaveMenu() {
+    OnContinueClick();
+    if (TimeManager* tm = TimeManager::Instance()) tm->SetPaused(false);
+}
+
+void SettingsMenuController::OnMarkersToggleClick() {
+    Settings::SetMarkers(!Settings::AreMarkersOn());
+    UpdateUI();
+}
+
 void SettingsMenuController::UpdateUI() {
     SetKeyedText(fogButtonText, Settings::IsFogEnabled(), "fog_on", "fog_off");
     SetKeyedText(muteButtonText, Settings::IsMuted(), "mute_on", "mute_off");
@@ -125,6 +150,7 @@ void SettingsMenuController::UpdateUI() {
     SetKeyedText(debugButtonText, Settings::isDebugEnabled(), "debug_on", "debug_off");
     SetKeyedText(langButtonText, true, "lang_btn", "lang_btn");
     SetKeyedText(shakeButtonText, Settings::IsCameraShakeOn(), "shake_on", "shake_off");
+    SetKeyedText(markersButtonText, Settings::AreMarkersOn(), "markers_on", "markers_off");
 }
 
 // The pause button must show the menu state whenever there is a menu; a scene that forgot to

@@ -4,9 +4,11 @@
 // does); the option buttons toggle fog, anti-aliasing, low quality, mute, debug, the camera
 // shake and the language; the speed button toggles fast-forward. The six button texts show the live
 // state in the current language and are rewritten when the language changes. Every scene reference
-// may be absent: the step that needs it is skipped. Without a TimeManager the menu still opens and
-// closes, but nothing pauses or speeds up. Depends on ui/widgets, hud/settings,
-// hud/time_manager and localization/loc.
+// may be absent: the step that needs it is skipped. Restart loads the scene being played afresh
+// (the arena run or the school day from its start) and Main Menu loads the home scene; both
+// lift the pause first, so the scene that follows starts at normal speed. Without a TimeManager the
+// menu still opens and closes, but nothing pauses or speeds up. Depends on ui/widgets,
+// hud/settings, hud/time_manager and localization/loc.
 #pragma once
 
 #include "engine/scene/component.h"
@@ -33,6 +35,7 @@ public:
     eng::Text* debugButtonText = nullptr;    // "Debug: On" / "Debug: Off"
     eng::Text* langButtonText = nullptr;     // names the current language
     eng::Text* shakeButtonText = nullptr;    // "Shake: On" / "Shake: Off"
+    eng::Text* markersButtonText = nullptr;  // "Markers: On" / "Markers: Off"
 
     void OnPauseClick();
     void OnContinueClick();
@@ -44,6 +47,11 @@ public:
     void OnLQToggleClick();
     void OnLanguageToggleClick();
     void OnShakeToggleClick();
+    void OnMarkersToggleClick();
+    void OnRestartClick();
+    void OnMainMenuClick();
+
+    static constexpr const char* HOME_SCENE = "home";
 
     bool isMenuOpened() const { return _isMenuOpened; }
 
@@ -55,6 +63,7 @@ protected:
 private:
     void UpdateUI();
     void OpenMenu();
+    void LeaveMenu();  // closes the menu and lifts the pause before a scene load
     void ColorPauseButton(const eng::Color& color);
 
     bool _isMenuOpened = false;  // the menu panel is shown and the game paused

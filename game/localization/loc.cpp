@@ -105,7 +105,7 @@ constexpr Row ROWS[] = {
     // The main menu's button to the game's store page.
     {"store", "Store", "Магазин"},  // 80
     // The school day.
-    {"period_opening", "Before Lessons", "До уроков"},  // 81
+    {"period_opening", "Before Lessons", "До уроков"},   // 81
     {"period_class", "Lesson", "Урок"},                  // 82
     {"period_break", "Break", "Перемена"},               // 83
     {"period_closing", "After School", "После уроков"},  // 84
@@ -117,6 +117,40 @@ constexpr Row ROWS[] = {
     {"attack_btn", "ATTACK", "АТАКА"},                             // 88
     {"shake_on", "Shake: On", "Тряска: Вкл"},                      // 89
     {"shake_off", "Shake: Off", "Тряска: Выкл"},                   // 90
+    // The pause menu's ways out, in the arena and the school.
+    {"restart_run", "Restart Run", "Заново"},      // 91
+    {"restart_day", "Restart Day", "Заново"},      // 92
+    {"main_menu", "Main Menu", "В главное меню"},  // 93
+    // The school day's goal: the opening card, the objective line, the markers' switch and
+    // the rooms' plates.
+    {"goal_title", "Your School Day", "Твой учебный день"},  // 94
+    {"goal_rival",
+     "Your rival is the girl in the pink blazer\nwith long blonde hair. The gold marker\nshows "
+     "where she is.",
+     "Твоя соперница \u2014 девушка в розовом пиджаке\nс длинными светлыми волосами.\nЗолотая "
+     "метка покажет, где она."},                                                             // 95
+    {"goal_step_kill", "1. Kill her with the knife, unseen", "1. Убей её ножом незаметно"},  // 96
+    {"goal_step_hide", "2. Hide her body in a washroom closet",
+     "2. Спрячь тело в шкаф в туалете"},  // 97
+    {"goal_step_knife", "3. Destroy the knife in the chemistry acid",
+     "3. Уничтожь нож в кислоте в кабинете химии"},                                         // 98
+    {"goal_step_exit", "4. Leave by the exit in the hall", "4. Уйди через выход в холле"},  // 99
+    {"goal_tap", "Tap to begin", "Нажми, чтобы начать"},                                    // 100
+    {"goal_now_kill", "Kill the rival unseen", "Убей соперницу незаметно"},                 // 101
+    {"goal_now_hide", "Hide the body in a closet", "Спрячь тело в шкаф"},                   // 102
+    {"goal_now_knife", "Destroy the knife in acid", "Уничтожь нож в кислоте"},              // 103
+    {"goal_now_exit", "Leave by the exit", "Уйди через выход"},                             // 104
+    {"markers_on", "Markers: On", "Метки: Вкл"},                                            // 105
+    {"markers_off", "Markers: Off", "Метки: Выкл"},                                         // 106
+    {"room_hall", "Hall", "Холл"},                                                          // 107
+    {"room_corridor", "Corridor", "Коридор"},                                               // 108
+    {"room_class1", "Classroom 1", "Класс 1"},                                              // 109
+    {"room_class2", "Classroom 2", "Класс 2"},                                              // 110
+    {"room_class3", "Classroom 3", "Класс 3"},                                              // 111
+    {"room_chemistry", "Chemistry", "Химия"},                                               // 112
+    {"room_washroom", "Washroom", "Туалет"},                                                // 113
+    {"room_canteen", "Canteen", "Столовая"},                                                // 114
+    {"room_exit", "EXIT", "ВЫХОД"},                                                         // 115
 };
 
 using Table = std::unordered_map<std::string_view, const Row*>;

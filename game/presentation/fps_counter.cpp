@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/log.h"
@@ -59,16 +60,18 @@ void FPSCounter::OnEnable() {
     if (_started && RunningRoutineCount() == 0) StartRoutine(UpdateStatsRoutine());
 }
 
-float FPSCounter::GetTemp() {
-    return eng::DeviceTemperatureCelsius();
+std::optional<int32_t> FPSCounter::GetTemp() {
+    const std::optional<float> celsius = eng::DeviceTemperatureCelsius();
+    if (!celsius) return std::nullopt;
+    return eng::RoundHalfToEven(*celsius);
 }
 
 eng::Routine FPSCounter::UpdateStatsRoutine() {
     int32_t shownFps = 0;
-    int32_t shownTemp = 0;
+    std::optional<int32_t> shownTemp = 0;  // nothing written yet
     for (;;) {
         const int32_t fps = LastFrameRate();
-        const int32_t temp = eng::RoundHalfToEven(GetTemp());
+        const std::optional<int32_t> temp = GetTemp();
         if (fps != shownFps || temp != shownTemp) {
             shownFps = fps;
             shownTemp = temp;
@@ -79,10 +82,13 @@ eng::Routine FPSCounter::UpdateStatsRoutine() {
 }
 
 // Formats into a stack buffer; the widget's string keeps its capacity between writes.
-void FPSCounter::ShowStats(int32_t fps, int32_t temp) {
+void FPSCounter::ShowStats(int32_t fps, std::optional<int32_t> temp) {
     if (!text) return;
     fmt::basic_memory_buffer<char, 64> buf;
-    fmt::format_to(std::back_inserter(buf), "FPS: {0} | Temp: {1}°C", fps, temp);
+    if (temp)
+        fmt::format_to(std::back_inserter(buf), "FPS: {0} | Temp: {1}°C", fps, *temp);
+    else
+        fmt::format_to(std::back_inserter(buf), "FPS: {0} | Temp: —", fps);
     text->SetText(std::string_view(buf.data(), buf.size()));
 }
 

@@ -5,11 +5,13 @@
 // rate (truncated; 60 when unknown), and a screen that never dims. Then, every 0.5 s of game
 // time (the readout stands still while the game is paused), it shows "FPS: {0} | Temp: {1}°C":
 // the rate of the last frame in real time and the device temperature, both rounded halves to
-// even, rewriting the text only when one of the two numbers changed. Depends on scene/component,
+// even ("Temp: —" where the device gives no temperature, as in the browser), rewriting the text
+// only when one of the two changed. Depends on scene/component,
 // ui/widgets, platform/{platform,device}, render/render_settings, core/{time,mathf,log}.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/scene/component.h"
 
@@ -36,9 +38,9 @@ protected:
 
 private:
     static void ApplyFrameRatePolicy();
-    static float GetTemp();
+    static std::optional<int32_t> GetTemp();  // rounded; nullopt where the device gives none
     eng::Routine UpdateStatsRoutine();
-    void ShowStats(int32_t fps, int32_t temp);
+    void ShowStats(int32_t fps, std::optional<int32_t> temp);
 
     bool _started = false;  // Start ran: the policy is applied and sampling may run
 };

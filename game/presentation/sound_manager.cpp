@@ -1,7 +1,7 @@
 // sound_manager.cpp — presets, the source ring, the throttle and the music playlist.
-// Depends on presentation/sound_manager, audio/audio_source, core/time (the real clock),
-// core/random (clip, volume and pitch draws), core/log, scene/game_object and ui/widgets (every
-// button's tap sound).
+// Depends on presentation/sound_manager, audio/audio_source, audio/audio_device (whether a
+// device renders the music), core/time (the real clock), core/random (clip, volume and pitch
+// draws), core/log, scene/game_object and ui/widgets (every button's tap sound).
 #include "game/presentation/sound_manager.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr float NEVER_PLAYED = -10.0f;  // last play time of a fresh preset: it may play at once
 constexpr float MIN_MUSIC_WAIT = 0.1f;  // shortest wait before a cross-fade starts
+constexpr int FRAMES_BEFORE_MUSIC = 2;  // the scene's first frame is drawn before music work
 
 }  // namespace
 
@@ -160,15 +162,32 @@ void SoundManager::StartTrack(eng::AudioSource* source, float volume) {
     source->Play();
 }
 
+bool SoundManager::TrackReady(int32_t index) const {
+    if (!eng::Audio::HasRealDevice()) return true;  // the null device never renders a track
+    if (index < 0 || index >= static_cast<int32_t>(musicTracks.size())) return true;
+    const eng::AudioClip* clip = musicTracks[static_cast<size_t>(index)];
+    return !clip || clip->PrepareStreamStep();
+}
+
 eng::Routine SoundManager::MusicLoopRoutine() {
     eng::AudioSource* current = musicSourceA;
     currentTrackIndex %= static_cast<int32_t>(musicTracks.size());
+    // A streamed track is readied a step per frame before it plays, and only once the level's
+    // first frame is on screen: start-up never waits for the music.
+    if (eng::Audio::HasRealDevice()) {
+        for (int i = 0; i < FRAMES_BEFORE_MUSIC; ++i) co_await eng::NextFrame{};
+    }
+    while (!TrackReady(currentTrackIndex)) co_await eng::NextFrame{};
     StartTrack(current, 1.0f);
     // Every cross-fade begins fadeDuration before its outgoing track ends, counted from when
     // that track started: the next track comes in while the last still plays (never after it
     // has run out), and a frame's lateness does not add up from one track to the next.
     double startedAt = eng::Time::RealtimePrecise();
     for (;;) {
+        // The next track is readied while this one plays; the cross-fade keeps its time.
+        const int32_t nextIndex = (currentTrackIndex + 1) %
+                                  std::max<int32_t>(1, static_cast<int32_t>(musicTracks.size()));
+        while (!TrackReady(nextIndex)) co_await eng::NextFrame{};
         const double due = startedAt + TrackLength(current) - fadeDuration;
         const float wait = static_cast<float>(due - eng::Time::RealtimePrecise());
         co_await eng::WaitRealSeconds{std::max(MIN_MUSIC_WAIT, wait)};

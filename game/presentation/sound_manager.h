@@ -9,11 +9,14 @@
 // camera's distance from the player), quieter further away, and panned by where they play. Music
 // plays the playlist in order on two sources, cross-fading over fadeDuration from each track into
 // the next, each fade beginning fadeDuration before its outgoing track ends. The throttle, the
-// waits and the fades follow the real clock, so pausing the game keeps its music. One manager per
+// waits and the fades follow the real clock, so pausing the game keeps its music. With a device
+// that renders music, a streamed track is readied a step per frame before it plays (the first
+// after the scene's first frames are drawn, each next one while the one before plays), so the
+// music may start a moment after the scene; the null device starts it at once. One manager per
 // level: the first registers itself (Instance and SoundLinks::manager), a later one destroys its
 // own object. The music sources must live as long as the manager (children of its object, as
 // content's BuildSoundManager makes them). Depends on presentation/sound_link, audio/audio_source,
-// audio/audio_mixer, audio/audio_clip and scene/component.
+// audio/audio_device, audio/audio_mixer, audio/audio_clip and scene/component.
 #pragma once
 
 #include <cstdint>
@@ -123,6 +126,8 @@ private:
     eng::AudioSource* TakePoolSource();
     static float DrawVolume(const SoundPreset& p);
     static float TrackLength(const eng::AudioSource* source);  // its clip's, 0 without
+    // Moves track `index`'s preparation on by a step; true once it can start without a stall.
+    bool TrackReady(int32_t index) const;
     void StartTrack(eng::AudioSource* source, float volume);
     eng::Routine MusicLoopRoutine();
     // A cross-fade `t` of the way (0..1): the outgoing source at 1 - t, the incoming one at t.

@@ -93,30 +93,30 @@ protected:
 TEST_F(DeviceTemperatureTest, TheFileFoundIsReadAgainOnEveryCall) {
     sys.Battery("battery", "368\n");
     SetSysfsRoot(sys.root());
-    EXPECT_FLOAT_EQ(DeviceTemperatureCelsius(), 36.8f);
+    EXPECT_FLOAT_EQ(DeviceTemperatureCelsius().value_or(-1), 36.8f);
     sys.Battery("battery", "371\n");
-    EXPECT_FLOAT_EQ(DeviceTemperatureCelsius(), 37.1f);
+    EXPECT_FLOAT_EQ(DeviceTemperatureCelsius().value_or(-1), 37.1f);
 }
 
 TEST_F(DeviceTemperatureTest, AFileThatStopsReadingIsLookedForAgain) {
     sys.Battery("battery", "368\n");
     sys.Zone("thermal_zone0", "45000\n");
     SetSysfsRoot(sys.root());
-    EXPECT_FLOAT_EQ(DeviceTemperatureCelsius(), 36.8f);
+    EXPECT_FLOAT_EQ(DeviceTemperatureCelsius().value_or(-1), 36.8f);
     sys.Battery("battery", "unknown\n");  // the battery driver gave up
-    EXPECT_FLOAT_EQ(DeviceTemperatureCelsius(), 45.0f);
+    EXPECT_FLOAT_EQ(DeviceTemperatureCelsius().value_or(-1), 45.0f);
     sys.Zone("thermal_zone0", "46000\n");
-    EXPECT_FLOAT_EQ(DeviceTemperatureCelsius(), 46.0f);
+    EXPECT_FLOAT_EQ(DeviceTemperatureCelsius().value_or(-1), 46.0f);
 }
 
 TEST_F(DeviceTemperatureTest, ANewRootIsSearchedAfresh) {
-    EXPECT_EQ(DeviceTemperatureCelsius(), 0.0f);  // nothing below the first root
+    EXPECT_FALSE(DeviceTemperatureCelsius().has_value());  // nothing below the first root
     test::FakeSysfs other("_other");
     other.Zone("thermal_zone3", "51000\n");
     SetSysfsRoot(other.root());
-    EXPECT_FLOAT_EQ(DeviceTemperatureCelsius(), 51.0f);
+    EXPECT_FLOAT_EQ(DeviceTemperatureCelsius().value_or(-1), 51.0f);
     SetSysfsRoot(sys.root());
-    EXPECT_EQ(DeviceTemperatureCelsius(), 0.0f);
+    EXPECT_FALSE(DeviceTemperatureCelsius().has_value());
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST_F(FPSCounterTest, TheReadoutShowsRoundedFrameRateAndTemperature) {
         {"30.6", nullptr, "306\n", "FPS: 60 | Temp: 31°C"},
         {"below zero", nullptr, "-55\n", "FPS: 60 | Temp: -6°C"},
         {"thermal zone", "thermal_zone0", "44500\n", "FPS: 60 | Temp: 44°C"},
-        {"unreadable", nullptr, "warm\n", "FPS: 60 | Temp: 0°C"},
+        {"unreadable", nullptr, "warm\n", "FPS: 60 | Temp: —"},
     };
     for (const TemperatureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,9 +129,9 @@ TEST_F(FPSCounterTest, TheReadoutShowsRoundedFrameRateAndTemperature) {
     }
 }
 
-TEST_F(FPSCounterTest, NoTemperatureSourceReadsZero) {
+TEST_F(FPSCounterTest, NoTemperatureSourceShowsADash) {
     MakeCounter();
-    EXPECT_EQ(shown(), "FPS: 60 | Temp: 0°C");
+    EXPECT_EQ(shown(), "FPS: 60 | Temp: —");
 }
 
 struct FrameTimeCase {
@@ -141,12 +141,12 @@ struct FrameTimeCase {
 
 TEST_F(FPSCounterTest, TheFrameRateIsThatOfTheLastRealFrame) {
     const FrameTimeCase cases[] = {
-        {1.0f / 60.0f, "FPS: 60 | Temp: 0°C"},
-        {1.0f / 30.0f, "FPS: 30 | Temp: 0°C"},
-        {0.008f, "FPS: 125 | Temp: 0°C"},
-        {0.007f, "FPS: 143 | Temp: 0°C"},  // 142.86 is rounded, not cut
-        {0.3f, "FPS: 3 | Temp: 0°C"},      // 3.33
-        {0.5f, "FPS: 3 | Temp: 0°C"},      // the clocks take at most a third of a second
+        {1.0f / 60.0f, "FPS: 60 | Temp: —"},
+        {1.0f / 30.0f, "FPS: 30 | Temp: —"},
+        {0.008f, "FPS: 125 | Temp: —"},
+        {0.007f, "FPS: 143 | Temp: —"},  // 142.86 is rounded, not cut
+        {0.3f, "FPS: 3 | Temp: —"},      // 3.33
+        {0.5f, "FPS: 3 | Temp: —"},      // the clocks take at most a third of a second
     };
     for (const FrameTimeCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -160,7 +160,7 @@ TEST_F(FPSCounterTest, TheFrameRateIsThatOfTheLastRealFrame) {
 TEST_F(FPSCounterTest, TheTimeScaleDoesNotChangeTheFrameRate) {
     eng::CreateGameObject("Time")->AddComponent<TimeManager>()->SetFastForward(true);
     MakeCounter();
-    EXPECT_EQ(shown(), "FPS: 60 | Temp: 0°C");
+    EXPECT_EQ(shown(), "FPS: 60 | Temp: —");
 }
 
 TEST_F(FPSCounterTest, ItSamplesEveryHalfSecondOfGameTime) {

@@ -61,8 +61,9 @@ TEST_F(LocTest, TheTableHoldsEveryRowExactly) {
         {"lang_btn", "Language: EN", "Язык: RU"},
     };
     // The 71 rows above, then the death overlay's six, the drag button's two, the store, the
-    // school day's five and the popup, sword button and shake switch's five.
-    EXPECT_EQ(Loc::TableSize(), 90);
+    // school day's five, the popup, sword button and shake switch's five the pause
+    // menu's three ways out and the school day's goal (card, line, switch, plates: 22).
+    EXPECT_EQ(Loc::TableSize(), 115);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.en) << r.key;
     Loc::SetLanguage(Lang::RU);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.ru) << r.key;

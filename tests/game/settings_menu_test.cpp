@@ -11,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/widgets.h"
 #include "game/hud/settings.h"
 #include "game/hud/settings_menu_controller.h"
@@ -344,6 +345,59 @@ TEST_F(SettingsMenuTest, TheDebugPanelFollowsTheDebugButtonOnly) {
     EXPECT_TRUE(m->debugPanel->activeSelf());
     m->OnDebugToggleClick();
     EXPECT_FALSE(m->debugPanel->activeSelf());
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The school's markers switch: its text shows the state and a press flips the setting.
+TEST_F(SettingsMenuTest, TheMarkersButtonTogglesTheGoalMarkers) {
+    Settings::ResetForTests();
+    Menu* m = StartedMenu();
+    m->markersButtonText = MakeText("Markers");
+    m->OnPauseClick();
+    EXPECT_EQ(m->markersButtonText->text(), "Markers: On");
+    m->OnMarkersToggleClick();
+    EXPECT_FALSE(Settings::AreMarkersOn());
+    EXPECT_EQ(m->markersButtonText->text(), "Markers: Off");
+    Loc::ToggleLanguage();
+    EXPECT_EQ(m->markersButtonText->text(), "Метки: Выкл");
+    m->OnMarkersToggleClick();
+    EXPECT_TRUE(Settings::AreMarkersOn());
+}
+
+// Restart loads the scene being played again and Main Menu the home scene, each at the end of
+// the frame and with the pause lifted, so the next scene does not start frozen.
+TEST_F(SettingsMenuTest, RestartReloadsThePlayedSceneAndMainMenuGoesHomeUnpaused) {
+    struct Case {
+        const char* name;
+        void (Menu::*click)();
+        const char* expected;
+    };
+    const char* PLAYED = "played";
+    for (const char* name : {PLAYED, Menu::HOME_SCENE})
+        eng::SceneManager::Register(name, [name] {
+            eng::CreateGameObject(name);
+            eng::CreateGameObject("TimeManager")->AddComponent<TimeManager>();
+        });
+    for (const Case& c : {Case{"restart", &Menu::OnRestartClick, PLAYED},
+                          Case{"main menu", &Menu::OnMainMenuClick, Menu::HOME_SCENE}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(eng::SceneManager::LoadSceneNow(PLAYED));
+        eng::CreateGameObject("Stale");  // only the old scene has it
+        Menu* m = StartedMenu();
+        m->OnPauseClick();
+        ASSERT_EQ(Time::TimeScale(), 0.0f);
+        (m->*c.click)();
+        EXPECT_FALSE(m->isMenuOpened());
+        RunFrames(1);
+        EXPECT_EQ(eng::SceneManager::ActiveScene()->name(), c.expected);
+        EXPECT_EQ(eng::FindObjectByName("Stale"), nullptr) << "the old scene is gone";
+        EXPECT_EQ(Time::TimeScale(), 1.0f);
+    }
 }
 
 }  // namespace

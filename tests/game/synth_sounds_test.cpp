@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/audio/music.h"
@@ -18,6 +20,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/null_audio_device.h"
+#include "engine/jobs/job_system.h"
 #include "engine_fixture.h"
 #include "game/presentation/sound_manager.h"
 
@@ -246,6 +249,46 @@ TEST(SynthSoundsTest, MusicIsDeterministicStreamedAndTheTracksDiffer) {
     EXPECT_NE(MusicTracks()[0]->name(), MusicTracks()[1]->name());
     EXPECT_FALSE(ReadAll(*MusicTracks()[1]) == whole);
     EXPECT_EQ(SynthesizeMusicTrack(MUSIC_TRACK_COUNT), nullptr);
+}
+
+// A track readied step by step (a few blocks per step where jobs run inline, the workers'
+// search checked on where they run), or only partly before it is read, sounds exactly like one
+// read straight away: the steps find the same level. The first second is compared, which the
+// level scales as it does the rest.
+TEST(SynthSoundsTest, MusicReadiedStepByStepSoundsLikeMusicReadAtOnce) {
+    const int frames = synth::RATE;
+    auto head = [frames](const eng::AudioClip& c) {
+        std::vector<int16_t> out(2 * static_cast<size_t>(frames));
+        c.ReadPcm16(0, frames, out.data());
+        return out;
+    };
+    const std::vector<int16_t> expected = head(*SynthesizeMusicTrack(0));
+    struct Case {
+        const char* what;
+        int workers;   // 0: jobs run inline
+        int maxSteps;  // steps taken before reading; -1: until ready
+    };
+    for (const Case c : {Case{"inline, until ready", 0, -1}, Case{"inline, three steps", 0, 3},
+                         Case{"on workers, until ready", 2, -1}}) {
+        SCOPED_TRACE(c.what);
+        eng::JobSystem::Init(c.workers);
+        const std::unique_ptr<eng::AudioClip> track = SynthesizeMusicTrack(0);
+        int steps = 0;
+        bool ready = false;
+        while (!ready && steps != c.maxSteps) {
+            ready = track->PrepareStreamStep();
+            ++steps;
+            ASSERT_LT(steps, 100000) << "never ready";
+            if (c.workers > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a frame
+        }
+        if (c.workers == 0 && c.maxSteps < 0) {
+            EXPECT_GT(steps, 10) << "one step did it all";
+        }
+        EXPECT_TRUE(head(*track) == expected);
+        EXPECT_TRUE(track->PrepareStreamStep()) << "read, it is ready";
+    }
+    eng::JobSystem::Init();
 }
 
 class LevelSoundTest : public eng::test::EngineTest {

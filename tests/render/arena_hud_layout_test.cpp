@@ -114,8 +114,9 @@ TEST(ArenaHudLayoutTest, ThePanelsAndTheirButtonsFitEveryScreen) {
         const float scale = ScaleOn(screen);
         const Rect menu = Resolve(*find("MenuPanel"), screen);
         const Rect card = Resolve(*find("DeathPanel/Card"), screen);
-        for (const char* line : {"FogButton", "MuteButton", "MsaaButton", "LqButton", "DebugButton",
-                                 "LanguageButton", "ContinueButton"}) {
+        for (const char* line :
+             {"FogButton", "MuteButton", "MsaaButton", "LqButton", "DebugButton", "LanguageButton",
+              "ContinueButton", "RestartButton", "HomeButton"}) {
             const std::string path = std::string("MenuPanel/") + line;
             const content::HudPlacement* p = find(path.c_str());
             ASSERT_NE(p, nullptr) << path;

@@ -53,6 +53,7 @@
 #include "game/equipment/anvil_manager.h"
 #include "game/hud/death_overlay.h"
 #include "game/hud/hero_status_manager.h"
+#include "game/hud/settings.h"
 #include "game/hud/ui_item_compare_popup.h"
 #include "game/interaction/closet_door.h"
 #include "game/interaction/door.h"
@@ -694,8 +695,27 @@ TEST_F(SchoolScreenshotsTest, TheSchoolDayFromTheOpeningToTheVerdict) {
     const GameObject* hud = FindObjectByName("HUD");
     ASSERT_NE(hud, nullptr);
 
-    // The opening: the students walk the corridor ahead of the player, the period on top.
+    // The day opens on its card naming the rival and the four steps; a tap sends it away and
+    // the objective line under the period names the first step.
+    GameObject* goalCard = hud->transform().Find("GoalCard")->gameObject();
+    ASSERT_TRUE(goalCard->activeSelf());
+    const Picture card0 = Shoot("school-goal-card");
+    EXPECT_GT(ColoursIn(card0, ScreenRectOf(goalCard->transform().Find("Card")->gameObject())), 8);
+    Tap(goalCard);
+    ASSERT_FALSE(goalCard->activeSelf());
+    const GameObject* objective = hud->transform().Find("Objective")->gameObject();
+    EXPECT_NE(objective->transform().Find("Text")->gameObject()->GetComponent<Text>()->text().find(
+                  "Kill the rival"),
+              std::string::npos);
+
+    // The opening: the students walk the corridor ahead of the player, the period on top; the
+    // rival's marker over her or the arrow at the edge toward her.
     RunUntil(6, [] { return false; });
+    EXPECT_NE(level.hud.goal.marker->activeSelf(), level.hud.goal.edgeArrow->activeSelf());
+    game::Settings::SetMarkers(false);  // the bare game: neither shows
+    Frames(1);
+    EXPECT_FALSE(level.hud.goal.marker->activeSelf() || level.hud.goal.edgeArrow->activeSelf());
+    game::Settings::SetMarkers(true);
     const Picture opening = Shoot("school-opening");
     const Rect period = ScreenRectOf(hud->transform().Find("Period")->gameObject());
     EXPECT_GT(ColoursIn(opening, period), 8);
@@ -765,6 +785,7 @@ TEST_F(SchoolScreenshotsTest, TheAutopilotsPerfectCrimeFromTheStabToTheVictory) 
     const content::SchoolLevel& level = content::CurrentSchoolLevel();
     ASSERT_TRUE(level.crowd && level.crime.bodies && level.crime.hand && level.crime.closets[0] &&
                 level.endScreen);
+    level.hud.goal.card->SetActive(false);  // the card a player taps away first
     app::SchoolAutopilot pilot;
     using Phase = app::SchoolAutopilot::Phase;
     // Plays until the pilot reaches `phase` (or the day ends); true when it did.
@@ -806,11 +827,16 @@ TEST_F(SchoolScreenshotsTest, TheAutopilotsPerfectCrimeFromTheStabToTheVictory) 
     Frames(30);
     Shoot("school-closet");
     EXPECT_EQ(level.hud.dragLabel->text(), "Grab");
+    auto objective = [&] { return level.hud.goal.objective->text(); };
+    EXPECT_NE(objective().find("\u2713 \u2713 \u2022"), std::string::npos) << objective();
+    EXPECT_NE(objective().find("Destroy the knife"), std::string::npos) << objective();
 
     // At the acid: the knife goes in.
     ASSERT_TRUE(PlayUntil(Phase::ToExit, 60));
     EXPECT_TRUE(level.crime.hand->isKnifeDestroyed);
     Shoot("school-acid");
+    Frames(1);
+    EXPECT_NE(objective().find("Leave by the exit"), std::string::npos) << objective();
 
     // Out by the exit: "Victory" and the three grades.
     ASSERT_TRUE(PlayUntil(Phase::Done, 60));

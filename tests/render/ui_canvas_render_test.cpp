@@ -19,6 +19,7 @@
 #include "content/levels.h"
 #include "content/levels/gloam_level.h"
 #include "content/levels/school_level.h"
+#include "engine/core/time.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/prefs.h"
@@ -384,8 +385,8 @@ TEST(HudLayoutTest, OnlyAPlacementWithAnImageColourGivesItsObjectAnImage) {
 }
 
 // The school's HUD on a phone held upright in English and a wide phone sideways in Russian: the
-// period on top in the chosen language, the police panel under it, and the end screen's card
-// with its grades and the continue button wholly on screen.
+// period on top in the chosen language, the pause menu on Escape, the police panel, and the end
+// screen's card with its grades and the continue button wholly on screen.
 class SchoolHudRenderTest : public ArenaHudRenderTest {
 protected:
     void LoadSchool(int w, int h, const char* lang) {
@@ -431,8 +432,56 @@ TEST_F(SchoolHudRenderTest, PeriodPolicePanelAndEndScreenFitPortraitAndLandscape
                   expected);
         ExpectOnScreen(period);
 
-        level.police->Trigger();
+        // The day opens on its card, wholly on screen with its lines inside it and in the
+        // chosen language; Escape (as a tap) sends it away.
         const std::string n = s.name;
+        GameObject* goal = hud->transform().Find("GoalCard")->gameObject();
+        ASSERT_TRUE(goal->activeSelf());
+        ASSERT_NO_FATAL_FAILURE(Shot(n + "_card"));
+        GameObject* goalCard = goal->transform().Find("Card")->gameObject();
+        ExpectOnScreen(goalCard);
+        for (const char* part : {"Title", "Rival", "Step1", "Step2", "Step3", "Step4", "Tap"})
+            ExpectInside(goalCard->transform().Find(part)->gameObject(), goalCard);
+        EXPECT_EQ(goalCard->transform().Find("Tap")->gameObject()->GetComponent<Text>()->text(),
+                  std::string(s.lang) == "ru" ? "Нажми, чтобы начать" : "Tap to begin");
+        platform.Schedule(
+            {platform.framesRun(), ScriptedInput::Kind::KeyDown, 0, Vec2(0), Key::Escape});
+        platform.Schedule(
+            {platform.framesRun() + 1, ScriptedInput::Kind::KeyUp, 0, Vec2(0), Key::Escape});
+        ASSERT_NO_FATAL_FAILURE(DrawFrames(platform, 2));
+        EXPECT_FALSE(goal->activeSelf());
+        ExpectOnScreen(hud->transform().Find("Objective")->gameObject());
+
+        // Escape opens the pause menu over the day and stops its clock; the buttons lie in the
+        // panel, their labels in the chosen language; Escape again goes back to the day.
+        platform.Schedule(
+            {platform.framesRun(), ScriptedInput::Kind::KeyDown, 0, Vec2(0), Key::Escape});
+        platform.Schedule(
+            {platform.framesRun() + 1, ScriptedInput::Kind::KeyUp, 0, Vec2(0), Key::Escape});
+        ASSERT_NO_FATAL_FAILURE(Shot(n + "_pause"));
+        GameObject* menu = hud->transform().Find("MenuPanel")->gameObject();
+        ASSERT_TRUE(menu->activeSelf());
+        EXPECT_EQ(Time::TimeScale(), 0.0f);
+        ExpectOnScreen(menu);
+        for (const char* line : {"ContinueButton", "RestartButton", "HomeButton", "LanguageButton",
+                                 "MuteButton", "MarkersButton"})
+            ExpectInside(menu->transform().Find(line)->gameObject(), menu);
+        const Text* restart = menu->transform()
+                                  .Find("RestartButton")
+                                  ->Find("Label")
+                                  ->gameObject()
+                                  ->GetComponent<Text>();
+        EXPECT_EQ(restart->text(), std::string(s.lang) == "ru" ? "Заново" : "Restart Day");
+        ExpectOnScreen(hud->transform().Find("PauseButton")->gameObject());
+        platform.Schedule(
+            {platform.framesRun(), ScriptedInput::Kind::KeyDown, 0, Vec2(0), Key::Escape});
+        platform.Schedule(
+            {platform.framesRun() + 1, ScriptedInput::Kind::KeyUp, 0, Vec2(0), Key::Escape});
+        ASSERT_NO_FATAL_FAILURE(DrawFrames(platform, 2));
+        EXPECT_FALSE(menu->activeSelf());
+        EXPECT_EQ(Time::TimeScale(), 1.0f);
+
+        level.police->Trigger();
         ASSERT_NO_FATAL_FAILURE(Shot(n + "_police"));
         GameObject* police = hud->transform().Find("PolicePanel")->gameObject();
         ExpectOnScreen(police);

@@ -1,7 +1,9 @@
 // The HUD on the smallest phone the game is made for (360 x 640 CSS pixels at a pixel ratio of
-// 2): every button at least 44 CSS pixels each way and every text at least 11 CSS pixels, in
-// the main menu and in the arena, upright and on the side, panels that are hidden at the start
-// included.
+// 2) and on a phone with a notch and a home indicator (390 x 844 at 3) inside their insets (the
+// page keeps the canvas inside them): every button at least 44 CSS pixels each way and every
+// text at least 11 CSS pixels on the small phone and 12 inside the notched one's insets, in the
+// main menu, the arena and the school day (its end card too), upright and on the side, panels
+// that are hidden at the start included.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include "content/levels.h"
 #include "content/levels/gloam_level.h"
 #include "content/levels/home_level.h"
+#include "content/levels/school_level.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
@@ -23,9 +26,7 @@
 namespace game {
 namespace {
 
-constexpr float PIXEL_RATIO = 2;
 constexpr float MIN_TARGET_CSS = 44;
-constexpr float MIN_TEXT_CSS = 11;
 
 class PhoneSizesTest : public GameTest {
 protected:
@@ -54,7 +55,7 @@ const eng::Canvas* CanvasOf(const eng::GameObject& obj) {
 }
 
 // Every button and text of the scene, shown or not.
-void ExpectPhoneSized(const char* what) {
+void ExpectPhoneSized(const char* what, float pixelRatio, float minTextCss) {
     int buttons = 0, texts = 0;
     for (eng::Component* c : eng::World::Components()) {
         if (c->isDestroyPending()) continue;
@@ -62,7 +63,7 @@ void ExpectPhoneSized(const char* what) {
         if (dynamic_cast<eng::Button*>(c) != nullptr) {
             eng::Rect r;
             ASSERT_TRUE(eng::GetScreenRect(obj, r)) << obj.name;
-            const eng::Vec2 css = r.size() / PIXEL_RATIO;
+            const eng::Vec2 css = r.size() / pixelRatio;
             EXPECT_GE(std::min(css.x, css.y), MIN_TARGET_CSS - 0.01f)
                 << what << ": the button " << obj.name << " is " << css.x << " x " << css.y
                 << " CSS pixels";
@@ -70,8 +71,8 @@ void ExpectPhoneSized(const char* what) {
         } else if (const auto* text = dynamic_cast<eng::Text*>(c)) {
             const eng::Canvas* canvas = CanvasOf(obj);
             ASSERT_NE(canvas, nullptr) << obj.name;
-            const float css = text->fontSize * canvas->scaleFactor() / PIXEL_RATIO;
-            EXPECT_GE(css, MIN_TEXT_CSS - 0.01f)
+            const float css = text->fontSize * canvas->scaleFactor() / pixelRatio;
+            EXPECT_GE(css, minTextCss - 0.01f)
                 << what << ": the text " << obj.name << " is " << css << " CSS pixels";
             ++texts;
         }
@@ -81,18 +82,26 @@ void ExpectPhoneSized(const char* what) {
 }
 
 TEST_F(PhoneSizesTest, EveryButtonAndTextIsBigEnoughOnASmallPhone) {
-    struct Case {
-        const char* scene;
+    // The canvas in device pixels: the small phone whole, and the notched one inside its insets
+    // (upright: 47 CSS pixels at the top, 34 at the bottom; on the side: 47 left and right, 21
+    // at the bottom).
+    struct Size {
         int width, height;
+        float pixelRatio;
+        float minTextCss;
     };
-    for (const Case& k :
-         {Case{content::HOME_SCENE, 720, 1280}, Case{content::HOME_SCENE, 1280, 720},
-          Case{content::GLOAM_SCENE, 720, 1280}, Case{content::GLOAM_SCENE, 1280, 720}}) {
-        const std::string what =
-            std::string(k.scene) + " " + std::to_string(k.width) + "x" + std::to_string(k.height);
-        SCOPED_TRACE(what);
-        Load(k.scene, k.width, k.height);
-        ExpectPhoneSized(what.c_str());
+    const Size sizes[] = {{720, 1280, 2, 11},
+                          {1280, 720, 2, 11},
+                          {3 * 390, 3 * (844 - 47 - 34), 3, 12},
+                          {3 * (844 - 47 - 47), 3 * (390 - 21), 3, 12}};
+    for (const char* scene : {content::HOME_SCENE, content::GLOAM_SCENE, content::SCHOOL_SCENE}) {
+        for (const Size& k : sizes) {
+            const std::string what =
+                std::string(scene) + " " + std::to_string(k.width) + "x" + std::to_string(k.height);
+            SCOPED_TRACE(what);
+            Load(scene, k.width, k.height);
+            ExpectPhoneSized(what.c_str(), k.pixelRatio, k.minTextCss);
+        }
     }
 }
 

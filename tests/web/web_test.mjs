@@ -20,7 +20,8 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { readFileSync, readdirSync } from "node:fs";
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { request } from "node:http";
 import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -538,8 +539,7 @@ describe("the web build at a phone's size", () => {
 
   // On a 360 x 640 page at a pixel ratio of 2 the 3D is drawn whole; with the settings menu's
   // "low quality" it is drawn smaller. The pause button is at the top right, the low-quality
-  // line in the middle of the menu (the HUD layout at a third of a CSS pixel per reference
-  // pixel).
+  // line (the fourth of the menu's ten) about 53 CSS pixels above the middle of the screen.
   test("the low-quality setting lowers the 3D image's resolution", async () => {
     const { page, context } = await openGame("?scene=gloam");
     try {
@@ -548,7 +548,7 @@ describe("the web build at a phone's size", () => {
       await page.touchscreen.tap(VIEW.width - 8 - 22, 8 + 22);
       let frames = await page.evaluate(() => window.moonforge.frames());
       await waitForFrames(page, frames + 3);
-      await page.touchscreen.tap(VIEW.width / 2, VIEW.height / 2);
+      await page.touchscreen.tap(VIEW.width / 2, VIEW.height / 2 - 53);
       frames = await page.evaluate(() => window.moonforge.frames());
       await waitForFrames(page, frames + 3);
       const scale = await page.evaluate(() => window.moonforge.sceneScale());
@@ -762,6 +762,15 @@ describe("the download", () => {
     assert.ok(gzipTotal < 700 * 1024, `the download is ${gzipTotal} bytes with gzip`);
   });
 
+  test("carries the page's security policy as a header, the one its meta tag names", async () => {
+    const meta = /http-equiv="Content-Security-Policy" content="([^"]*)"/.exec(
+      readFileSync(join(PAGE_DIR, "index.html"), "utf8"))[1];
+    for (const name of ["", "index.html", "sw.js", "moonforge.js"]) {
+      const res = await fetchRaw(name, {});
+      assert.equal(res.headers["content-security-policy"], meta, name || "/");
+    }
+  });
+
   // Every character the game's texts hold (its text table, the HUD's and the items' texts) and
   // every character a number is written with has a glyph in both fonts the page ships.
   test("ships fonts with a glyph for every character of the game's texts", () => {
@@ -818,5 +827,299 @@ describe("the download", () => {
     } finally {
       await context.close();
     }
+  });
+});
+
+describe("the start-up at a phone's size", () => {
+  const PHONE = { width: 390, height: 844 };
+  const RUNS = 5;
+  const PHASES = ["main", "assets", "context", "renderer", "sound-device", "scene", "first-frame"];
+
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+  // The page's start-up marks, in ms from the start of the navigation.
+  async function startupMarks(path) {
+    const { page, context } = await openGame(path, { viewport: PHONE, deviceScaleFactor: 3 });
+    try {
+      await page.waitForFunction(
+        () => performance.getEntriesByName("moonforge:first-frame").length > 0, null, WAIT);
+      return await page.evaluate(() => Object.fromEntries(
+        performance.getEntriesByType("mark").filter((m) => m.name.startsWith("moonforge:"))
+          .map((m) => [m.name.slice("moonforge:".length), m.startTime])));
+    } finally {
+      await context.close();
+    }
+  }
+
+  // Printed for the notes: the first frame's median of five fresh visits for the menu, the
+  // arena and the school, and the menu's median time in each step before it.
+  test("prints the first frame's time and where the time before it goes", async (t) => {
+    for (const [path, name] of [["", "menu"], ["?scene=gloam", "arena"], ["?scene=school", "school"]]) {
+      const runs = [];
+      for (let i = 0; i < RUNS; ++i) runs.push(await startupMarks(path));
+      for (const run of runs) {
+        for (const phase of PHASES) assert.ok(phase in run, `${name}: no ${phase} mark`);
+      }
+      const first = runs.map((r) => r["first-frame"]);
+      const steps = PHASES.map((phase, i) =>
+        `${phase} ${median(runs.map((r) => r[phase] - (i > 0 ? r[PHASES[i - 1]] : 0))).toFixed(0)}`);
+      const line = `${name} first frame at 390x844 x3: median ${median(first).toFixed(0)} ms ` +
+                   `(min ${Math.min(...first).toFixed(0)}, max ${Math.max(...first).toFixed(0)}) ` +
+                   `of ${RUNS}; steps (ms, median): ${steps.join(", ")}`;
+      t.diagnostic(line);
+      console.log(line);
+    }
+  });
+});
+
+describe("the second visit and the offline page (the service worker)", () => {
+  // Waits until this build's worker is active, its cache filled; returns the caches' names.
+  async function workerReady(page) {
+    return page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      while (registration.active.state !== "activated") {
+        await new Promise((done) => setTimeout(done, 50));
+      }
+      return caches.keys();
+    });
+  }
+
+  test("a second visit loads nothing from the network before its first frame, and offline the arena plays", async () => {
+    const { page, context, log } = await openGame("", { viewport: { width: 390, height: 844 } });
+    try {
+      const build = await page.evaluate(() => window.moonforge.build());
+      assert.match(build, /^[0-9a-f]{16}$/);
+      assert.deepEqual(await workerReady(page), [`moonforge-${build}`]);
+      // Online: every file of the page comes from the worker's cache.
+      const fromNetwork = [];
+      const watch = (r) => { if (!r.fromServiceWorker() && !r.url().startsWith("data:")) fromNetwork.push(r.url()); };
+      page.on("response", watch);
+      await page.reload();
+      await page.waitForFunction(() => document.body.dataset.state === "running", null, WAIT);
+      page.off("response", watch);
+      assert.deepEqual(fromNetwork, [], "files came from the network on the second visit");
+      // Offline: the arena starts and draws.
+      await context.setOffline(true);
+      const lines = log.lines.length;
+      await page.goto(server.url + "?scene=gloam");
+      await page.waitForFunction(() => document.body.dataset.state !== "loading", null, WAIT);
+      assert.equal(await page.evaluate(() => document.body.dataset.state), "running");
+      assert.ok(log.lines.slice(lines).some((l) => l.startsWith("moonforge: running gloam (")),
+                "the arena did not start offline");
+      await waitForDrawnFrame(page);
+      assert.deepEqual(log.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // Build A is served, then build B (its page changed) replaces it on the server: the next
+  // visit still runs A, from the device, while B's worker fills its cache; the visit after that
+  // runs B, and A's cache is gone.
+  test("a new build is picked up on the next visit and the old build's cache dropped", async () => {
+    const dir = mkdtempSync(join(tmpdir(), "moonforge-build-"));
+    let deployed;
+    try {
+      cpSync(PAGE_DIR, dir, { recursive: true });
+      deployed = await serve(dir);
+      const context = await browser.newContext({ viewport: VIEW, deviceScaleFactor: RATIO, hasTouch: true });
+      try {
+        const page = await context.newPage();
+        const errors = [];
+        page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
+        const visit = async (how) => {
+          await how();
+          await page.waitForFunction(() => document.body.dataset.state === "running", null, WAIT);
+          return page.evaluate(() => window.moonforge.build());
+        };
+        const buildA = await visit(() => page.goto(deployed.url));
+        await workerReady(page);
+        // Deploy B: a changed page, packed as the build packs it.
+        writeFileSync(join(dir, "index.html"),
+                      readFileSync(join(dir, "index.html"), "utf8") + "<!-- build B -->\n");
+        execFileSync(process.execPath, [join(REPO, "web/pack.mjs"), dir]);
+        const buildB = /const BUILD = "([0-9a-f]+)"; \/\/ @build/.exec(
+          readFileSync(join(dir, "shell.js"), "utf8"))[1];
+        assert.notEqual(buildB, buildA);
+        assert.equal(await visit(() => page.reload()), buildA, "the first visit after the deploy");
+        // B's worker fills its cache and takes over once A runs; A's cache goes.
+        for (const deadline = Date.now() + WAIT.timeout; ;) {
+          const names = await page.evaluate(() => caches.keys());
+          if (names.length === 1 && names[0] === `moonforge-${buildB}`) break;
+          assert.ok(Date.now() < deadline, `the caches stayed ${names}`);
+          await page.waitForTimeout(100);
+        }
+        assert.equal(await visit(() => page.reload()), buildB, "the second visit after the deploy");
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    } finally {
+      await deployed?.close();
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+});
+
+describe("Telegram's lifecycle, back button, theme and cloud storage (the mock host)", () => {
+  const callsNamed = (page, name) => page.evaluate(
+    (n) => window.moonforgeHost.telegramCalls.filter(([c]) => c === n), name);
+
+  test("pauses and mutes in the background, the back button pauses a run, the colours follow the theme", async () => {
+    const { page, context, log } = await openGame("mock_host.html?telegram&scene=gloam");
+    try {
+      await page.waitForFunction(
+        () => window.moonforgeHost.telegramCalls.some(([n]) => n === "ready"), null, WAIT);
+      for (const name of ["setHeaderColor", "setBackgroundColor"]) {
+        assert.deepEqual(await callsNamed(page, name), [[name, "#17212b"]]);
+      }
+      assert.equal((await callsNamed(page, "requestFullscreen")).length, 1);
+      assert.equal((await callsNamed(page, "lockOrientation")).length, 1);
+      // A run: the back button shows.
+      await page.waitForFunction(() => window.Telegram.WebApp.BackButton.isVisible, null, WAIT);
+      assert.equal(await page.evaluate(() => window.moonforge.runState()), 1);
+      // In the background: paused and silent; back in front: sound again, still paused.
+      await page.evaluate(() => window.moonforgeHost.telegramEvent("deactivated"));
+      assert.equal(await page.evaluate(() => window.moonforge.runState()), 2, "not paused");
+      await page.waitForFunction(
+        () => window.moonforge.audioStates().every((s) => s === "suspended"), null, WAIT);
+      await page.evaluate(() => window.moonforgeHost.telegramEvent("activated"));
+      await page.waitForFunction(
+        () => window.moonforge.audioStates().every((s) => s === "running"), null, WAIT);
+      assert.equal(await page.evaluate(() => window.moonforge.runState()), 2,
+                   "coming back ended the pause");
+      // A new theme: the page and Telegram's bars take its background.
+      await page.evaluate(() => window.moonforgeHost.telegramTheme({ bg_color: "#ffffff" }));
+      assert.deepEqual((await callsNamed(page, "setHeaderColor")).at(-1), ["setHeaderColor", "#ffffff"]);
+      assert.deepEqual((await callsNamed(page, "setBackgroundColor")).at(-1),
+                       ["setBackgroundColor", "#ffffff"]);
+      assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor),
+                   "rgb(255, 255, 255)");
+      assert.deepEqual(log.errors, []);
+    } finally {
+      await context.close();
+    }
+    // The back button during a school day opens its pause menu; again, it stays open.
+    const school = await openGame("mock_host.html?telegram&scene=school");
+    try {
+      await school.page.waitForFunction(() => window.Telegram.WebApp.BackButton.isVisible, null, WAIT);
+      for (let press = 0; press < 2; ++press) {
+        await school.page.evaluate(() => window.moonforgeHost.telegramBack());
+        assert.equal(await school.page.evaluate(() => window.moonforge.runState()), 2, `press ${press}`);
+      }
+      assert.deepEqual(school.log.errors, []);
+    } finally {
+      await school.context.close();
+    }
+  });
+
+  test("keeps the back button hidden on the main menu, and skips what an older client lacks", async () => {
+    const { page, context, log } = await openGame("mock_host.html?telegram", {
+      beforeLoad: (p) => p.addInitScript(() => {
+        // A client of version 6.0: no back button, colours, full screen or cloud storage yet.
+        Object.defineProperty(window, "Telegram", {
+          configurable: true,
+          set(value) {
+            value.WebApp.version = "6.0";
+            Object.defineProperty(window, "Telegram", { value, writable: true, configurable: true });
+          },
+        });
+      }),
+    });
+    try {
+      await waitForFrames(page, 5);
+      const frames = await page.evaluate(() => window.moonforge.frames());
+      await waitForFrames(page, frames + 20);
+      assert.equal(await page.evaluate(() => window.moonforge.runState()), 0);
+      const calls = (await page.evaluate(() => window.moonforgeHost.telegramCalls)).map(([n]) => n);
+      for (const name of ["BackButton.show", "setHeaderColor", "requestFullscreen",
+                          "lockOrientation", "CloudStorage.getItem"]) {
+        assert.ok(!calls.includes(name), `${name} was called on an old client`);
+      }
+      assert.deepEqual(log.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // The settings text as the game keeps it, and its cloud copy as another device left it.
+  const RUSSIAN = JSON.stringify({ language: 1 });
+  const ENGLISH = JSON.stringify({ language: 0 });
+  const cloudCopy = (saved, prefs) => ({ prefs_count: "1", prefs_0: JSON.stringify({ saved, prefs }) });
+
+  // Runs the page with `local` in local storage (saved at `localSaved`) and `cloud` in
+  // Telegram's cloud storage; returns the local item once the game runs, the cloud afterwards,
+  // and the console's warnings.
+  async function withCloud({ local, localSaved, cloud, unreachable = false, waitForCloud }) {
+    const { page, context, log } = await openGame("mock_host.html?telegram", {
+      beforeLoad: (p) => p.addInitScript(([l, saved, c, off]) => {
+        if (sessionStorage.getItem("seeded")) return;
+        sessionStorage.setItem("seeded", "1");
+        if (l !== null) localStorage.setItem("moonforge.prefs", l);
+        if (saved !== null) localStorage.setItem("moonforge.prefs.saved", String(saved));
+        window.mockCloud = c;
+        window.mockCloudUnreachable = off;
+      }, [local ?? null, localSaved ?? null, cloud, unreachable]),
+    });
+    try {
+      await waitForFrames(page, 3);
+      if (waitForCloud) await page.waitForFunction(waitForCloud, null, WAIT);
+      const [item, stored] = await page.evaluate(() => [localStorage.getItem("moonforge.prefs"),
+                                                        window.moonforgeHost.cloud]);
+      const warnings = log.lines.filter((l) => /cloud storage/.test(l));
+      assert.deepEqual(log.errors, []);
+      return { item, stored, warnings };
+    } finally {
+      await context.close();
+    }
+  }
+
+  test("settings come from the cloud when its copy is newer, and go up when it has none", async () => {
+    const now = Date.now();
+    // A second device: nothing here, the cloud's copy is taken before the game reads it.
+    let r = await withCloud({ cloud: cloudCopy(now, RUSSIAN) });
+    assert.equal(r.item, RUSSIAN);
+    // An older copy here, a newer one in the cloud: the cloud's.
+    r = await withCloud({ local: ENGLISH, localSaved: now - 60_000, cloud: cloudCopy(now, RUSSIAN) });
+    assert.equal(r.item, RUSSIAN);
+    // A newer copy here: kept, and it goes up.
+    r = await withCloud({
+      local: ENGLISH, localSaved: now, cloud: cloudCopy(now - 60_000, RUSSIAN),
+      waitForCloud: () => (window.moonforgeHost.cloud.prefs_0 || "").includes("\\\"language\\\":0"),
+    });
+    assert.equal(r.item, ENGLISH);
+    assert.deepEqual(JSON.parse(r.stored.prefs_0), { saved: now, prefs: ENGLISH });
+    assert.equal(r.stored.prefs_count, "1");
+    assert.deepEqual(r.warnings, []);
+  });
+
+  test("an unreachable cloud changes nothing, and a cloud copy that does not parse is ignored with one warning", async () => {
+    const now = Date.now();
+    // Unreachable: the local copy stays; the failed upload of it says so once.
+    let r = await withCloud({ local: ENGLISH, localSaved: now, cloud: cloudCopy(now + 1, RUSSIAN),
+                              unreachable: true });
+    assert.equal(r.item, ENGLISH);
+    assert.ok(r.warnings.length <= 1 && r.warnings.every((w) => /refused/.test(w)), `${r.warnings}`);
+    for (const cloud of [{ prefs_count: "1", prefs_0: "{not json" },
+                         { prefs_count: "1", prefs_0: JSON.stringify({ saved: now + 1, prefs: "[1" }) },
+                         { prefs_count: "many", prefs_0: "{}" }]) {
+      r = await withCloud({ local: ENGLISH, localSaved: now, cloud });
+      assert.equal(r.item, ENGLISH, JSON.stringify(cloud));
+      assert.equal(r.warnings.length, 1, `${JSON.stringify(cloud)}: ${r.warnings}`);
+      assert.match(r.warnings[0], /do not parse/);
+    }
+  });
+
+  // A save larger than one cloud value is cut into several, each within Telegram's limits
+  // (the mock refuses longer values and bad keys), and put together again on the next device.
+  test("a large save goes up in pieces within the value limit and comes back whole", async () => {
+    const big = JSON.stringify({ language: 1, run: "x".repeat(9000) });
+    const up = await withCloud({
+      local: big, localSaved: Date.now(), cloud: {},
+      waitForCloud: () => window.moonforgeHost.cloud.prefs_count === "3",
+    });
+    assert.ok(Object.values(up.stored).every((v) => v.length <= 4096));
+    const down = await withCloud({ cloud: up.stored });
+    assert.equal(down.item, big);
   });
 });

@@ -1,4 +1,5 @@
-// web_prefs.cpp — PrefsStorage over window.localStorage.
+// web_prefs.cpp — PrefsStorage over window.localStorage; each save is also handed to the page
+// (Module.onPrefsSaved), which mirrors it inside Telegram.
 // Depends on platform/web/web_prefs, platform/prefs, emscripten.
 #include "engine/platform/web/web_prefs.h"
 
@@ -33,7 +34,9 @@ EM_JS(char*, mf_local_storage_get, (const char* item), {
 
 EM_JS(int, mf_local_storage_set, (const char* item, const char* text, int length), {
     try {
-        window.localStorage.setItem(UTF8ToString(item), UTF8ToString(text, length));
+        const value = UTF8ToString(text, length);
+        window.localStorage.setItem(UTF8ToString(item), value);
+        if (typeof Module.onPrefsSaved === "function") Module.onPrefsSaved(value);
         return 1;
     } catch (e) {
         return 0;

@@ -184,6 +184,7 @@ void DrawChunks(const Program& p, const DrawCommand& cmd, const GpuMesh& g, int 
         p.SetInt(uid::BASE_INSTANCE, 0);
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, n);
         ++b.stats.drawCalls;
+        b.stats.triangles += g.indexCount / 3 * n;
     }
 }
 

@@ -53,6 +53,7 @@ void DrawElements(const GpuMesh& g) {
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     ++B().stats.drawCalls;
+    B().stats.triangles += g.indexCount / 3;
 }
 
 // One material slot's index range; a range past the mesh's indices is skipped (logged once).
@@ -68,6 +69,7 @@ void DrawRange(const GpuMesh& g, uint32_t first, uint32_t count) {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
     ++B().stats.drawCalls;
+    B().stats.triangles += static_cast<int>(count / 3);
 }
 
 // The lit variant slot `slot` needs and its colour and hue.

@@ -97,6 +97,7 @@ void DrawRun(const Program& p, int32_t texture, int first, int count) {
     glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(first) * 6 * sizeof(uint16_t)));
     ++B().stats.drawCalls;
+    B().stats.triangles += count * 2;
 }
 
 }  // namespace
@@ -161,6 +162,7 @@ void DrawTrails() {
         Upload(count);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
         ++b.stats.drawCalls;
+        b.stats.triangles += count - 2;
         ++b.stats.trailDraws;
     }
     glDepthMask(GL_TRUE);

@@ -53,6 +53,7 @@ struct RenderStats {
     int trailDraws = 0;      // ribbons drawn
     int uiQuads = 0;         // UI quads drawn
     int drawCalls = 0;       // GL draw calls, every pass included
+    int triangles = 0;       // triangles those calls submitted (instances counted each)
     int skippedDraws = 0;    // commands or renderers that could not be drawn
     int samples = 0;         // multisample count of the frame (0 = off)
     int shadowBakes = 0;     // times the static level was rendered into the shadow map so far

@@ -139,6 +139,7 @@ void DrawCaster(const MeshRenderer& r, const GpuMesh& g) {
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     ++B().stats.drawCalls;
+    B().stats.triangles += g.indexCount / 3;
 }
 
 // Casters of one kind (static or moving); `within`, when set, skips casters whose rectangle
