@@ -21,6 +21,7 @@
 #include "game/crowd/entity_manager.h"
 #include "game/equipment/anvil_manager.h"
 #include "game/hud/ui_slot_view.h"
+#include "game/scene_names.h"  // Required for: SCHOOL_SCENE
 
 namespace app {
 
@@ -177,7 +178,7 @@ private:
 }  // namespace
 
 int RunAutoplay(const RunOptions& options, std::FILE* out) {
-    if (options.scene == "school") return RunSchoolAutoplay(options, out);
+    if (options.scene == game::SCHOOL_SCENE) return RunSchoolAutoplay(options, out);
     eng::Random::InitState(options.seed);
     eng::Physics::EnsureWorld();
     eng::HeadlessPlatform platform(1080, 1920, FRAME_TIME);

@@ -171,7 +171,7 @@ const Flag* FindFlag(const std::string& name) {
 bool CheckCombination(const RunOptions& o, std::string& error) {
     if (o.autoplay && o.forgeDemo)
         return Refuse(error, "--autoplay and --forge-demo are two different runs; give one");
-    if (o.autoplay && o.scene != "gloam" && o.scene != "school")
+    if (o.autoplay && o.scene != game::GLOAM_SCENE && o.scene != game::SCHOOL_SCENE)
         return Refuse(error, "--autoplay plays the arena (gloam) or the school day (school)");
     if (o.retry && !o.autoplay) return Refuse(error, "--retry goes with --autoplay");
     if (!o.screenshotDir.empty() && !o.autoplay)
@@ -267,7 +267,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, RunOptions& out, std
         const std::string value = flag->value != nullptr ? args[++i] : std::string();
         if (!flag->apply(value, out, error)) return false;
     }
-    if (out.autoplay && !out.sceneGiven) out.scene = "gloam";
+    if (out.autoplay && !out.sceneGiven) out.scene = game::GLOAM_SCENE;
     return CheckCombination(out, error);
 }
 

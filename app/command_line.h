@@ -13,14 +13,15 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "game/scene_names.h"  // Required for: the scenes a run may start on
 
 namespace app {
 
-constexpr const char* WINDOW_SCENE = "home";         // a window opens on the main menu
-constexpr const char* HEADLESS_SCENE = "crowdtest";  // a headless run shows the crowd
-constexpr size_t MAX_DIR_ARGUMENT = 1024;            // longest --screenshots folder taken
-constexpr double MAX_SECONDS = 86400;                // longest run --seconds asks for
-constexpr uint64_t MAX_CRAFTS = 100000;              // most crafts --crafts asks for
+constexpr const char* WINDOW_SCENE = game::HOME_SCENE;          // a window opens on the main menu
+constexpr const char* HEADLESS_SCENE = game::CROWD_TEST_SCENE;  // a headless run: the crowd
+constexpr size_t MAX_DIR_ARGUMENT = 1024;  // longest --screenshots folder taken
+constexpr double MAX_SECONDS = 86400;      // longest run --seconds asks for
+constexpr uint64_t MAX_CRAFTS = 100000;    // most crafts --crafts asks for
 
 struct RunOptions {
     bool headless = false;               // no window: run the scene at the fixed frame time

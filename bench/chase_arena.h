@@ -18,6 +18,7 @@
 #include "engine/scene/scene.h"
 #include "game/bridge/telegram_bridge.h"
 #include "game/crowd/entity_manager.h"
+#include "game/presentation/actor_customization.h"  // Required for: MoveSpeedSource
 
 namespace bench {
 
@@ -31,7 +32,7 @@ inline float TooClose() {
     return 6.0f * CrowdScale();
 }
 
-struct BenchSpeed : game::MoveSpeedLink {
+struct BenchSpeed : game::MoveSpeedSource {
     float CurrentMoveSpeed() const override { return 5.0f; }
 };
 

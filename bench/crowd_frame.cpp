@@ -19,6 +19,7 @@
 #include "engine/scene/world.h"
 #include "game/bridge/telegram_bridge.h"
 #include "game/crowd/entity_manager.h"
+#include "game/presentation/actor_customization.h"  // Required for: MoveSpeedSource
 
 namespace {
 
@@ -26,13 +27,13 @@ using eng::Vec3;
 using game::EntityManager;
 using game::EntityState;
 
-struct BenchSpeed : game::MoveSpeedLink {
+struct BenchSpeed : game::MoveSpeedSource {
     float CurrentMoveSpeed() const override { return 5.0f; }
 };
 
 // Turns every entity's direction by 90° every two seconds, staggered over the crowd.
 class CourseChanger : public eng::Component {
-  protected:
+protected:
     void Update() override {
         EntityManager* em = EntityManager::Instance();
         clock_ += eng::Time::DeltaTime();
@@ -42,7 +43,7 @@ class CourseChanger : public eng::Component {
         em->GetPool()[0].moveDirection = Vec3(std::sin(clock_), 0, std::cos(clock_));
     }
 
-  private:
+private:
     float clock_ = 0;
     uint64_t frame_ = 0;
 };

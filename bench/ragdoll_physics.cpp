@@ -31,6 +31,7 @@
 #include "game/interaction/ragdoll_instance.h"
 #include "game/interaction/ragdoll_manager.h"
 #include "game/player/ik.h"
+#include "game/presentation/actor_customization.h"  // Required for: MoveSpeedSource
 
 namespace {
 
@@ -48,7 +49,7 @@ std::vector<game::EntityConfigSO> Types() {
     return types;
 }
 
-struct BenchSpeed : game::MoveSpeedLink {
+struct BenchSpeed : game::MoveSpeedSource {
     float CurrentMoveSpeed() const override { return 3.0f; }
 };
 

@@ -14,11 +14,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "game/hud/hud_shortcuts.h"
 #include "game/hud/settings_menu_controller.h"
-#include "game/interaction/acid_door.h"
-#include "game/interaction/closet_door.h"
-#include "game/interaction/door.h"
-#include "game/interaction/exit_door.h"
 #include "game/interaction/interaction_manager.h"
 #include "game/interaction/interaction_ui.h"
 #include "game/localization/loc.h"
@@ -170,39 +167,32 @@ eng::Text* Label(const char* name, eng::Transform* parent, const char* text, Col
 
 // The prompt's word for what the chosen object does now.
 const char* PromptName(const game::IInteractable* item) {
-    if (const auto* door = dynamic_cast<const game::Door*>(item)) return door->GetInteractionName();
-    if (const auto* exit = dynamic_cast<const game::ExitDoor*>(item))
-        return exit->GetInteractionName();
-    if (const auto* closet = dynamic_cast<const game::ClosetDoor*>(item))
-        return closet->GetInteractionName();
-    if (const auto* acid = dynamic_cast<const game::AcidDoor*>(item))
-        return acid->GetInteractionName();
-    return "USE";
+    return item ? item->GetInteractionName() : "USE";
 }
 
-// Keeps the period line, the prompt's label and the layout current, and uses the prompt on E.
+// Keeps the period line, the prompt's label and the layout current.
 class SchoolHudView : public eng::Component {
 public:
     SchoolHud hud;
     game::InteractionManager* interaction = nullptr;
     game::IK* hand = nullptr;
+    game::HudShortcuts* keys = nullptr;  // the day's keys, idle while the opening card shows
 
 protected:
     void Start() override { Relayout(); }
     void Update() override {
-        // Escape and Start open and close the pause menu while the day is on; the end card is
-        // not paused behind.
-        // The opening card goes at a tap or at Enter, Space, E or Escape.
-        if (hud.goal.card && hud.goal.card->activeSelf()) {
+        // The opening card goes at a tap or at Enter, Space, E or Escape; the play keys wait
+        // until it has gone, so the key that dismisses it does nothing else.
+        const bool card = hud.goal.card && hud.goal.card->activeSelf();
+        if (card) {
             for (const eng::Key k :
                  {eng::Key::Enter, eng::Key::Space, eng::Key::E, eng::Key::Escape})
                 if (eng::Input::GetKeyDown(k)) hud.goal.card->SetActive(false);
             if (eng::Gamepad::GetButtonDown(eng::PadButton::South) ||
                 eng::Gamepad::GetButtonDown(eng::PadButton::Start))
                 hud.goal.card->SetActive(false);
-        } else {
-            UseKeys();
         }
+        if (keys) keys->SetEnabled(!card);
         RefreshPeriod();
         RefreshPrompt();
         RefreshDrag();
@@ -211,21 +201,6 @@ protected:
     }
 
 private:
-    void UseKeys() {
-        const bool dayOver = hud.endPanel && hud.endPanel->activeSelf();
-        if (hud.menu && !dayOver &&
-            (eng::Input::GetKeyDown(eng::Key::Escape) ||
-             eng::Gamepad::GetButtonDown(eng::PadButton::Start)))
-            hud.menu->OnPauseClick();
-        if (!(hud.menu && hud.menu->isMenuOpened())) UsePlayKeys();
-    }
-    void UsePlayKeys() {
-        if (eng::Input::GetKeyDown(eng::Key::E) && interaction && hud.promptButton &&
-            hud.promptButton->activeSelf())
-            interaction->ExecuteInteraction();
-        if (hand && eng::Input::GetKeyDown(eng::Key::Space)) hand->OnAttackToggle();
-        if (hand && eng::Input::GetKeyDown(eng::Key::F)) hand->OnDragToggle();
-    }
     void Relayout() {
         landscape_ = eng::Screen::width() > eng::Screen::height();
         ApplyHudLayout(hud.canvas, COMMON);
@@ -427,6 +402,27 @@ SchoolHud BuildSchoolHud(eng::Transform* camera) {
     return hud;
 }
 
+namespace {
+
+// The keys and gamepad buttons press the HUD's buttons, as in the arena: Escape and Start the
+// pause button (nothing while the end card shows: the game is not paused behind it), E the
+// prompt, Space the knife, F the drag button; the play keys idle while the menu is open.
+game::HudShortcuts* BindSchoolKeys(const SchoolHud& hud) {
+    auto button = [](eng::GameObject* obj) {
+        return obj ? obj->GetComponent<eng::Button>() : nullptr;
+    };
+    auto* keys = hud.canvas->AddComponent<game::HudShortcuts>();
+    keys->attackButton = button(hud.stabButton);
+    keys->dragButton = button(hud.dragButton);
+    keys->promptButton = button(hud.promptButton);
+    keys->pauseButton = button(hud.pauseButton);
+    keys->menuPanel = hud.menuPanel;
+    keys->deathPanel = hud.endPanel;
+    return keys;
+}
+
+}  // namespace
+
 void BindSchoolHud(const SchoolHud& hud, game::InteractionManager* interaction, game::IK* hand) {
     if (hud.promptButton && interaction)
         hud.promptButton->GetComponent<eng::Button>()->AddListener(
@@ -441,6 +437,7 @@ void BindSchoolHud(const SchoolHud& hud, game::InteractionManager* interaction, 
     view->hud = hud;
     view->interaction = interaction;
     view->hand = hand;
+    view->keys = BindSchoolKeys(hud);
 }
 
 }  // namespace content

@@ -7,9 +7,11 @@
 // game's crowd, navigation and bridge components.
 #pragma once
 
+#include "game/scene_names.h"  // Required for: CROWD_TEST_SCENE
+
 namespace content {
 
-constexpr const char* CROWD_TEST_SCENE = "crowdtest";
+using game::CROWD_TEST_SCENE;
 
 // Registers the scene builder with the scene manager.
 void RegisterCrowdTestLevel();

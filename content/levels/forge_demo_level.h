@@ -7,10 +7,11 @@
 #pragma once
 
 #include "content/hud/equipment_hud.h"
+#include "game/scene_names.h"  // Required for: FORGE_DEMO_SCENE
 
 namespace content {
 
-constexpr const char* FORGE_DEMO_SCENE = "forgedemo";
+using game::FORGE_DEMO_SCENE;
 
 void RegisterForgeDemoLevel();
 // The widgets of the loaded forge demo scene (all null before it is built).

@@ -11,10 +11,11 @@
 #pragma once
 
 #include "content/hud/arena_hud.h"
+#include "game/scene_names.h"  // Required for: GLOAM_SCENE
 
 namespace content {
 
-constexpr const char* GLOAM_SCENE = "gloam";
+using game::GLOAM_SCENE;
 
 void RegisterGloamLevel();
 // The widgets of the loaded arena (all null before it is built).

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "content/levels/home_level_backdrop.h"
+#include "game/scene_names.h"  // Required for: HOME_SCENE
 
 namespace eng {
 class GameObject;
@@ -17,7 +18,7 @@ class GameObject;
 
 namespace content {
 
-constexpr const char* HOME_SCENE = "home";
+using game::HOME_SCENE;
 
 struct HomeHud {
     eng::GameObject* continueButton = nullptr;

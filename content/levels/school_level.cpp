@@ -176,7 +176,7 @@ void BuildSchool() {
     if (studentType < crowd->entityConfigs.size() && rivalType < game::MAX_TYPES)
         crowd->entityConfigs.push_back(
             RivalEntityType(crowd->entityConfigs[studentType], rivalType));
-    crowd->schoolDay = true;
+    crowd->UseSchoolDecisionTick();
     crowd->_cc = player->GetComponent<eng::CharacterController>();
     crowd->_pt = &player->transform();
     crowd->_animator = player->GetComponent<eng::Animator>();

@@ -17,6 +17,7 @@
 #include "content/hud/school_hud.h"
 #include "content/levels/school_crime.h"
 #include "engine/core/mathf.h"
+#include "game/scene_names.h"  // Required for: SCHOOL_SCENE
 
 namespace eng {
 class GameObject;
@@ -34,7 +35,7 @@ class SchoolSchedule;
 
 namespace content {
 
-constexpr const char* SCHOOL_SCENE = "school";
+using game::SCHOOL_SCENE;
 constexpr int SCHOOL_STUDENTS = 30;   // students of the day, slots 1..30
 constexpr int SCHOOL_WAYPOINTS = 24;  // markers of the graph
 constexpr eng::Vec3 SCHOOL_PLAYER_START{0.0f, 0.05f, -11.5f};

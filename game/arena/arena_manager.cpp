@@ -20,8 +20,7 @@
 #include "game/arena/tutorial_quests.h"
 #include "game/crowd/entity_manager.h"
 #include "game/equipment/item_generator.h"
-#include "game/presentation/environment_link.h"
-#include "game/presentation/sound_link.h"
+#include "game/presentation/environment_manager.h"
 #include "game/presentation/sound_manager.h"
 
 namespace game {
@@ -58,11 +57,12 @@ EntityManager* Crowd() {
 }
 
 void PlayFlat(std::string_view sound) {
-    if (SoundLinks::manager) SoundLinks::manager->PlaySound2D(sound);
+    if (SoundManager* sounds = SoundManager::Instance) sounds->PlaySound2D(sound);
 }
 
 void ChangeEnvironment(EnvironmentState state, float seconds) {
-    if (EnvironmentLinks::manager) EnvironmentLinks::manager->SetEnvironment(state, seconds);
+    if (EnvironmentManager* look = EnvironmentManager::Instance())
+        look->SetEnvironment(state, seconds);
 }
 
 // The music's percussion for the wave of minute `minutes`: in with the first wave, fuller with
@@ -93,7 +93,6 @@ void ArenaManager::Awake() {
         return;
     }
     instance_ = this;
-    CrowdLinks::arena = this;
     tutorialQuests->onForgeQuestCompleted.Subscribe<&ArenaManager::SpawnFirstEnemy>(this);
     tutorialQuests->onTutorialCompleted.Subscribe<&ArenaManager::SpawnFirstWave>(this);
     ChangeEnvironment(EnvironmentState::Default, WAKE_BLEND);
@@ -102,7 +101,6 @@ void ArenaManager::Awake() {
 void ArenaManager::OnDestroy() {
     UnsubscribeTutorial();
     if (instance_ == this) instance_ = nullptr;
-    if (CrowdLinks::arena == this) CrowdLinks::arena = nullptr;
 }
 
 void ArenaManager::Update() {

@@ -15,7 +15,6 @@
 
 #include "engine/core/mathf.h"
 #include "engine/scene/component.h"
-#include "game/crowd/crowd_links.h"
 
 namespace eng {
 class Animator;
@@ -27,7 +26,7 @@ namespace game {
 
 class TutorialQuests;
 
-class ArenaManager : public eng::Component, public ArenaFlowLink {
+class ArenaManager : public eng::Component {
 public:
     static ArenaManager* Instance() { return instance_; }
     static const int32_t IsAttacking;  // animator boolean "Attack"
@@ -45,8 +44,8 @@ public:
     eng::GameObject* boss1 = nullptr;          // the boss's and the dummy's visible body
     eng::Animator* boss1_animator = nullptr;
 
-    void OnEntityDestroyed(int32_t i) override;
-    void OnBoss_1_ChangedAnimation() override;
+    virtual void OnEntityDestroyed(int32_t i);
+    virtual void OnBoss_1_ChangedAnimation();
     void SpawnBoss();
     void SpawnFirstWave();
     int32_t GetCurrentMinute() const { return _lastMinute; }
@@ -57,6 +56,9 @@ protected:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+
+    // Protected so a test double derived from the manager can stand in for it.
+    static inline ArenaManager* instance_ = nullptr;
 
 private:
     friend class ArenaManagerTestAccess;
@@ -69,7 +71,6 @@ private:
     void ForgetTutorial(const TutorialQuests* gone);
     eng::Vec3 RandomGate() const;
 
-    static inline ArenaManager* instance_ = nullptr;
     float _arenaSeconds = 0;
     int32_t _lastMinute = 0;
     bool _heroFell = false;  // the hero died: the clock and the boss stand still

@@ -9,7 +9,6 @@
 
 #include "engine/core/event.h"
 #include "engine/scene/component.h"
-#include "game/equipment/forge_links.h"
 
 namespace eng {
 class GameObject;
@@ -18,7 +17,7 @@ class Text;
 
 namespace game {
 
-class TutorialQuests : public eng::Component, public ForgeUseLink {
+class TutorialQuests : public eng::Component {
 public:
     enum class TutorialStep : int32_t { ForgeFiveTimes = 0, KillDummy = 1, Completed = 2 };
 
@@ -32,7 +31,7 @@ public:
     TutorialStep CurrentStep() const { return _currentStep; }
     bool IsTutorialActive() const { return _currentStep != TutorialStep::Completed; }
 
-    void RegisterForgeUse() override;
+    virtual void RegisterForgeUse();
     void RegisterDummyKilled();
 
 protected:

@@ -21,11 +21,10 @@
 #include "engine/core/mathf.h"
 #include "engine/render/property_block.h"
 #include "engine/scene/component.h"
-#include "game/crowd/crowd_links.h"
 #include "game/crowd/entity_config.h"
+#include "game/crowd/entity_manager_school_records.h"
 #include "game/crowd/entity_records.h"
 #include "game/crowd/separation_grid.h"
-#include "game/crowd/entity_manager_school_records.h"
 
 namespace eng {
 struct Material;
@@ -38,6 +37,7 @@ class Transform;
 namespace game {
 
 class DamageNumbersManager;
+class MoveSpeedSource;
 
 class EntityManager : public eng::Component {
 public:
@@ -49,12 +49,12 @@ public:
     static const int32_t BaseInstanceID;        // "_BaseInstanceID"
 
     // Set in the scene.
-    std::vector<EntityConfigSO> entityConfigs;    // indexed by typeId; 0 is the player's type
-    MoveSpeedLink* actorCustomization = nullptr;  // the player's speed
-    eng::CharacterController* _cc = nullptr;      // moves the player
-    eng::Transform* _pt = nullptr;                // the player character's transform
-    eng::Animator* _animator = nullptr;           // the player character's animator
-    Vec3 _hideRoomPosition{0.0f};                 // where hidden bodies go
+    std::vector<EntityConfigSO> entityConfigs;      // indexed by typeId; 0 is the player's type
+    MoveSpeedSource* actorCustomization = nullptr;  // the player's speed
+    eng::CharacterController* _cc = nullptr;        // moves the player
+    eng::Transform* _pt = nullptr;                  // the player character's transform
+    eng::Animator* _animator = nullptr;             // the player character's animator
+    Vec3 _hideRoomPosition{0.0f};                   // where hidden bodies go
     eng::Transform* _hideRoomTransform = nullptr;
     Vec3 _entrancePoint{0.0f};   // where students leave
     float lod0Distance = 10.0f;  // metres; nearer than this draws level 0
@@ -130,9 +130,9 @@ public:
     static Tint LevelTint(int level);
 
     // The school day: routing over the waypoint graph (entity_manager_routing.cpp) and the
-    // school's decision tick (entity_manager_school.cpp), which runs instead of the arena's
-    // while schoolDay is set.
-    bool schoolDay = false;
+    // school's decision tick (entity_manager_school.cpp). The level that builds a school crowd
+    // calls UseSchoolDecisionTick once; every other crowd runs the arena's tick.
+    void UseSchoolDecisionTick() { _decisionTick = &EntityManager::SchoolDecisionTick; }
     // The next waypoint after `startIdx` on the shortest open path toward the waypoint nearest
     // `targetPos`; -1 when already there, when no open path exists or an index is out of the
     // search's WAYPOINTS_LIMIT. `currentPos` is not used.
@@ -249,17 +249,19 @@ private:
     float _lod0DistanceSq = 0;       // lod0Distance squared, set on wake
     float _cullingDistanceSq = 900;  // beyond 30 m nothing is drawn
     float _nextColdTick = 0;         // scaled clock of the next decision tick
-    float _spawnTimer = 0;           // streamed spawning, recorded only
+    // The tick the crowd runs: the arena's unless the level chose the school's.
+    void (EntityManager::*_decisionTick)() = &EntityManager::DecisionTick;
+    float _spawnTimer = 0;  // streamed spawning, recorded only
     int32_t _entitiesToSpawn = 0;
     bool _isSpawningWave = false;
     int32_t _nextHitRingIndex = 0;
     eng::Transform* _mainCamTransform = nullptr;
-    uint64_t _decisionTicks = 0;  // decision ticks run so far
-    SeparationGrid _separationGrid;                 // the separation pass's cells
+    uint64_t _decisionTicks = 0;                       // decision ticks run so far
+    SeparationGrid _separationGrid;                    // the separation pass's cells
     int32_t _separationSlots[MAX_ENTITIES] = {};       // bodies in that pass, ascending
     int32_t _separationNeighbours[MAX_ENTITIES] = {};  // one body's later neighbours
-    SchoolAgent _schoolAgents[MAX_ENTITIES] = {};  // what each student is doing today
-    int32_t _panickedSoFar = 0;                    // students who started to panic
+    SchoolAgent _schoolAgents[MAX_ENTITIES] = {};      // what each student is doing today
+    int32_t _panickedSoFar = 0;                        // students who started to panic
 
     // Scratch of the route search, shared by every search (main thread only).
     static inline int32_t _cameFrom[WAYPOINTS_LIMIT] = {};  // predecessor, -1 = none

@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "game/crowd/crime_links.h"
 #include "game/crowd/entity_manager.h"
 #include "game/navigation/waypoint_manager.h"
+#include "game/school/end_screen.h"  // Required for: EndScreen::OnPanic
 
 namespace game {
 
@@ -76,7 +76,7 @@ void EntityManager::CheckEvidenceForEntity(int32_t entityIndex) {
         const Vec3 d = e.position - at;
         if (glm::dot(d, d) >= NOTICE_DISTANCE_SQ) continue;
         c.panicDesire = static_cast<uint8_t>(c.panicDesire + e.power);  // wraps modulo 256
-        if (CrimeLinks::endScreen) CrimeLinks::endScreen->OnPanic(e.power);
+        if (EndScreen* end = EndScreen::Instance()) end->OnPanic(e.power);
         return;
     }
 }

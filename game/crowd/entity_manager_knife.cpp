@@ -8,11 +8,11 @@
 #include "engine/core/log.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
-#include "game/crowd/crime_links.h"
 #include "game/crowd/entity_manager.h"
 #include "game/interaction/ragdoll_manager.h"
 #include "game/navigation/waypoint_manager.h"
 #include "game/presentation/sound_manager.h"
+#include "game/school/end_screen.h"  // Required for: EndScreen::OnKill, OnPanic
 
 namespace game {
 
@@ -85,7 +85,7 @@ void EntityManager::AlarmWitnesses(int32_t victim) {
         ColdData& c = _coldPool[w];
         c.panicDesire = static_cast<uint8_t>(c.panicDesire + WITNESS_PANIC);
         c.isWitness = 1;  // she saw the killer: escaping, she can name her
-        if (CrimeLinks::endScreen) CrimeLinks::endScreen->OnPanic(WITNESS_PANIC);
+        if (EndScreen* end = EndScreen::Instance()) end->OnPanic(WITNESS_PANIC);
     }
 }
 
@@ -93,7 +93,7 @@ void EntityManager::KillEntity(int32_t index, Vec3 force) {
     if (index < 1 || index >= MAX_ENTITIES) return;
     const EntityState s = _hotPool[index].state;
     if (s == EntityState::Inactive || s == EntityState::Dead) return;
-    if (CrimeLinks::endScreen) CrimeLinks::endScreen->OnKill(index == rivalId);
+    if (EndScreen* end = EndScreen::Instance()) end->OnKill(index == rivalId);
     SoundManager::PlayAt("KnifeStab", _hotPool[index].position);
 
     ColdData& c = _coldPool[index];

@@ -5,6 +5,8 @@
 #include "engine/physics/character_controller.h"
 #include "engine/scene/transform.h"
 #include "game/crowd/entity_manager.h"
+#include "game/player/input_manager.h"              // Required for: InputManager::CancelAttack
+#include "game/presentation/actor_customization.h"  // Required for: MoveSpeedSource
 
 namespace game {
 
@@ -23,10 +25,7 @@ void EntityManager::RunColdTickIfDue() {
     // does not catch up on the ticks it spanned.
     const float now = eng::Time::Now();
     if (now < _nextColdTick) return;
-    if (schoolDay)
-        SchoolDecisionTick();
-    else
-        DecisionTick();
+    (this->*_decisionTick)();
     _nextColdTick = now + COLD_TICK_RATE;
 }
 
@@ -39,7 +38,8 @@ void EntityManager::HotUpdate(float dt) {
 void EntityManager::MovePlayer(float dt) {
     HotData& h = _hotPool[0];
     if (LengthSq(h.moveDirection) > 0.01f) {
-        if (h.state == EntityState::Attack && CrowdLinks::input) CrowdLinks::input->CancelAttack();
+        if (h.state == EntityState::Attack)
+            if (InputManager* input = InputManager::Instance()) input->CancelAttack();
         h.rotY = eng::TurnToward(h.rotY, eng::HeadingOf(h.moveDirection.x, h.moveDirection.z),
                                  1360.0f * dt);
     }

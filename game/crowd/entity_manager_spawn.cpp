@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "game/arena/arena_manager.h"  // Required for: ArenaManager::OnBoss_1_ChangedAnimation
 #include "game/bridge/telegram_bridge.h"
 #include "game/crowd/entity_manager.h"
 #include "game/equipment/item_generator.h"
@@ -237,7 +238,8 @@ void EntityManager::SetState(int32_t index, EntityState newState) {
             eng::Log::ErrorOnce("EntityManager: player animator missing!");
         return;
     }
-    if (index == 1 && CrowdLinks::arena) CrowdLinks::arena->OnBoss_1_ChangedAnimation();
+    if (index == 1)
+        if (ArenaManager* arena = ArenaManager::Instance()) arena->OnBoss_1_ChangedAnimation();
 
     if (h.typeId >= entityConfigs.size() || entityConfigs[h.typeId].stateAnimations.empty()) return;
     const StateAnimationData& anim = entityConfigs[h.typeId].GetAnimationForState(newState);

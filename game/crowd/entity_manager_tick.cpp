@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/device_feedback.h"
 #include "engine/scene/transform.h"
+#include "game/arena/arena_manager.h"  // Required for: ArenaManager::OnEntityDestroyed
 #include "game/bridge/telegram_bridge.h"
 #include "game/crowd/entity_manager.h"
 #include "game/equipment/anvil_manager.h"
@@ -64,7 +65,7 @@ float TurnTowardPoint(float rotY, Vec3 from, Vec3 to) {
 }
 
 void CancelPlayerAttack() {
-    if (CrowdLinks::input) CrowdLinks::input->CancelAttack();
+    if (InputManager* input = InputManager::Instance()) input->CancelAttack();
 }
 
 }  // namespace
@@ -122,7 +123,7 @@ void EntityManager::RetireIfDeathPlayed(int32_t i) {
     HotData& h = _hotPool[i];
     if (h.animTime < h.animLength - CLIP_END_MARGIN) return;
     SetState(i, EntityState::Inactive);
-    if (CrowdLinks::arena) CrowdLinks::arena->OnEntityDestroyed(i);
+    if (ArenaManager* arena = ArenaManager::Instance()) arena->OnEntityDestroyed(i);
 }
 
 void EntityManager::DecideEnemy(int32_t i, Vec3 playerPos, float& best) {

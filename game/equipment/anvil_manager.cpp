@@ -12,12 +12,12 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/ui/widgets.h"
-#include "game/equipment/forge_links.h"
+#include "game/arena/tutorial_quests.h"  // Required for: TutorialQuests::RegisterForgeUse
 #include "game/equipment/item_generator.h"
 #include "game/hud/hero_status_manager.h"
 #include "game/hud/ui_item_compare_popup.h"
 #include "game/hud/ui_slot_view.h"
-#include "game/presentation/sound_link.h"
+#include "game/player/player_view.h"  // Required for: PlayerView::RefreshEquipmentStats
 #include "game/presentation/sound_manager.h"
 
 namespace game {
@@ -88,7 +88,7 @@ void AnvilManager::CraftRandomItem() {
     currentCharges -= 1;
     UpdateCounterUI();
     AddForgeXP(forgeConfig->xpPerCraft);
-    if (SoundLinks::manager) SoundLinks::manager->PlaySound2D("AnvilHit");
+    if (SoundManager* sounds = SoundManager::Instance) sounds->PlaySound2D("AnvilHit");
     if (tutorialQuests) tutorialQuests->RegisterForgeUse();
 
     const int32_t count = static_cast<int32_t>(itemDatabase->size());
@@ -158,7 +158,7 @@ void AnvilManager::RecalculateTotalStats() {
         if (slot && slot->CurrentItem()) AddItem(sums, *slot->CurrentItem());
     cachedStats_ = sums;
 
-    if (ForgeLinks::playerView) ForgeLinks::playerView->RefreshEquipmentStats();
+    if (PlayerView* view = PlayerView::Instance()) view->RefreshEquipmentStats();
     if (HeroStatusManager* hero = HeroStatusManager::Instance()) hero->RefreshUI();
 }
 

@@ -23,7 +23,7 @@ class Text;
 
 namespace game {
 
-class ForgeUseLink;
+class TutorialQuests;
 struct ForgeConfigSO;
 class UISlotView;
 class UIItemComparePopup;
@@ -35,7 +35,7 @@ public:
     static AnvilManager* Instance() { return instance_; }
 
     // Set in the scene.
-    ForgeUseLink* tutorialQuests = nullptr;      // told about each use; may be none
+    TutorialQuests* tutorialQuests = nullptr;    // told about each use; may be none
     int32_t currentCharges = 3;                  // forge uses available
     eng::Text* anvilCounterText = nullptr;       // shows the charges; may be none
     const ForgeConfigSO* forgeConfig = nullptr;  // levels, weights, xp per craft

@@ -14,6 +14,7 @@
 
 #include "engine/scene/component.h"
 #include "game/crowd/entity_records.h"
+#include "game/scene_names.h"  // Required for: the scenes it loads
 
 namespace eng {
 class GameObject;
@@ -24,8 +25,7 @@ namespace game {
 
 class DeathOverlay : public eng::Component {
 public:
-    static constexpr const char* RETRY_SCENE = "gloam";
-    static constexpr const char* HOME_SCENE = "home";
+    static constexpr const char* RETRY_SCENE = GLOAM_SCENE;
 
     // Set in the scene; each may be none.
     eng::GameObject* panel = nullptr;      // the overlay, hidden until the hero dies

@@ -83,11 +83,9 @@ void HeroStatusManager::RefreshUI() {
 
     const EquipmentStats& s = anvil->CachedStats();
     const EntityData& player = crowd->GetDataPool()[0];
-    const float totalMaxHealth = (player.healthMax + s.flatHealth) * (1.0f + s.healthPercent);
-    const float totalDamage =
-        (s.flatDamage + static_cast<float>(player.damage)) * (1.0f + s.damagePercent);
-    const float totalArmor =
-        (s.flatArmor + static_cast<float>(player.armor)) * (1.0f + s.armorPercent);
+    const float totalMaxHealth = anvil->GetTotalMaxHealth(player.healthMax);
+    const float totalDamage = anvil->GetTotalAttack(static_cast<float>(player.damage));
+    const float totalArmor = anvil->GetTotalArmor(static_cast<float>(player.armor));
 
     if (offenseText) {
         BuildOffense(s, totalDamage);

@@ -1,11 +1,10 @@
 // hud_shortcuts.cpp — which key clicks which button in each state of the HUD.
-// Depends on hud/hud_shortcuts, input/{input,gamepad}, ui/widgets, scene/game_object.
 #include "game/hud/hud_shortcuts.h"
 
-#include "engine/input/gamepad.h"
-#include "engine/input/input.h"
-#include "engine/scene/game_object.h"
-#include "engine/ui/widgets.h"
+#include "engine/input/gamepad.h"      // Required for: eng::Gamepad, PadButton
+#include "engine/input/input.h"        // Required for: eng::Input, Key
+#include "engine/scene/game_object.h"  // Required for: GameObject::activeInHierarchy
+#include "engine/ui/widgets.h"         // Required for: eng::Button::Click
 
 namespace game {
 
@@ -73,13 +72,17 @@ void HudShortcuts::InPlay() {
     Press(Key::Num3, heavyPunchButton);
     Press(Key::Q, autoHuntButton);
     Press(Key::F, forgeButton);
+    Press(Key::F, dragButton);
+    Press(Key::E, promptButton);
     Press(Key::Escape, pauseButton);
     Press(Key::Tab, heroButton);
     Press(Key::R, speedButton);
     Press(eng::PadButton::South, attackButton);
     Press(eng::PadButton::West, kickButton);
     Press(eng::PadButton::North, heavyPunchButton);
+    Press(eng::PadButton::West, promptButton);
     Press(eng::PadButton::LeftShoulder, forgeButton);
+    Press(eng::PadButton::LeftShoulder, dragButton);
     Press(eng::PadButton::RightShoulder, autoHuntButton);
     Press(eng::PadButton::Start, pauseButton);
 }

@@ -8,13 +8,13 @@
 #pragma once
 
 #include "engine/scene/component.h"
+#include "game/scene_names.h"  // Required for: the scenes it loads
 
 namespace game {
 
 class MainMenu : public eng::Component {
 public:
-    static constexpr const char* GAME_SCENE = "gloam";
-    static constexpr const char* SCHOOL_SCENE = "school";
+    static constexpr const char* GAME_SCENE = GLOAM_SCENE;
 
     void Continue();
     void SchoolDay();

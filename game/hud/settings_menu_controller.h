@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/scene/component.h"
+#include "game/scene_names.h"  // Required for: the scenes it loads
 
 namespace eng {
 class GameObject;
@@ -50,8 +51,6 @@ public:
     void OnMarkersToggleClick();
     void OnRestartClick();
     void OnMainMenuClick();
-
-    static constexpr const char* HOME_SCENE = "home";
 
     bool isMenuOpened() const { return _isMenuOpened; }
 

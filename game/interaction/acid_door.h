@@ -11,7 +11,7 @@ namespace game {
 
 class AcidDoor : public eng::Component, public IInteractable {
 public:
-    const char* GetInteractionName() const { return "CONSUME KNIFE"; }
+    const char* GetInteractionName() const override { return "CONSUME KNIFE"; }
     eng::Vec3 GetOffset() const override { return eng::Vec3(0, 1, 0); }
     void Interact() override;
 };

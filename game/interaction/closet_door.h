@@ -41,7 +41,7 @@ public:
     bool isMoving = false;
     bool isContainingCorpse = false;
 
-    const char* GetInteractionName() const { return isClosed ? "OPEN" : "CLOSE"; }
+    const char* GetInteractionName() const override { return isClosed ? "OPEN" : "CLOSE"; }
     void Interact() override;
     RagdollInstance* storedRagdoll() const { return _storedRagdoll; }
 

@@ -26,7 +26,7 @@ public:
 
     eng::Vec3 GetOffset() const override { return eng::Vec3(0, 1, 0); }
     void Interact() override;
-    const char* GetInteractionName() const { return isClosed ? "OPEN" : "CLOSE"; }
+    const char* GetInteractionName() const override { return isClosed ? "OPEN" : "CLOSE"; }
 
 private:
     eng::Routine MoveDoor(eng::Vec3 target);

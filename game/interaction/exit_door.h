@@ -14,7 +14,7 @@ class ExitDoor : public eng::Component, public IInteractable {
 public:
     eng::Vec3 GetOffset() const override { return eng::Vec3(0, 1, 0); }
     void Interact() override;
-    const char* GetInteractionName() const { return "END DAY"; }
+    const char* GetInteractionName() const override { return "END DAY"; }
 };
 
 }  // namespace game

@@ -9,7 +9,6 @@
 #include "engine/scene/game_object.h"
 #include "game/crowd/entity_manager.h"
 #include "game/player/input_manager.h"
-#include "game/presentation/sound_link.h"
 #include "game/presentation/sound_manager.h"
 
 namespace game {
@@ -27,7 +26,7 @@ struct HitStreak {
 HitStreak g_streak;
 
 void Play2D(const char* sound) {
-    if (SoundLinks::manager) SoundLinks::manager->PlaySound2D(sound);
+    if (SoundManager* sounds = SoundManager::Instance) sounds->PlaySound2D(sound);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "game/interaction/ragdoll_instance.h"
 #include "game/interaction/ragdoll_manager.h"
 #include "game/player/ik_hand_rig.h"
-#include "game/presentation/sound_link.h"
 #include "game/presentation/sound_manager.h"
 
 namespace game {
@@ -64,7 +63,6 @@ void IK::Awake() {
         return;
     }
     instance_ = this;
-    SchoolLinks::knife = this;
 }
 
 void IK::OnDisable() {
@@ -75,7 +73,6 @@ void IK::OnDisable() {
 }
 
 void IK::OnDestroy() {
-    if (SchoolLinks::knife == this) SchoolLinks::knife = nullptr;
     if (instance_ == this) instance_ = nullptr;
 }
 
@@ -155,8 +152,8 @@ void IK::DestroyKnife() {
 
 void IK::OnFootstep() {
     EntityManager* em = EntityManager::Instance();
-    if (SoundLinks::manager && em)
-        SoundLinks::manager->PlaySound("SchoolLoafersProtagonist", em->GetPool()[0].position);
+    SoundManager* sounds = SoundManager::Instance;
+    if (sounds && em) sounds->PlaySound("SchoolLoafersProtagonist", em->GetPool()[0].position);
 }
 
 bool IK::OnAnimationEvent(std::string_view functionName) {

@@ -24,7 +24,6 @@
 #include "engine/core/mathf.h"
 #include "engine/scene/component.h"
 #include "engine/scene/routine.h"
-#include "game/school/school_links.h"
 
 namespace eng {
 class GameObject;
@@ -37,7 +36,7 @@ namespace game {
 class IKHandRig;
 class RagdollInstance;
 
-class IK : public eng::Component, public eng::AnimationEventReceiver, public KnifeStateLink {
+class IK : public eng::Component, public eng::AnimationEventReceiver {
 public:
     static IK* Instance() { return instance_; }
     static const int32_t StabTrigger;  // the animator trigger "Stab"
@@ -82,7 +81,6 @@ public:
     // Starts a stab unless one runs.
     void OnAttackToggle();
     void DestroyKnife();
-    bool IsKnifeDestroyed() const override { return isKnifeDestroyed; }
     void ToggleEquip() {}  // the double tap has nothing to toggle in the school
     void OnFootstep();
     // "OnMeleeStrike" (the crowd's knife kill) and "OnFootstep".

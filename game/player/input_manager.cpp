@@ -38,13 +38,11 @@ const int32_t InputManager::WalkBlendTreeHash =
 InputManager::~InputManager() {
     // Also for a manager destroyed without ever waking, so nothing points at freed memory.
     if (instance_ == this) instance_ = nullptr;
-    if (CrowdLinks::input == this) CrowdLinks::input = nullptr;
 }
 
 void InputManager::Awake() {
     // The last one created wins. The engine tracks every finger by id without being asked.
     instance_ = this;
-    CrowdLinks::input = this;
     std::string error;
     _controls = PlayerInput::Create(error);
     if (!_controls) eng::Log::ErrorOnce(fmt::format("InputManager: {}", error));
@@ -65,7 +63,6 @@ void InputManager::Start() {
 
 void InputManager::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
-    if (CrowdLinks::input == this) CrowdLinks::input = nullptr;
     if (_controls) _controls->Dispose();
     _controls.reset();
 }

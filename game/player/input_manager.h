@@ -16,7 +16,6 @@
 
 #include "engine/core/mathf.h"
 #include "engine/scene/component.h"
-#include "game/crowd/crowd_links.h"
 #include "game/player/player_input.h"
 
 namespace eng {
@@ -36,7 +35,7 @@ public:
     virtual void ToggleEquip() = 0;
 };
 
-class InputManager : public eng::Component, public AttackCancelLink {
+class InputManager : public eng::Component {
 public:
     static InputManager* Instance() { return instance_; }
 
@@ -60,7 +59,7 @@ public:
     // 1 "HeavyPunch", 2 "Kick", anything else "Punch".
     void OnPlayerAttack(int32_t action);
     // Resets the three attack triggers unless the animator plays the movement blend tree.
-    void CancelAttack() override;
+    virtual void CancelAttack();
 
     ~InputManager() override;
 
@@ -72,10 +71,12 @@ protected:
     void Update() override;
     void OnDestroy() override;
 
+    // Protected so a test double derived from the manager can stand in for it.
+    static inline InputManager* instance_ = nullptr;
+
 private:
     friend class InputManagerTestAccess;
 
-    static inline InputManager* instance_ = nullptr;
     static inline eng::Vec2 moveInput_{0.0f};
     static inline eng::Vec2 cameraDelta_{0.0f};
     static inline bool isMoveDirty_ = false;

@@ -15,7 +15,7 @@
 #include "engine/ui/widgets.h"
 #include "game/crowd/entity_manager.h"
 #include "game/equipment/anvil_manager.h"
-#include "game/presentation/sound_link.h"
+#include "game/presentation/sound_manager.h"
 
 namespace game {
 
@@ -61,13 +61,11 @@ void PlayerView::Awake() {
         return;
     }
     instance_ = this;
-    ForgeLinks::playerView = this;
 }
 
 void PlayerView::OnDestroy() {
     if (instance_ != this) return;
     instance_ = nullptr;
-    if (ForgeLinks::playerView == this) ForgeLinks::playerView = nullptr;
 }
 
 void PlayerView::Start() {
@@ -139,8 +137,8 @@ void PlayerView::RefreshEquipmentStats() {
 }
 
 void PlayerView::OnFootstep() {
-    if (SoundLinks::manager)
-        SoundLinks::manager->PlaySound("SchoolLoafersProtagonist", transform().position());
+    if (SoundManager* sounds = SoundManager::Instance)
+        sounds->PlaySound("SchoolLoafersProtagonist", transform().position());
 }
 
 bool PlayerView::OnAnimationEvent(std::string_view functionName) {

@@ -12,7 +12,6 @@
 
 #include "engine/animation/animator.h"
 #include "engine/scene/component.h"
-#include "game/equipment/forge_links.h"
 
 namespace eng {
 class Image;
@@ -22,9 +21,7 @@ namespace game {
 
 class EntityManager;
 
-class PlayerView : public eng::Component,
-                   public EquipmentStatsLink,
-                   public eng::AnimationEventReceiver {
+class PlayerView : public eng::Component, public eng::AnimationEventReceiver {
 public:
     static PlayerView* Instance() { return instance_; }
     static const int32_t SpeedHash;        // animator float "speed"
@@ -35,7 +32,7 @@ public:
     // Refreshes the health bar from a health and the total maximum health.
     void OnPlayerDamage(float currentHealth, float maxHealth);
     // Re-applies the attack-speed multiplier of the equipment.
-    void RefreshEquipmentStats() override;
+    virtual void RefreshEquipmentStats();
     void OnFootstep();
     bool OnAnimationEvent(std::string_view functionName) override;
 
@@ -45,11 +42,13 @@ protected:
     void LateUpdate() override;
     void OnDestroy() override;
 
+    // Protected so a test double derived from the manager can stand in for it.
+    static inline PlayerView* instance_ = nullptr;
+
 private:
     friend class PlayerViewTestAccess;
     void UpdatePlayerRegen(float dt);
 
-    static inline PlayerView* instance_ = nullptr;
     EntityManager* _entityManager = nullptr;
     eng::Transform* _transform = nullptr;
     eng::Animator* _animator = nullptr;

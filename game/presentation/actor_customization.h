@@ -9,7 +9,6 @@
 // only the face renderer's slot `eyeMaterialIndex`. The look is kept as an ActorAppearanceData
 // record that ApplyAppearance can put on again. Configure the fields before the component wakes
 // (inside an AwakeBatch, as prefab functions do): the cache is built then.
-// Depends on scene, render/{mesh_renderer,property_block}, core/{random,color}, crowd/crowd_links.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +18,6 @@
 #include "engine/core/color.h"
 #include "engine/render/property_block.h"
 #include "engine/scene/component.h"
-#include "game/crowd/crowd_links.h"
 
 namespace eng {
 class GameObject;
@@ -44,7 +42,15 @@ struct HairVariant {
 // The twelve hair colours the random colour is drawn around.
 std::vector<eng::Color> DefaultHairColorPresets();
 
-class ActorCustomization : public eng::Component, public MoveSpeedLink {
+// What the crowd reads as the player's walking speed: her appearance, or a fixed stand-in on
+// levels that roll no look.
+class MoveSpeedSource {
+public:
+    virtual ~MoveSpeedSource() = default;
+    virtual float CurrentMoveSpeed() const = 0;  // metres per second
+};
+
+class ActorCustomization : public eng::Component, public MoveSpeedSource {
 public:
     float minHeightScale = 0.7f;                // lowest random height
     float maxHeightScale = 1.05f;               // highest random height

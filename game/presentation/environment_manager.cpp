@@ -46,7 +46,6 @@ void EnvironmentManager::Awake() {
         return;
     }
     instance_ = this;
-    EnvironmentLinks::manager = this;
     if (!targetCamera) targetCamera = eng::Camera::main();
     _outlineColorPropertyID = eng::PropertyToID(outlinePropertyName);
     if (presets.empty()) InitializeDefaultPresets();
@@ -79,7 +78,6 @@ void EnvironmentManager::OnDestroy() {
     if (instance_ != this) return;
     RenderSettings::fogClearRadius = 0.0f;  // the next level's fog runs from its camera
     instance_ = nullptr;
-    if (EnvironmentLinks::manager == this) EnvironmentLinks::manager = nullptr;
 }
 
 void EnvironmentManager::InitializeDefaultPresets() {

@@ -8,9 +8,9 @@
 // figure drawn with them. A mood may keep a sphere around the player clear of fog (the fog's
 // distance then runs from its edge, not from the camera): the thick boss fog still hides the
 // arena beyond, but not the player, the boss and the crowd fighting beside her. Each frame the
-// manager puts the sphere on the player. While it lives, the manager is the level's
-// EnvironmentLink. Depends on scene/component, render/{camera,render_settings,material_colors,
-// mesh}, core/time, presentation/environment_link, crowd/entity_manager (the player's place).
+// manager puts the sphere on the player. Depends on scene/component,
+// render/{camera,render_settings,material_colors, mesh}, core/time, crowd/entity_manager (the
+// player's place).
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,6 @@
 #include "engine/core/color.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/component.h"
-#include "game/presentation/environment_link.h"
 
 namespace eng {
 class Camera;
@@ -30,6 +29,8 @@ class Transform;
 }  // namespace eng
 
 namespace game {
+
+enum class EnvironmentState : int32_t { Default = 0, BossFight = 1, CursedForest = 2 };
 
 // One mood of a level, as the scene configures it.
 struct EnvironmentPreset {
@@ -45,7 +46,7 @@ struct EnvironmentPreset {
     float fogClearRadius = 0;  // metres around the player the fog leaves clear; 0: fog from camera
 };
 
-class EnvironmentManager : public eng::Component, public EnvironmentLink {
+class EnvironmentManager : public eng::Component {
 public:
     static constexpr float INSTANT_DURATION = 0.01f;      // a duration up to this applies at once
     static constexpr float MODE_SWITCH_DENSITY = 0.015f;  // exponential fog starts a blend here
@@ -64,7 +65,7 @@ public:
 
     // Moves to the preset of `targetState` over `duration` seconds of game time; a state without
     // a preset is ignored (a running blend goes on).
-    void SetEnvironment(EnvironmentState targetState, float duration) override;
+    virtual void SetEnvironment(EnvironmentState targetState, float duration);
     bool IsTransitioning() const { return _transitionRoutine != 0; }
 
 protected:
@@ -72,6 +73,9 @@ protected:
     void LateUpdate() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+    // Protected so a test double derived from the manager can stand in for it.
+    static inline EnvironmentManager* instance_ = nullptr;
 
 private:
     // Where a blend starts from.
@@ -93,7 +97,6 @@ private:
     void SetNpcOutlineColor(const eng::Color& color);
     void InitializeDefaultPresets();
 
-    static inline EnvironmentManager* instance_ = nullptr;
     // The presets by state; of two with the same state the later one.
     std::unordered_map<EnvironmentState, EnvironmentPreset> _presetMap;
     int32_t _outlineColorPropertyID = 0;    // PropertyToID(outlinePropertyName)

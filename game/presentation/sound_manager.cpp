@@ -32,7 +32,6 @@ void SoundManager::Awake() {
         return;
     }
     Instance = this;
-    SoundLinks::manager = this;
     eng::Button::onAnyClick = [] { PlayFlat("UiTap"); };
     musicMood = MusicMood{};
     if (musicGroup) _musicGroupVolume = musicGroup->volume;
@@ -49,7 +48,6 @@ void SoundManager::Awake() {
 void SoundManager::OnDestroy() {
     if (Instance != this) return;
     Instance = nullptr;
-    if (SoundLinks::manager == this) SoundLinks::manager = nullptr;
     eng::Button::onAnyClick = nullptr;
     if (musicGroup) musicGroup->volume = _musicGroupVolume;  // the group outlives the level
 }

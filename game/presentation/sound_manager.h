@@ -13,10 +13,9 @@
 // that renders music, a streamed track is readied a step per frame before it plays (the first
 // after the scene's first frames are drawn, each next one while the one before plays), so the
 // music may start a moment after the scene; the null device starts it at once. One manager per
-// level: the first registers itself (Instance and SoundLinks::manager), a later one destroys its
-// own object. The music sources must live as long as the manager (children of its object, as
-// content's BuildSoundManager makes them). Depends on presentation/sound_link, audio/audio_source,
-// audio/audio_device, audio/audio_mixer, audio/audio_clip and scene/component.
+// level: the first becomes Instance, a later one destroys its own object. The music sources must
+// live as long as the manager (children of its object, as content's BuildSoundManager makes
+// them).
 #pragma once
 
 #include <cstdint>
@@ -26,13 +25,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
-#include "engine/audio/audio_mixer.h"
-#include "engine/audio/audio_source.h"
-#include "engine/core/mathf.h"
-#include "engine/core/time.h"
-#include "engine/scene/component.h"
-#include "game/presentation/sound_link.h"
+#include "engine/audio/audio_clip.h"    // Required for: AudioClip
+#include "engine/audio/audio_mixer.h"   // Required for: AudioMixerGroup
+#include "engine/audio/audio_source.h"  // Required for: AudioSource
+#include "engine/core/mathf.h"          // Required for: Vec3
+#include "engine/core/time.h"           // Required for: Time::RealtimeSinceStartup
+#include "engine/scene/component.h"     // Required for: eng::Component
 
 namespace game {
 
@@ -55,7 +53,7 @@ struct SoundPreset {
                                                // than the manager's minInterval (a crowd's deaths)
 };
 
-class SoundManager : public eng::Component, public SoundLink {
+class SoundManager : public eng::Component {
 public:
     static inline SoundManager* Instance = nullptr;   // the live sound manager
     static constexpr float POOL_MIN_DISTANCE = 6.0f;  // metres heard at full volume
@@ -71,17 +69,19 @@ public:
     float fadeDuration = 2.0f;                       // seconds of a cross-fade
 
     // Plays the preset fully positional (spatial blend 1) at `position`.
-    void PlaySound(std::string_view presetName, eng::Vec3 position) override;
+    virtual void PlaySound(std::string_view presetName, eng::Vec3 position);
     // Plays the preset flat (spatial blend 0); the source is not moved.
-    void PlaySound2D(std::string_view presetName) override;
+    virtual void PlaySound2D(std::string_view presetName);
 
     // The same through Instance, skipped when the level has no sound manager: what event sites
     // beside the game's first sound names call.
+    // They go straight to the pool, past the overridable PlaySound and PlaySound2D that carry
+    // the game's first sound names.
     static void PlayAt(std::string_view presetName, eng::Vec3 position) {
-        if (Instance) Instance->PlaySound(presetName, position);
+        if (Instance) Instance->PlaySoundInternal(presetName, position, 1.0f);
     }
     static void PlayFlat(std::string_view presetName) {
-        if (Instance) Instance->PlaySound2D(presetName);
+        if (Instance) Instance->PlaySoundInternal(presetName, eng::Vec3(0.0f), 0.0f);
     }
 
     // What the music plays now; every manager starts calm. Read by the music as it renders.

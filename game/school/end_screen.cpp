@@ -5,8 +5,8 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/widgets.h"
 #include "game/crowd/entity_manager.h"
+#include "game/player/ik.h"
 #include "game/presentation/sound_manager.h"
-#include "game/school/school_links.h"
 
 namespace game {
 
@@ -59,13 +59,11 @@ void EndScreen::Awake() {
         eng::Destroy(gameObject());
     } else {
         instance_ = this;
-        CrimeLinks::endScreen = this;
     }
     if (canvas) canvas->SetActive(false);
 }
 
 void EndScreen::OnDestroy() {
-    if (CrimeLinks::endScreen == this) CrimeLinks::endScreen = nullptr;
     if (instance_ == this) instance_ = nullptr;
 }
 
@@ -105,7 +103,8 @@ const char* EndScreen::CalculateGrade(int32_t type) const {
 
 void EndScreen::OnGameEnd() {
     // Without a knife in the scene the day started with it and nothing destroyed it.
-    const bool knifeDestroyed = SchoolLinks::knife && SchoolLinks::knife->IsKnifeDestroyed();
+    const IK* knife = IK::Instance();
+    const bool knifeDestroyed = knife && knife->isKnifeDestroyed;
     const Verdict v = DecideVerdict(_kills, _rivalKilled, _witness, knifeDestroyed);
     if (canvas) canvas->SetActive(true);
     _shown = true;

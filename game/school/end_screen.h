@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "engine/scene/component.h"
-#include "game/crowd/crime_links.h"
+#include "game/scene_names.h"  // Required for: the scenes it loads
 
 namespace eng {
 class GameObject;
@@ -34,10 +34,8 @@ Verdict DecideVerdict(int32_t kills, int32_t rivalKilled, int32_t witnesses, boo
 // Time, kills for Accuracy, panic points for Panic; any other kind is "F".
 const char* GradeFor(int32_t kind, float measure);
 
-class EndScreen : public eng::Component, public KillReportLink {
+class EndScreen : public eng::Component {
 public:
-    static constexpr const char* HOME_SCENE = "home";
-
     static EndScreen* Instance() { return instance_; }
 
     // Set in the scene; each may be none.
@@ -48,8 +46,8 @@ public:
     eng::Text* accuracyGradeText = nullptr;
     eng::Text* panicGradeText = nullptr;
 
-    void OnKill(bool isRival) override;
-    void OnPanic(int32_t value) override;
+    void OnKill(bool isRival);
+    void OnPanic(int32_t value);
     void OnEscape(bool isWitness);
     void OnGameEnd();
     void OnContinueClick();

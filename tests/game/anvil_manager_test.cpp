@@ -17,8 +17,7 @@ class AnvilManagerTest : public ForgeTest {
 protected:
     void SetUp() override {
         ForgeTest::SetUp();
-        SoundLinks::manager = &links;
-        ForgeLinks::playerView = &links;
+        links.view.StandIn();
         weaponsOnly = {TestItemDefs()[0]};
     }
 
@@ -31,7 +30,7 @@ protected:
             eng::GameObject* obj = eng::CreateGameObject("Anvil");
             anvil = obj->AddComponent<AnvilManager>();
             anvil->anvilCounterText = obj->AddComponent<eng::Text>();
-            anvil->tutorialQuests = &links;
+            anvil->tutorialQuests = &links.quests;
             anvil->forgeConfig = &config;
             anvil->itemDatabase = &weaponsOnly;
             anvil->slots = {MakeSlot(EquipSlotType::Head), MakeSlot(EquipSlotType::Weapon)};
@@ -401,8 +400,8 @@ TEST_F(AnvilManagerTest, AnItemWithoutASlotViewIsLostAfterTheChargeIsSpent) {
 }
 
 TEST_F(AnvilManagerTest, MissingCounterTutorialAndSoundAreSkipped) {
-    SoundLinks::manager = nullptr;
-    ForgeLinks::playerView = nullptr;
+    SoundManager::Instance = nullptr;
+    links.view.StepAside();
     AnvilManager* anvil = MakeAnvil([](AnvilManager& a) {
         a.anvilCounterText = nullptr;
         a.tutorialQuests = nullptr;

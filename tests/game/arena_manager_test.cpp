@@ -17,7 +17,6 @@
 #include "forge_test_support.h"
 #include "game/arena/arena_manager.h"
 #include "game/arena/tutorial_quests.h"
-#include "game/presentation/environment_link.h"
 
 namespace game {
 
@@ -43,7 +42,7 @@ struct EnvironmentCall {
     bool operator==(const EnvironmentCall&) const = default;
 };
 
-struct RecordingEnvironment : EnvironmentLink {
+struct RecordingEnvironment : StandIn<EnvironmentManager> {
     std::vector<EnvironmentCall> calls;
     void SetEnvironment(EnvironmentState state, float duration) override {
         calls.push_back({state, duration});
@@ -56,14 +55,9 @@ class ArenaTestBase : public ForgeTest {
 protected:
     void SetUp() override {
         ForgeTest::SetUp();
-        SoundLinks::manager = &links;
-        EnvironmentLinks::manager = &environment;
         crowd = MakeEntityManager();
     }
-    void TearDown() override {
-        ForgeTest::TearDown();
-        EnvironmentLinks::manager = nullptr;
-    }
+    void TearDown() override { ForgeTest::TearDown(); }
 
     // The arena as the level wires it: the tutorial first, the boss body hidden.
     void MakeArena(bool withTutorial) {
@@ -144,7 +138,6 @@ protected:
 
 TEST_F(ArenaManagerTest, WakeRegistersTheArenaListensToTheTutorialAndSetsTheDefaultLook) {
     EXPECT_EQ(ArenaManager::Instance(), arena);
-    EXPECT_EQ(CrowdLinks::arena, arena);
     EXPECT_EQ(tutorial->onForgeQuestCompleted.listenerCount(), 1);
     EXPECT_EQ(tutorial->onTutorialCompleted.listenerCount(), 1);
     EXPECT_EQ(environment.calls, (std::vector<EnvironmentCall>{{EnvironmentState::Default, 0.1f}}));
@@ -477,7 +470,6 @@ TEST_F(ArenaManagerTest, TeardownUnregistersTheArenaAndStopsListening) {
     eng::Destroy(arena->gameObject());
     RunFrames(1);
     EXPECT_EQ(ArenaManager::Instance(), nullptr);
-    EXPECT_EQ(CrowdLinks::arena, nullptr);
     EXPECT_EQ(tutorial->onForgeQuestCompleted.listenerCount(), 0);
     EXPECT_EQ(tutorial->onTutorialCompleted.listenerCount(), 0);
     UseForgeFiveTimes();
@@ -505,7 +497,6 @@ TEST_F(ArenaWithoutTutorialTest, OneErrorAndTheArenaStaysInert) {
     EXPECT_EQ(log.Count(eng::LogLevel::Error, "ArenaManager"), 1);
     EXPECT_EQ(log.Count(eng::LogLevel::Error, "ArenaManager: TutorialQuests missing!"), 1);
     EXPECT_EQ(ArenaManager::Instance(), nullptr);
-    EXPECT_EQ(CrowdLinks::arena, nullptr);
     EXPECT_TRUE(environment.calls.empty());
     EXPECT_EQ(arena->arenaSeconds(), 0.0f);
     EXPECT_EQ(Clock(), SCENE_CLOCK);

@@ -35,7 +35,6 @@ class AttackStateTest : public ForgeTest {
 protected:
     void SetUp() override {
         ForgeTest::SetUp();
-        SoundLinks::manager = &links;
         InputManager::CanMove = true;
         crowd = MakeEntityManager();
         eng::GameObject* player = eng::CreateGameObject("Player");
@@ -47,7 +46,6 @@ protected:
         hand->SetActive(false);
     }
     void TearDown() override {
-        SoundLinks::manager = nullptr;
         InputManager::CanMove = true;
         ForgeTest::TearDown();
     }
@@ -148,7 +146,7 @@ TEST_F(AttackStateTest, TheHitSoundsFollowTheStrikesResult) {
         AttackStateBehaviour::PlayHitSounds(c.result);
         EXPECT_EQ(links.sounds, c.expected) << c.result;
     }
-    SoundLinks::manager = nullptr;
+    SoundManager::Instance = nullptr;
     AttackStateBehaviour::PlayHitSounds(2);  // no sound manager: nothing, no crash
 }
 

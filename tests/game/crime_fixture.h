@@ -3,30 +3,19 @@
 //   CrimeTest      GameTest with a crowd owner (students of type 2 whose walk is the enemy's
 //                  walk clip), a ragdoll manager pooling student bodies (one up front) and a
 //                  floor; Student(slot, pos, heading) puts a walking student there.
-//   KillRecorder   counts what the knife reports to the end screen.
+//   recorder       the end screen, which counts what the knife reports.
 #pragma once
 
 #include "content/characters/character_looks.h"
 #include "content/characters/clip_library.h"
 #include "content/characters/ragdoll_template.h"
 #include "engine/physics/collider.h"
-#include "game/crowd/crime_links.h"
 #include "game/interaction/ragdoll_instance.h"
 #include "game/interaction/ragdoll_manager.h"
+#include "game/school/end_screen.h"
 #include "game_fixture.h"
 
 namespace game {
-
-struct KillRecorder : KillReportLink {
-    int kills = 0;
-    int rivalKills = 0;
-    int panic = 0;
-    void OnKill(bool isRival) override {
-        ++kills;
-        rivalKills += isRival ? 1 : 0;
-    }
-    void OnPanic(int32_t value) override { panic += value; }
-};
 
 class CrimeTest : public GameTest {
 protected:
@@ -34,9 +23,8 @@ protected:
 
     void SetUp() override {
         GameTest::SetUp();
-        recorder = KillRecorder{};
-        CrimeLinks::endScreen = &recorder;
         eng::AwakeBatch batch;
+        recorder = eng::CreateGameObject("EndScreen")->AddComponent<EndScreen>();
         em = MakeEntityManager([](EntityManager& m) {
             for (StateAnimationData& a : m.entityConfigs[STUDENT].stateAnimations)
                 if (a.state == EntityState::Walk) a.sourceClip = "enemy_walk";
@@ -48,10 +36,7 @@ protected:
         floor->transform().SetPosition(Vec3(0, -0.5f, 0));
         floor->AddComponent<eng::BoxCollider>(Vec3(60, 1, 60));
     }
-    void TearDown() override {
-        CrimeLinks::endScreen = nullptr;
-        GameTest::TearDown();
-    }
+    void TearDown() override { GameTest::TearDown(); }
 
     void Student(int32_t slot, Vec3 pos, float heading) {
         em->SpawnEntity(slot, STUDENT, 1, pos, EntityState::Walk);
@@ -66,7 +51,7 @@ protected:
         return false;
     }
 
-    KillRecorder recorder;
+    EndScreen* recorder = nullptr;  // the day's end screen
     EntityManager* em = nullptr;
     RagdollManager* bodies = nullptr;
 };

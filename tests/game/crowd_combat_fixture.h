@@ -1,6 +1,7 @@
 // crowd_combat_fixture.h — an arena crowd for the decision-tick and sword-strike tests.
 //
-//   CrowdCombatTest     GameTest with low quality off, spies on the arena and input links, and
+//   CrowdCombatTest     GameTest with low quality off, doubles standing in for the arena and the
+//                       input, and
 //                       MakeArena(): a match bridge, a main camera and a crowd owner whose player
 //                       stands at the origin facing +z.
 //   PlaceEnemy(...)     an ordinary enemy with exact statistics (whatever the elite roll was).
@@ -22,17 +23,18 @@
 #include "game/hud/damage_numbers_manager.h"
 #include "game/hud/settings.h"
 #include "game_fixture.h"
+#include "manager_doubles.h"
 
 namespace game {
 
-struct ArenaLinkSpy : ArenaFlowLink {
+struct ArenaLinkSpy : StandIn<ArenaManager> {
     std::vector<int32_t> destroyed;  // slots reported free, in order
     int bossChanges = 0;             // state changes of slot 1
     void OnBoss_1_ChangedAnimation() override { ++bossChanges; }
     void OnEntityDestroyed(int32_t slot) override { destroyed.push_back(slot); }
 };
 
-struct AttackCancelSpy : AttackCancelLink {
+struct AttackCancelSpy : StandIn<InputManager> {
     int calls = 0;
     void CancelAttack() override { ++calls; }
 };
@@ -96,8 +98,6 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         Settings::ResetForTests();
-        CrowdLinks::arena = &arena;
-        CrowdLinks::input = &cancel;
     }
     void TearDown() override {
         GameTest::TearDown();

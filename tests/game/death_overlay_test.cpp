@@ -154,7 +154,7 @@ class DeathOverlayButtonTest : public DeathOverlayTest,
                                public testing::WithParamInterface<SceneCase> {};
 
 TEST_P(DeathOverlayButtonTest, TheButtonLoadsItsSceneAtTheEndOfTheFrame) {
-    for (const char* name : {DeathOverlay::RETRY_SCENE, DeathOverlay::HOME_SCENE})
+    for (const char* name : {DeathOverlay::RETRY_SCENE, HOME_SCENE})
         eng::SceneManager::Register(name, [name] { eng::CreateGameObject(name); });
     KillHero();
     RunFrames(1);

@@ -375,7 +375,6 @@ TEST_F(DecisionTickTest, ADyingEnemyNeitherChasesNorStrikes) {
 // nobody chases or strikes the body, so no more damage and no more numbers over it.
 TEST_F(DecisionTickBareTest, ThePlayersDeathEndsTheMatchOnceAndTheCrowdStopsAttacking) {
     AttackCancelSpy cancel;
-    CrowdLinks::input = &cancel;
     eng::test::LogCapture log;
     {
         eng::AwakeBatch batch;

@@ -4,19 +4,21 @@
 #include "engine/core/time.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "game/presentation/actor_customization.h"
 #include "game_fixture.h"
+#include "manager_doubles.h"
 
 namespace game {
 namespace {
 
 using eng::Vec3;
 
-struct CancelSpy : AttackCancelLink {
+struct CancelSpy : StandIn<InputManager> {
     int calls = 0;
     void CancelAttack() override { ++calls; }
 };
 
-struct FixedSpeed : MoveSpeedLink {
+struct FixedSpeed : MoveSpeedSource {
     float speed = 5.0f;
     float CurrentMoveSpeed() const override { return speed; }
 };
@@ -189,7 +191,6 @@ protected:
             m._pt = &player->transform();
             m.actorCustomization = &speed;
         });
-        CrowdLinks::input = &cancel;
     }
 
     eng::GameObject* player = nullptr;

@@ -7,13 +7,14 @@
 #include "game/equipment/item_generator.h"
 #include "game/navigation/waypoint_manager.h"
 #include "game_fixture.h"
+#include "manager_doubles.h"
 
 namespace game {
 namespace {
 
 using eng::Vec3;
 
-struct ArenaSpy : ArenaFlowLink {
+struct ArenaSpy : StandIn<ArenaManager> {
     std::vector<EntityState> seen;  // slot 1's state at each notification
     EntityManager* em = nullptr;
     void OnBoss_1_ChangedAnimation() override { seen.push_back(em->GetPool()[1].state); }
@@ -349,7 +350,6 @@ TEST_F(EntitySpawnTest, SetStatePicksTheStateAnimationOnceAndFallsBackToTheFirst
 
 TEST_F(EntitySpawnTest, SlotOneChangesReachTheArenaAfterTheStateIsStored) {
     ArenaSpy spy;
-    CrowdLinks::arena = &spy;
     EntityManager* em = MakeEntityManager();
     spy.em = em;
     em->SpawnEntity(1, 1, 5, Vec3(0.0f), EntityState::Dummy);

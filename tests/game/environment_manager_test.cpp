@@ -75,7 +75,6 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         MaterialColors::Clear();
-        EnvironmentLinks::manager = nullptr;
         // Something unlike every preset, fog off as the settings menu may leave it.
         RenderSettings::fog = false;
         RenderSettings::fogMode = FogMode::Exponential;
@@ -87,7 +86,6 @@ protected:
     void TearDown() override {
         GameTest::TearDown();  // destroys the manager first
         MaterialColors::Clear();
-        EnvironmentLinks::manager = nullptr;
         saved.Restore();
     }
 
@@ -176,7 +174,6 @@ TEST_F(EnvironmentManagerTest, ALevelStartsInTheDefaultMood) {
     ExpectColorNear(MaterialColors::GetColor(elite, OUTLINE), DEFAULT_OUTLINE, "elite outline");
     EXPECT_FALSE(m->IsTransitioning());
     EXPECT_EQ(EnvironmentManager::Instance(), m);
-    EXPECT_EQ(EnvironmentLinks::manager, m);
 }
 
 TEST_F(EnvironmentManagerTest, ConfiguredPresetsReplaceTheDefaultsAndALaterStateWins) {
@@ -542,15 +539,13 @@ TEST_F(EnvironmentManagerTest, ALaterManagerGoesAndTheFirstStaysTheLink) {
     ExpectColorNear(RenderSettings::fogColor, DEFAULT_FOG, "the duplicate applied nothing");
     RunFrames(1);
     EXPECT_EQ(EnvironmentManager::Instance(), first);
-    EXPECT_EQ(EnvironmentLinks::manager, first);
 
-    EnvironmentLinks::manager->SetEnvironment(EnvironmentState::BossFight, 0);
-    ExpectColorNear(RenderSettings::fogColor, RED, "through the link");
+    EnvironmentManager::Instance()->SetEnvironment(EnvironmentState::BossFight, 0);
+    ExpectColorNear(RenderSettings::fogColor, RED, "through the Instance");
 
     eng::Destroy(first->gameObject());
     RunFrames(1);
     EXPECT_EQ(EnvironmentManager::Instance(), nullptr);
-    EXPECT_EQ(EnvironmentLinks::manager, nullptr);
 }
 
 TEST_F(EnvironmentManagerTest, AnInactiveManagerAppliesAtOnce) {

@@ -20,10 +20,10 @@
 #include "game/interaction/acid_door.h"
 #include "game/interaction/closet_door.h"
 #include "game/interaction/door.h"
+#include "game/player/ik.h"
 #include "game/presentation/sound_manager.h"
 #include "game/school/end_screen.h"
 #include "game/school/police_manager.h"
-#include "game/school/school_links.h"
 #include "game/school/school_schedule.h"
 
 namespace game {
@@ -223,14 +223,12 @@ TEST_F(SchoolEventSoundsTest, DoorsTheAcidTheBellThePoliceAndTheEndCardEachSound
         {"EndVictory", false,
          [](eng::GameObject* o) {
              // The rival dead and the knife gone in the acid: the day is won.
-             struct GoneKnife : KnifeStateLink {
-                 bool IsKnifeDestroyed() const override { return true; }
-             } knife;
-             SchoolLinks::knife = &knife;
+             eng::test::LogCapture log;  // a hand without its rig, in this scene
+             IK* hand = eng::CreateGameObject("Hand", &o->transform())->AddComponent<IK>();
+             hand->isKnifeDestroyed = true;
              auto* end = o->AddComponent<EndScreen>();
              end->OnKill(true);
              end->OnGameEnd();
-             SchoolLinks::knife = nullptr;
          }},
     };
     for (const Case& c : cases) {

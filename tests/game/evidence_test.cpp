@@ -61,7 +61,7 @@ TEST_F(EvidenceTest, WhoNoticesACorpse) {
         em->GetColdPool()[5].panicDesire = 0;
         em->CheckEvidenceForEntity(5);
         EXPECT_EQ(em->GetColdPool()[5].panicDesire, c.alarmed ? 1000 % 256 : 0);
-        EXPECT_EQ(recorder.panic, c.alarmed ? 1000 : 0);
+        EXPECT_EQ(recorder->panic(), c.alarmed ? 1000 : 0);
     }
 }
 

@@ -20,13 +20,12 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/widgets.h"
 #include "game/equipment/anvil_manager.h"
-#include "game/equipment/forge_links.h"
 #include "game/equipment/item_generator.h"
 #include "game/hud/ui_item_compare_popup.h"
 #include "game/hud/ui_slot_view.h"
 #include "game/localization/loc.h"
-#include "game/presentation/sound_link.h"
 #include "game_fixture.h"
+#include "manager_doubles.h"
 
 namespace game {
 
@@ -74,17 +73,6 @@ inline const ItemDefinitionSO* ArmorDef() {
     return &TestItemDefs()[2];
 }
 
-// Counts what the forge tells its collaborators.
-struct CountingLinks : ForgeUseLink, EquipmentStatsLink, SoundLink {
-    int forgeUses = 0;
-    int statRefreshes = 0;
-    std::vector<std::string> sounds;
-    void RegisterForgeUse() override { ++forgeUses; }
-    void RefreshEquipmentStats() override { ++statRefreshes; }
-    void PlaySound2D(std::string_view name) override { sounds.emplace_back(name); }
-    void PlaySound(std::string_view name, eng::Vec3) override { sounds.emplace_back(name); }
-};
-
 // Reaches the popup's pair and its choice handlers, as the card buttons do.
 class UIItemComparePopupTestAccess {
 public:
@@ -130,8 +118,6 @@ protected:
         eng::OverrideNumericLocale("en_US.UTF-8");
         Loc::ResetForTests();
         ItemGenerator::GodRollCharges = 0;
-        SoundLinks::manager = nullptr;
-        ForgeLinks::playerView = nullptr;
         eng::Time::SetTimeScale(1.0f);
     }
 

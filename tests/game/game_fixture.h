@@ -15,7 +15,6 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine_fixture.h"
-#include "game/crowd/crowd_links.h"
 #include "game/crowd/entity_manager.h"
 #include "game/game_layers.h"
 
@@ -64,15 +63,11 @@ protected:
         eng::Physics::ResetWorld();
         eng::Layers::ResetToDefaults();
         layers = DefineGameLayers();
-        CrowdLinks::arena = nullptr;
-        CrowdLinks::input = nullptr;
         eng::SetUrlHandler(eng::RecordUrl);
     }
     void TearDown() override {
         EngineTest::TearDown();
         eng::Physics::ResetWorld();
-        CrowdLinks::arena = nullptr;
-        CrowdLinks::input = nullptr;
     }
 
     // A crowd owner woken with the test types; `before` may set scene references first.

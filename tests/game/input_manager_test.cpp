@@ -513,7 +513,7 @@ TEST_F(InputManagerTest, WithoutAnAnimatorAttacksAreSkippedAndReportedOnce) {
 
 TEST_F(InputManagerTest, TheCrowdCancelsAnAttackThroughItsLink) {
     Rig r = MakeRig();
-    EXPECT_EQ(CrowdLinks::input, r.input);
+    EXPECT_EQ(InputManager::Instance(), r.input);
     r.input->OnPlayerAttack(2);
     r.crowd->SetState(0, EntityState::Attack);
     r.crowd->GetPool()[0].moveDirection = Vec3(0, 0, 1);  // steering during the attack state
@@ -528,17 +528,14 @@ TEST_F(InputManagerTest, TheLastCreatedOwnsTheInstanceAndTheCrowdLinkWhileItLive
     EXPECT_EQ(InputManager::Instance(), r.input);
     auto* second = eng::CreateGameObject("Second")->AddComponent<InputManager>();
     EXPECT_EQ(InputManager::Instance(), second);
-    EXPECT_EQ(CrowdLinks::input, second);
 
     eng::Destroy(r.input->gameObject());  // the older one leaves: the newer keeps both
     Step();
     EXPECT_EQ(InputManager::Instance(), second);
-    EXPECT_EQ(CrowdLinks::input, second);
 
     eng::Destroy(second->gameObject());
     Step();
     EXPECT_EQ(InputManager::Instance(), nullptr);
-    EXPECT_EQ(CrowdLinks::input, nullptr);
 }
 
 TEST_F(InputManagerTest, ItsControlsAreEnabledWhileItIs) {

@@ -18,7 +18,7 @@
 #include "game/player/ik.h"
 #include "game/player/ik_hand_rig.h"
 #include "game/presentation/graybox_color.h"
-#include "game/presentation/sound_link.h"
+#include "manager_doubles.h"
 
 namespace game {
 namespace {
@@ -108,7 +108,7 @@ TEST_F(KnifeHandTest, StrikeFrameOfTheStabClipKills) {
     EXPECT_TRUE(IsAlive(em->GetPool()[3].state));
     RunFrames(4);
     EXPECT_EQ(em->GetPool()[3].state, EntityState::Inactive);
-    EXPECT_EQ(recorder.kills, 1);
+    EXPECT_EQ(recorder->kills(), 1);
 }
 
 TEST_F(KnifeHandTest, DragPullsTheBodyAlongAndReleaseLetsItBakeAgain) {
@@ -250,7 +250,7 @@ TEST_F(KnifeHandTest, ClosetHidesABodyWithItsEvidenceAndGivesItBack) {
     em->GetColdPool()[4].currentWaypointIndex = em->evidence(r->EvidenceIndex).waypointIndex;
     em->CheckEvidenceForEntity(4);
     EXPECT_EQ(em->GetColdPool()[4].panicDesire, 0);
-    EXPECT_EQ(recorder.panic, 0);
+    EXPECT_EQ(recorder->panic(), 0);
     RunFrames(90);  // the door shuts; the hidden body is never baked
     EXPECT_FALSE(r->IsBaked());
 
@@ -280,16 +280,7 @@ TEST_F(KnifeHandTest, AcidDestroysTheKnifeForGood) {
 }
 
 TEST_F(KnifeHandTest, KnifeShowsWhileItStabsAndFootstepsSoundAtThePlayer) {
-    struct Sounds : SoundLink {
-        std::string last;
-        Vec3 at{0.0f};
-        void PlaySound2D(std::string_view) override {}
-        void PlaySound(std::string_view name, Vec3 p) override {
-            last = name;
-            at = p;
-        }
-    } sounds;
-    SoundLinks::manager = &sounds;
+    SoundRecorder sounds;
     RunFrames(1);
     hand->OnAttackToggle();
     RunFrames(10);
@@ -300,10 +291,9 @@ TEST_F(KnifeHandTest, KnifeShowsWhileItStabsAndFootstepsSoundAtThePlayer) {
 
     em->GetPool()[0].position = Vec3(2, 0, 3);
     EXPECT_TRUE(hand->OnAnimationEvent("OnFootstep"));
-    EXPECT_EQ(sounds.last, "SchoolLoafersProtagonist");
-    EXPECT_EQ(sounds.at, Vec3(2, 0, 3));
+    EXPECT_EQ(sounds.sounds.back(), "SchoolLoafersProtagonist");
+    EXPECT_EQ(sounds.lastPosition, Vec3(2, 0, 3));
     EXPECT_FALSE(hand->OnAnimationEvent("OnSomethingElse"));
-    SoundLinks::manager = nullptr;
 }
 
 }  // namespace

@@ -57,11 +57,11 @@ TEST_F(KnifeStrikeTest, ReachAndWitnesses) {
         if (watched) Student(4, c.watcher, c.watcherHeading);
         em->OnMeleeStrike();
         EXPECT_EQ(em->GetPool()[3].state == EntityState::Inactive, c.killed);
-        EXPECT_EQ(recorder.kills, c.killed ? 1 : 0);
+        EXPECT_EQ(recorder->kills(), c.killed ? 1 : 0);
         EXPECT_EQ(bodies->listCount(), c.killed ? 1 : 0);
         if (!watched) continue;
         EXPECT_EQ(em->GetColdPool()[4].panicDesire, c.panics ? 100 : 0);
-        EXPECT_EQ(recorder.panic, c.panics ? 100 : 0);
+        EXPECT_EQ(recorder->panic(), c.panics ? 100 : 0);
         EXPECT_TRUE(IsAlive(em->GetPool()[4].state));  // a witness is never the victim
     }
 }
@@ -73,13 +73,13 @@ TEST_F(KnifeStrikeTest, NearestInReachDiesAndTheRivalCountsApart) {
     em->OnMeleeStrike();
     EXPECT_EQ(em->GetPool()[5].state, EntityState::Inactive);
     EXPECT_TRUE(IsAlive(em->GetPool()[6].state));
-    EXPECT_EQ(recorder.rivalKills, 1);
+    EXPECT_EQ(recorder->rivalKilled(), 1);
     // The one who stood behind the victim and faced away saw nothing; a kill of a free or
     // dead slot does nothing.
     EXPECT_EQ(em->GetColdPool()[6].panicDesire, 0);
     em->KillEntity(5, Vec3(0.0f));
     em->KillEntity(0, Vec3(0.0f));
-    EXPECT_EQ(recorder.kills, 1);
+    EXPECT_EQ(recorder->kills(), 1);
 }
 
 }  // namespace

@@ -43,14 +43,7 @@ protected:
 
 class PlayerViewTest : public ForgeTest {
 protected:
-    void SetUp() override {
-        ForgeTest::SetUp();
-        SoundLinks::manager = &links;
-    }
-    void TearDown() override {
-        SoundLinks::manager = nullptr;
-        ForgeTest::TearDown();
-    }
+    void SetUp() override { ForgeTest::SetUp(); }
 
     // The player character: the view on the root, the animator on a child, a health bar.
     PlayerView* MakeView(Vec3 pos = Vec3(0.0f), float yaw = 0, bool withAnimator = true) {
@@ -317,7 +310,7 @@ TEST_F(PlayerViewTest, TheFootstepEventPlaysAtTheCharacter) {
     EXPECT_TRUE(links.sounds.empty());
     EXPECT_TRUE(view->OnAnimationEvent("OnFootstep"));
     EXPECT_EQ(links.sounds, std::vector<std::string>{"SchoolLoafersProtagonist"});
-    SoundLinks::manager = nullptr;
+    SoundManager::Instance = nullptr;
     EXPECT_TRUE(view->OnAnimationEvent("OnFootstep"));  // no sound manager: silently nothing
 }
 
@@ -330,7 +323,6 @@ TEST_F(PlayerViewTest, ALaterViewDestroysItsWholeObject) {
     PlayerView* second = MakeView(Vec3(9, 0, 9));
     eng::GameObject* secondObj = second->gameObject();
     EXPECT_EQ(PlayerView::Instance(), first);
-    EXPECT_EQ(ForgeLinks::playerView, first);
     EXPECT_TRUE(secondObj->isDestroyPending());
     RunFrames(1);
     EXPECT_EQ(eng::FindObjectByName("Model")->GetComponent<eng::Animator>(), firstAnimator);
@@ -340,10 +332,8 @@ TEST_F(PlayerViewTest, ALaterViewDestroysItsWholeObject) {
     eng::Destroy(first->gameObject());
     RunFrames(1);
     EXPECT_EQ(PlayerView::Instance(), nullptr);
-    EXPECT_EQ(ForgeLinks::playerView, nullptr);
     PlayerView* third = MakeView();
     EXPECT_EQ(PlayerView::Instance(), third);
-    EXPECT_EQ(ForgeLinks::playerView, third);
 }
 
 }  // namespace

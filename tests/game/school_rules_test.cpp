@@ -5,9 +5,9 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/widgets.h"
+#include "game/player/ik.h"
 #include "game/school/end_screen.h"
 #include "game/school/police_manager.h"
-#include "game/school/school_links.h"
 #include "game/school/school_schedule.h"
 #include "game_fixture.h"
 
@@ -17,7 +17,6 @@ namespace {
 class SchoolRulesTest : public GameTest {
 protected:
     void TearDown() override {
-        SchoolLinks::knife = nullptr;
         eng::Time::SetTimeScale(1);
         GameTest::TearDown();
     }
@@ -201,11 +200,6 @@ TEST(Grades, EachKindIsALadderOfUpperBounds) {
         EXPECT_STREQ(GradeFor(c.kind, c.measure), c.letter) << c.kind << " " << c.measure;
 }
 
-struct FakeKnife : KnifeStateLink {
-    bool destroyed = false;
-    bool IsKnifeDestroyed() const override { return destroyed; }
-};
-
 TEST_F(SchoolRulesTest, TheEndScreenShowsTheVerdictAndGradesFromItsCounters) {
     eng::GameObject* panel = eng::CreateGameObject("Panel");
     auto text = [panel](const char* n) {
@@ -227,8 +221,7 @@ TEST_F(SchoolRulesTest, TheEndScreenShowsTheVerdictAndGradesFromItsCounters) {
     }
     EXPECT_FALSE(panel->activeSelf());
 
-    FakeKnife knife;
-    SchoolLinks::knife = &knife;
+    IK* knife = eng::CreateGameObject("Knife")->AddComponent<IK>();
     end->OnKill(true);
     end->OnPanic(150);
     end->OnEscape(false);
@@ -241,7 +234,7 @@ TEST_F(SchoolRulesTest, TheEndScreenShowsTheVerdictAndGradesFromItsCounters) {
     EXPECT_EQ(accuracy->text(), "S");
     EXPECT_EQ(panic->text(), "A");
 
-    knife.destroyed = true;
+    knife->isKnifeDestroyed = true;
     end->OnGameEnd();
     EXPECT_EQ(title->text(), "Victory");
     EXPECT_EQ(message->text(), "");

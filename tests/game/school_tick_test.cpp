@@ -42,7 +42,7 @@ protected:
         end = eng::CreateGameObject("End")->AddComponent<EndScreen>();
         police = eng::CreateGameObject("Police")->AddComponent<PoliceManager>();
         em = MakeEntityManager([](EntityManager& m) {
-            m.schoolDay = true;
+            m.UseSchoolDecisionTick();
             m._entrancePoint = Vec3(0, 0, 0);
         });
     }

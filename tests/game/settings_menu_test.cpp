@@ -378,13 +378,13 @@ TEST_F(SettingsMenuTest, RestartReloadsThePlayedSceneAndMainMenuGoesHomeUnpaused
         const char* expected;
     };
     const char* PLAYED = "played";
-    for (const char* name : {PLAYED, Menu::HOME_SCENE})
+    for (const char* name : {PLAYED, HOME_SCENE})
         eng::SceneManager::Register(name, [name] {
             eng::CreateGameObject(name);
             eng::CreateGameObject("TimeManager")->AddComponent<TimeManager>();
         });
     for (const Case& c : {Case{"restart", &Menu::OnRestartClick, PLAYED},
-                          Case{"main menu", &Menu::OnMainMenuClick, Menu::HOME_SCENE}}) {
+                          Case{"main menu", &Menu::OnMainMenuClick, HOME_SCENE}}) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(eng::SceneManager::LoadSceneNow(PLAYED));
         eng::CreateGameObject("Stale");  // only the old scene has it

@@ -48,14 +48,12 @@ protected:
         EngineTest::SetUp();
         eng::Audio::UseNullDevice();
         eng::AudioListener::SetVolume(1.0f);
-        SoundLinks::manager = nullptr;
         for (const char* n : {"attack_1", "attack_2", "attack_3", "step", "long"})
             clips.push_back(Clip(n, std::string(n) == "long" ? 30.0f : 0.3f));
     }
     void TearDown() override {
         EngineTest::TearDown();
         eng::Audio::UseNullDevice();
-        SoundLinks::manager = nullptr;
     }
 
     const AudioClip* C(const char* name) const {
@@ -316,23 +314,20 @@ TEST_F(SoundManagerTest, AnEmptyPoolIsReportedAtSetUpAndEveryPlayIsSkipped) {
 TEST_F(SoundManagerTest, TheFirstManagerRegistersAndALaterOneDestroysItsOwnObject) {
     SoundManager* first = Make();
     EXPECT_EQ(SoundManager::Instance, first);
-    EXPECT_EQ(SoundLinks::manager, first);
     SoundManager* second = Make([](SoundManager&) {}, "SecondSoundManager");
     EXPECT_TRUE(second->gameObject()->isDestroyPending());
     EXPECT_EQ(second->PoolCount(), 0) << "the duplicate stops before making its pool";
     RunFrames(1);
     EXPECT_EQ(eng::FindObjectByName("SecondSoundManager"), nullptr);
     EXPECT_EQ(SoundManager::Instance, first);
-    EXPECT_EQ(SoundLinks::manager, first) << "the duplicate's end leaves the link alone";
 
-    // Through the link, as gameplay calls it.
-    SoundLinks::manager->PlaySound2D("BladeAttack");
+    // Through the Instance, as gameplay calls it.
+    SoundManager::Instance->PlaySound2D("BladeAttack");
     EXPECT_EQ(Plays(), 1);
 
     eng::Destroy(first->gameObject());
     RunFrames(1);
     EXPECT_EQ(SoundManager::Instance, nullptr);
-    EXPECT_EQ(SoundLinks::manager, nullptr);
     SoundManager* next = Make();
     EXPECT_EQ(SoundManager::Instance, next) << "a new level's manager takes the place";
 }

@@ -307,7 +307,6 @@ protected:
 TEST_F(LevelSoundTest, TheLevelsSoundManagerPlaysEveryGameSoundAndStartsTheMusic) {
     game::SoundManager* m = BuildSoundManager();
     ASSERT_EQ(game::SoundManager::Instance, m);
-    EXPECT_EQ(game::SoundLinks::manager, m);
     eng::NullAudioDevice& device = *eng::Audio::Null();
     ASSERT_EQ(device.playCount(), 1);
     ASSERT_FALSE(m->musicTracks.empty());
@@ -318,7 +317,7 @@ TEST_F(LevelSoundTest, TheLevelsSoundManagerPlaysEveryGameSoundAndStartsTheMusic
 
     for (const char* name : GAME_SOUNDS) {
         const int64_t before = device.playCount();
-        game::SoundLinks::manager->PlaySound(name, eng::Vec3(1, 0, 0));
+        game::SoundManager::Instance->PlaySound(name, eng::Vec3(1, 0, 0));
         ASSERT_EQ(device.playCount(), before + 1) << name;
         EXPECT_EQ(device.last()->clipName().rfind(name, 0), 0u) << device.last()->clipName();
     }

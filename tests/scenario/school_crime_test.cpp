@@ -2,22 +2,26 @@
 // player (the crowd's push keeps her within it), and a losing day — the rival stabbed in front
 // of a student, who panics, runs out of the exit and escapes; the police come and the end screen
 // shows the defeat a witness brings; the HUD's knife, and the exit's prompt while she backs
-// towards it.
+// towards it; a gamepad plays the day's three actions.
 #include <gtest/gtest.h>
 
 #include "content/game_assets.h"
 #include "content/hud/hud_art.h"
 #include "content/levels.h"
 #include "content/levels/school_level.h"
+#include "engine/input/gamepad.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "game/crowd/entity_manager.h"
+#include "game/hud/hud_shortcuts.h"
+#include "game/interaction/door.h"
 #include "game/interaction/exit_door.h"
 #include "game/interaction/interaction_manager.h"
 #include "game/interaction/interaction_ui.h"
+#include "game/interaction/ragdoll_instance.h"
 #include "game/interaction/ragdoll_manager.h"
 #include "game/player/ik.h"
 #include "game/school/end_screen.h"
@@ -188,6 +192,76 @@ TEST_F(SchoolCrimeTest, TheExitsPromptStaysOnScreenWhileSheBacksTowardsIt) {
     level.hud.promptButton->GetComponent<eng::Button>()->Click();
     RunFrames(2);
     EXPECT_TRUE(level.endScreen->IsShown());
+}
+
+// Holds one gamepad button down for the frames it is told to, written in its Update, before the
+// HUD's shortcuts read it.
+struct FakePad : eng::Component {
+    eng::PadButton button = eng::PadButton::South;
+    int framesDown = 0;
+    void Update() override {
+        eng::Gamepad::SetConnected(true);
+        eng::Gamepad::SetButton(button, framesDown-- > 0);
+    }
+};
+
+// South stabs, the left shoulder grabs and lets go of the body, west uses the prompt (a door),
+// as the stab, drag and prompt buttons do.
+TEST_F(SchoolCrimeTest, AGamepadStabsGrabsAndUsesThePrompt) {
+    // The level's shortcuts read the pad before the fake writes it; a copy of their wiring made
+    // after the fake reads it in the same frame.
+    FakePad* pad = eng::CreateGameObject("Pad")->AddComponent<FakePad>();
+    HudShortcuts* wired = level.hud.canvas->GetComponent<HudShortcuts>();
+    ASSERT_NE(wired, nullptr);
+    HudShortcuts* keys = eng::CreateGameObject("PadShortcuts")->AddComponent<HudShortcuts>();
+    keys->attackButton = wired->attackButton;
+    keys->dragButton = wired->dragButton;
+    keys->promptButton = wired->promptButton;
+    keys->pauseButton = wired->pauseButton;
+    keys->menuPanel = wired->menuPanel;
+    keys->deathPanel = wired->deathPanel;
+    wired->SetEnabled(false);
+    auto press = [&](eng::PadButton b) {
+        pad->button = b;
+        pad->framesDown = 3;
+        RunFrames(4);
+    };
+    const int32_t rival = level.crowd->rivalId;
+    PlacePlayer(Vec3(2.0f, 0.05f, -9.5f), 270);
+    press(eng::PadButton::South);
+    EXPECT_TRUE(level.crime.hand->isAttacking ||
+                level.crowd->GetPool()[rival].state == EntityState::Inactive);
+    const bool struck = RunUntil(
+        [&] {
+            if (!IsAlive(level.crowd->GetPool()[rival].state)) return true;
+            PlaceStudent(rival, Vec3(1.2f, 0, -9.5f), 90);
+            return false;
+        },
+        1.0f);
+    ASSERT_TRUE(struck);
+    EXPECT_EQ(level.endScreen->kills(), 1);
+
+    RunFrames(30);
+    // The blow throws the body: she steps up to where it lies.
+    const RagdollInstance* body = level.crime.bodies->GetClosestToPoint(Vec3(2.0f, 0, -9.5f), 50);
+    ASSERT_NE(body, nullptr);
+    const Vec3 lies = body->GetWorldPosition();
+    PlacePlayer(Vec3(lies.x + 0.5f, 0.05f, lies.z), 270);
+    RunFrames(2);
+    press(eng::PadButton::LeftShoulder);
+    EXPECT_NE(level.crime.hand->grabbedRagdoll, nullptr) << "the body lies within reach";
+    press(eng::PadButton::LeftShoulder);
+    EXPECT_EQ(level.crime.hand->grabbedRagdoll, nullptr);
+
+    Door* door = level.doors[0];
+    ASSERT_NE(door, nullptr);
+    PlacePlayer(door->transform().position() + Vec3(0, 0.05f, 0), 0);
+    ASSERT_TRUE(RunUntil(
+        [&] { return level.interaction->current() == static_cast<IInteractable*>(door); }, 1.0f));
+    const bool wasClosed = door->isClosed;
+    press(eng::PadButton::West);
+    EXPECT_NE(door->isClosed, wasClosed);
+    eng::Gamepad::Reset();
 }
 
 }  // namespace
