@@ -49,6 +49,7 @@
 #include "engine/scene/player_loop.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
+#include "first_wave.h"
 #include "game/arena/tutorial_quests.h"
 #include "game/crowd/entity_manager.h"
 #include "render_floor.h"
@@ -59,7 +60,6 @@ constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
 constexpr int PORTRAIT_WIDTH = 1080;
 constexpr int PORTRAIT_HEIGHT = 1920;
-constexpr float MAX_TUTORIAL_SECONDS = 120;     // game time the autopilot gets to reach the wave
 constexpr int ALLOCATION_FRAMES = 60;           // frames the allocations are counted over
 constexpr int SCHOOL_LESSON_FRAMES = 121 * 60;  // frames from the school's start to its lesson
 constexpr size_t MAX_SAMPLES = 1 << 16;         // per-iteration times kept per measurement
@@ -104,44 +104,13 @@ Measured g_cases[FRAME_CASES] = {
 eng::HeadlessPlatform* g_platform = nullptr;
 app::ArenaAutopilot g_pilot;
 
-int LiveEnemies() {
-    game::EntityManager* crowd = content::CurrentArenaHud().crowd;
-    int n = 0;
-    for (int i = 2; i < game::MAX_ENTITIES; ++i)
-        n += game::IsAlive(crowd->GetPool()[i].state) ? 1 : 0;
-    return n;
-}
+using bench::LiveEnemies;
 
 bool g_inSchool = false;  // the school is loaded (after the arena's measurements)
 
 void Frame() {
     if (!g_inSchool) g_pilot.Decide(content::CurrentArenaHud());
     eng::PlayerLoop::RunFrame(*g_platform);
-}
-
-// Loads the arena and plays it until the first wave stands on the field.
-bool ReachFirstWave(std::string& why) {
-    if (!content::LoadGameAssets(content::DefaultAssetDir(), why)) return false;
-    content::RegisterLevels();
-    eng::Random::InitState(1);
-    eng::Physics::EnsureWorld();
-    if (!eng::SceneManager::LoadSceneNow(content::GLOAM_SCENE)) {
-        why = "no gloam scene";
-        return false;
-    }
-    eng::PlayerLoop::RunFrame(*g_platform);
-    const content::ArenaHud& hud = content::CurrentArenaHud();
-    if (!hud.crowd || !hud.tutorial) {
-        why = "the arena HUD is incomplete";
-        return false;
-    }
-    while (eng::Time::Now() < MAX_TUTORIAL_SECONDS && LiveEnemies() == 0) Frame();
-    if (LiveEnemies() == 0) {
-        why = "the autopilot did not reach the first wave";
-        return false;
-    }
-    for (int f = 0; f < 60; ++f) Frame();  // the wave leaves the gates
-    return true;
 }
 
 // True for code of the GL driver's libraries (Mesa's gallium, its GL ES, EGL and dispatch
@@ -333,7 +302,8 @@ int main(int argc, char** argv) {
     eng::SetUrlHandler(eng::RecordUrl);
     eng::HeadlessPlatform platform(WIDTH, HEIGHT);
     g_platform = &platform;
-    if (!ReachFirstWave(why)) {  // undrawn: only the measured frames are drawn
+    if (!bench::ReachFirstWave(platform, g_pilot,
+                               why)) {  // undrawn: only the measured frames are drawn
         std::fprintf(stderr, "bench_gloam_frame: %s\n", why.c_str());
         return 1;
     }

@@ -34,21 +34,30 @@ const CrowdAnimationAtlas& CrowdAnimations() {
     return atlas;
 }
 
+namespace {
+
+void ApplyWindow(const CrowdAnimationAtlas& atlas, const std::string& type,
+                 game::StateAnimationData& s) {
+    const eng::BakedClipWindow* w = atlas.Find(s.sourceClip);
+    if (!w) {
+        eng::Log::ErrorOnce(
+            fmt::format("ApplyCrowdAnimations: type '{}' names clip '{}', which was not baked",
+                        type, s.sourceClip));
+        return;
+    }
+    s.atlasOffset = w->atlasOffset;
+    s.atlasScale = w->atlasScale;
+    s.animLength = w->animLength;
+}
+
+}  // namespace
+
 void ApplyCrowdAnimations(std::vector<game::EntityConfigSO>& types) {
     const CrowdAnimationAtlas& atlas = CrowdAnimations();
     for (game::EntityConfigSO& type : types) {
-        for (game::StateAnimationData& s : type.stateAnimations) {
-            const eng::BakedClipWindow* w = atlas.Find(s.sourceClip);
-            if (!w) {
-                eng::Log::ErrorOnce(fmt::format(
-                    "ApplyCrowdAnimations: type '{}' names clip '{}', which was not baked",
-                    type.name, s.sourceClip));
-                continue;
-            }
-            s.atlasOffset = w->atlasOffset;
-            s.atlasScale = w->atlasScale;
-            s.animLength = w->animLength;
-        }
+        for (game::StateAnimationData& s : type.stateAnimations) ApplyWindow(atlas, type.name, s);
+        if (!type.seatedAnimation.sourceClip.empty())
+            ApplyWindow(atlas, type.name, type.seatedAnimation);
     }
 }
 

@@ -29,7 +29,8 @@ struct CrowdAnimationAtlas {
 
 const CrowdAnimationAtlas& CrowdAnimations();
 
-// Sets every state's atlasOffset, atlasScale and animLength from the window of its sourceClip.
+// Sets every state's atlasOffset, atlasScale and animLength from the window of its sourceClip,
+// and the seated animation's where the type names one.
 // A clip the atlas lacks leaves the entry as it was and is reported once (the loader refuses
 // such names, so only hand-made types can have one).
 void ApplyCrowdAnimations(std::vector<game::EntityConfigSO>& types);

@@ -6,7 +6,8 @@
 // readable joint angles (a forward swing of a leg, an elbow's bend) and PoseClip samples a
 // function of the phase into a clip that keys every bone, so clips are written as motion, not
 // as quaternions. The player's clips: idle, walk and run cycles with footsteps ("OnFootstep")
-// at each foot fall, three attacks whose strike lands at 35 % of their length, a death.
+// at each foot fall, three attacks whose strike lands at 35 % of their length, a death; and
+// the school's: seated, writing on a board, standing before a class.
 // Depends on animation/animation_clip and scene.
 #pragma once
 
@@ -104,6 +105,9 @@ struct HumanoidClips {
     eng::AnimationClip heavyPunch;
     eng::AnimationClip kick;
     eng::AnimationClip death;
+    eng::AnimationClip sit;      // seated on a chair or bench, the hips behind the feet
+    eng::AnimationClip write;    // writing on a board ahead, at head height
+    eng::AnimationClip lecture;  // standing before a class, hands together
 };
 
 // Made once, shared by every character.

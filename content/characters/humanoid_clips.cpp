@@ -166,6 +166,61 @@ BodyPose DeathPose(float p) {
     return b;
 }
 
+// On a chair or a bench: the hips come down behind the point the body stands on, thighs level,
+// shins down, forearms forward onto the desk; the chest breathes and the head drifts a little.
+BodyPose SitPose(float p) {
+    BodyPose b;
+    const float breath = Wave(p);
+    b.hips = Vec3(0, -0.40f + 0.003f * breath, -0.22f);
+    b.spinePitch = 8.0f + 1.5f * breath;
+    b.neckPitch = -4.0f;
+    b.headPitch = -6.0f - 1.0f * breath;
+    b.headYaw = 6.0f * Wave(p, 0.15f);
+    for (int s = 0; s < 2; ++s) {
+        const float side = s == 0 ? 1.0f : -1.0f;
+        b.leg[s] = {88.0f, 5.0f, 0, 86.0f + 3.0f * side, -4.0f};
+        b.arm[s].forward = 38.0f + 1.5f * breath;
+        b.arm[s].out = 10.0f;
+        b.arm[s].bend = 72.0f + 2.0f * side;
+    }
+    return b;
+}
+
+// Writing on the board: facing it, the right hand up at the board sweeping along a line, the
+// left holding a book at the waist; the weight shifts with the hand.
+BodyPose WritePose(float p) {
+    BodyPose b;
+    const float sweep = Wave(p);
+    const float tick = Wave(p, 0.0f, 6.0f);  // the chalk's small strokes
+    b.hips = Vec3(0.03f * sweep, -0.01f, 0);
+    b.hipsRoll = -1.5f * sweep;
+    b.spineYaw = 6.0f * sweep;
+    b.spinePitch = -2.0f;
+    b.headPitch = -8.0f;
+    b.headYaw = 10.0f * sweep;
+    b.arm[1] = {105.0f + 6.0f * tick, 12.0f + 14.0f * sweep, 0, 35.0f + 6.0f * tick, 10.0f};
+    b.arm[0] = {32.0f, 8.0f, 0, 95.0f, 0};
+    for (int s = 0; s < 2; ++s) {
+        b.leg[s].bend = 4.0f;
+        b.leg[s].out = 4.0f;
+    }
+    return b;
+}
+
+// Standing before the class: hands together in front, a slow look round the room.
+BodyPose LecturePose(float p) {
+    BodyPose b = IdlePose(p);
+    b.headYaw = 22.0f * Wave(p, 0.1f);
+    b.spineYaw = 5.0f * Wave(p, 0.1f);
+    for (int s = 0; s < 2; ++s) {
+        b.arm[s].forward = 28.0f;
+        b.arm[s].out = 2.0f;
+        b.arm[s].bend = 80.0f;
+    }
+    b.arm[1].forward = 34.0f + 20.0f * std::max(0.0f, Wave(p, 0.4f));  // a gesture now and then
+    return b;
+}
+
 }  // namespace
 
 const HumanoidClips& PlayerClips() {
@@ -182,6 +237,9 @@ const HumanoidClips& PlayerClips() {
         c.heavyPunch = PoseClip("heavy_punch", 0.9f, false, HeavyPunchPose);
         c.kick = PoseClip("kick", 0.75f, false, KickPose);
         c.death = PoseClip("death", 1.2f, false, DeathPose);
+        c.sit = PoseClip("sit", 4.0f, true, SitPose);
+        c.write = PoseClip("write", 3.0f, true, WritePose);
+        c.lecture = PoseClip("lecture", 6.0f, true, LecturePose);
         return c;
     }();
     return clips;

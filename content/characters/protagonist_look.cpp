@@ -45,6 +45,11 @@ const eng::Material& EyeMaterial() {
     static const eng::Material m{"eyes", "lit", eng::Color{0.95f, 0.25f, 0.30f, 1}};
     return m;
 }
+// The whites of the eyes and their glints.
+const eng::Material& EyeWhiteMaterial() {
+    static const eng::Material m{"eye_whites", "lit", eng::Color{0.99f, 0.98f, 0.96f, 1}};
+    return m;
+}
 // Lashes, pupils, brows and the mouth.
 const eng::Material& FeatureMaterial() {
     static const eng::Material m{"face_lines", "lit", eng::Color{0.24f, 0.11f, 0.13f, 1}};
@@ -77,7 +82,9 @@ struct PlateBuilder {
         const Vec3 r = 0.5f * GIRL_HEAD_SIZE;
         const float u = (p.x - c.x) / r.x, v = (p.y - c.y) / r.y;
         const float w = std::sqrt(std::max(0.04f, 1.0f - u * u - v * v));
-        const Vec3 n = glm::normalize(Vec3(u / r.x, v / r.y, w / r.z));
+        // Shaded as a face, not as the ball under it: the normals lean toward the front (and a
+        // little up), so the lower half does not fall into the dark the head's underside takes.
+        const Vec3 n = glm::normalize(Vec3(0.45f * u / r.x, 0.3f * v / r.y + 2.0f, w / r.z + 9.0f));
         if (normal) *normal = n;
         return Vec3(p, c.z + r.z * w) + Vec3(0, 0, lift);
     }
@@ -192,27 +199,28 @@ void BuildMouth(PlateBuilder& b, Mouth m, float lift) {
     }
 }
 
-// Slot 0: the skin over the head's front and a glint in each eye; slot 1: the irises (they take
-// the eye hue); slot 2: lashes, pupils, brows and the mouth, which differ from face to face.
+// Slot 0: the skin over the head's front; slot 1: the irises (they take the eye hue); slot 2:
+// lashes, pupils, brows and the mouth, which differ from face to face; slot 3: the whites of
+// the eyes and a glint in each. Layers further out cover those under them: the lash line, the
+// white, the iris, the pupil, the glint.
 eng::Mesh BuildFace(const FaceShape& f) {
     PlateBuilder b;
     b.mesh.name = f.name;
     b.Polygon(Vec2(0, -0.012f), 0.084f, 0.088f, 12, 0.0015f);
-    for (float side : {-1.0f, 1.0f})
-        b.Polygon(Vec2(side * EYE_X + 0.3f * f.rx, f.y + 0.35f * f.ry), 0.3f * f.rx, 0.3f * f.ry, 6,
-                  0.0065f);
     b.EndSlot(0);
     const uint32_t irises = b.IndexCount();
     for (float side : {-1.0f, 1.0f})
-        b.Polygon(Vec2(side * EYE_X, f.y), f.rx, f.ry, f.sides, 0.0045f, -side * f.tilt);
+        b.Polygon(Vec2(side * EYE_X - side * 0.06f * f.rx, f.y - 0.05f * f.ry), 0.56f * f.rx,
+                  0.86f * f.ry, 10, 0.0045f);
     b.EndSlot(irises);
     const uint32_t lines = b.IndexCount();
     for (float side : {-1.0f, 1.0f}) {
         const Vec2 eye(side * EYE_X, f.y);
-        // The lash line over the top of the eye, the rim under the iris, the pupil on it.
+        // The lash line over the top of the eye, the pupil in the iris.
         b.Polygon(eye + Vec2(0, 0.3f * f.ry), 1.12f * f.rx, 0.85f * f.ry + 0.003f, f.sides, 0.003f,
                   -side * f.tilt);
-        b.Polygon(eye, 0.42f * f.rx, 0.5f * f.ry, 8, 0.0055f);
+        b.Polygon(eye + Vec2(-side * 0.06f * f.rx, -0.05f * f.ry), 0.24f * f.rx, 0.42f * f.ry, 8,
+                  0.0055f);
         // The brow, a short band above the eye tilted by the face's mood.
         const Vec2 mid = eye + Vec2(0, f.ry + 0.016f);
         const Vec2 d(std::cos(f.brow), std::sin(f.brow));
@@ -232,6 +240,13 @@ eng::Mesh BuildFace(const FaceShape& f) {
     }
     BuildMouth(b, f.mouth, 0.003f);
     b.EndSlot(lines);
+    const uint32_t whites = b.IndexCount();
+    for (float side : {-1.0f, 1.0f}) {
+        b.Polygon(Vec2(side * EYE_X, f.y), f.rx, f.ry, f.sides, 0.0038f, -side * f.tilt);
+        b.Polygon(Vec2(side * EYE_X + 0.12f * f.rx, f.y + 0.32f * f.ry), 0.16f * f.rx, 0.2f * f.ry,
+                  6, 0.0065f);
+    }
+    b.EndSlot(whites);
     return b.mesh;
 }
 
@@ -523,6 +538,7 @@ game::ActorCustomization* DressProtagonist(eng::GameObject& player) {
         r->material = &SkinMaterial();
         r->SetMaterial(1, &EyeMaterial());
         r->SetMaterial(2, &FeatureMaterial());
+        r->SetMaterial(3, &EyeWhiteMaterial());
         r->castShadows = false;
     }
     look->facesContainer = faces;

@@ -2,8 +2,8 @@
 //
 // DressProtagonist adds to a player built on the humanoid skeleton: under "rig:Head" a faces
 // container of low-poly face plates laid onto the head's front (skin in material slot 0, the
-// irises in slot 1, which takes the eye hue, lashes, pupils, brows and the mouth in slot 2: each
-// face has its own eyes and mouth) and three hair variants (a rounded cap, bangs and side locks
+// irises in slot 1, which takes the eye hue, lashes, pupils, brows and the mouth in slot 2, the
+// whites of the eyes and their glints in slot 3: each face has its own eyes and mouth) and three hair variants (a rounded cap, bangs and side locks
 // framing the face, and strands of tapering locks or braid beads that hang on strand bones,
 // each variant with a physics object whose SimpleVerletChains swing the strands around a head
 // and an upper-back collider) that replace the look's stand-in hair (hidden here); under

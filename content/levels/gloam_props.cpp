@@ -323,21 +323,49 @@ const Pieces& ArenaPieces(Vec3 bossSpawn) {
     return pieces;
 }
 
-// The floor collides as one box and is drawn in tiles: the renderer leaves out those outside
-// the view, and draws the floor after what stands or lies on it.
-void FloorTiles(eng::Transform* parent, Vec3 center, Vec3 size) {
-    constexpr int TILES = 3;  // along x and along z
-    const Vec3 tile(size.x / TILES, size.y, size.z / TILES);
-    for (int x = 0; x < TILES; ++x) {
-        for (int z = 0; z < TILES; ++z) {
-            const Vec3 at = center + Vec3((x + 0.5f) * tile.x - size.x * 0.5f, 0,
-                                          (z + 0.5f) * tile.z - size.z * 0.5f);
-            eng::GameObject* o = VisibleBox("Floor Tile", parent, at, tile, &GroundMaterial());
-            auto* r = o->GetComponent<eng::MeshRenderer>();
-            r->isStatic = true;
-            r->isGround = true;
+// The floor's top face cut into square cells of this many metres: small enough that the fog,
+// worked out at the corners where the renderer chooses that, looks as it does per pixel.
+constexpr float FLOOR_CELL = 2.0f;
+
+// The floor's top face (at the top of the box of `size` around `center`) as one grid mesh,
+// made once and kept for the run.
+const eng::Mesh& FloorGridMesh(Vec3 center, Vec3 size) {
+    static const eng::Mesh grid = [&] {
+        eng::Mesh m;
+        m.name = "gloam_floor";
+        const int nx = std::max(static_cast<int>(std::ceil(size.x / FLOOR_CELL)), 1);
+        const int nz = std::max(static_cast<int>(std::ceil(size.z / FLOOR_CELL)), 1);
+        const Vec3 corner = center + Vec3(-size.x * 0.5f, size.y * 0.5f, -size.z * 0.5f);
+        for (int z = 0; z <= nz; ++z) {
+            for (int x = 0; x <= nx; ++x) {
+                const float u = static_cast<float>(x) / static_cast<float>(nx);
+                const float v = static_cast<float>(z) / static_cast<float>(nz);
+                m.positions.push_back(corner + Vec3(u * size.x, 0, v * size.z));
+                m.normals.push_back(Vec3(0, 1, 0));
+                m.uvs.push_back(eng::Vec2(u, v));
+            }
         }
-    }
+        // Counter-clockwise seen from above, as the box's top face winds.
+        const auto at = [nx](int x, int z) { return static_cast<uint32_t>(z * (nx + 1) + x); };
+        for (int z = 0; z < nz; ++z)
+            for (int x = 0; x < nx; ++x)
+                for (uint32_t i : {at(x, z + 1), at(x + 1, z + 1), at(x + 1, z), at(x, z + 1),
+                                   at(x + 1, z), at(x, z)})
+                    m.indices.push_back(i);
+        return m;
+    }();
+    return grid;
+}
+
+// The floor collides as one box and is drawn as its top face, one grid, after what stands or
+// lies on it.
+void FloorGrid(eng::Transform* parent, Vec3 center, Vec3 size) {
+    eng::GameObject* o = eng::CreateGameObject("Floor Grid", parent);
+    auto* r = o->AddComponent<eng::MeshRenderer>();
+    r->mesh = &FloorGridMesh(center, size);
+    r->material = &GroundMaterial();
+    r->isStatic = true;
+    r->isGround = true;
 }
 
 }  // namespace
@@ -372,7 +400,7 @@ void BuildGloamArena(const game::GameLayers& layers, Vec3 bossSpawn) {
             }
         }
     }
-    FloorTiles(&dressing->transform(), floorCenter, floorSize);
+    FloorGrid(&dressing->transform(), floorCenter, floorSize);
 }
 
 }  // namespace content

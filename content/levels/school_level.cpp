@@ -9,8 +9,10 @@
 #include "content/game_assets.h"
 #include "content/hud/school_hud.h"
 #include "content/levels/level_geometry.h"
+#include "content/levels/school_daylight.h"
 #include "content/levels/school_looks.h"
 #include "content/levels/school_props.h"
+#include "content/levels/school_teachers.h"
 #include "content/placeholder_art.h"
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
@@ -46,12 +48,13 @@ namespace {
 
 SchoolLevel g_level;
 
-// Students' tints: warm and cool shifts of their clothes and skin, mild enough to stay natural.
-// The rival has her own look (a pink blazer, long blonde hair) and no tint.
+// Students' tints: warmer and cooler, lighter and darker shades of the whole figure, kept to a
+// range in which the skin stays a skin tone (no green or grey casts). The rival has her own look
+// (a pink blazer, long blonde hair) and no tint.
 constexpr game::Tint STUDENT_TINTS[] = {
-    {255, 255, 255, 255}, {255, 222, 200, 255}, {208, 222, 255, 255}, {222, 245, 210, 255},
-    {255, 240, 196, 255}, {200, 200, 212, 255}, {255, 214, 222, 255}, {228, 212, 250, 255},
-    {205, 238, 240, 255}, {240, 228, 214, 255},
+    {255, 255, 255, 255}, {255, 242, 230, 255}, {246, 232, 218, 255}, {236, 222, 206, 255},
+    {255, 248, 240, 255}, {228, 212, 196, 255}, {250, 240, 236, 255}, {242, 236, 232, 255},
+    {255, 236, 222, 255}, {220, 204, 190, 255},
 };
 constexpr game::Tint NO_TINT{255, 255, 255, 255};
 
@@ -126,9 +129,12 @@ game::CameraController* BuildCamera(const game::GameLayers& layers) {
     return follow;
 }
 
-// Daylight: a pale sky, a light haze far off, dark outlines on the crowd.
+// Daylight: a pale sky, a light haze far off, dark outlines on the crowd, the rooms' softer
+// indoor light.
 void BuildEnvironment() {
-    auto* env = eng::CreateGameObject("Environment")->AddComponent<game::EnvironmentManager>();
+    eng::GameObject* envObj = eng::CreateGameObject("Environment");
+    envObj->AddComponent<SchoolDaylight>();
+    auto* env = envObj->AddComponent<game::EnvironmentManager>();
     env->npcMaterials = {&CrowdMaterial()};
     const eng::Color sky = eng::Color::FromBytes(0xBF, 0xD8, 0xEE);
     env->presets = {{"School Day", game::EnvironmentState::Default, eng::FogMode::Linear, sky,
@@ -159,6 +165,8 @@ void BuildSchool() {
     const SchoolBuilding building = BuildSchoolBuilding(layers);
     for (int k = 0; k < 6; ++k) g_level.doors[k] = building.doors[k];
     g_level.exitDoor = building.exitDoor;
+    constexpr float CLASSROOMS_X[3] = {-15, -5, 5};
+    BuildSchoolTeachers(CLASSROOMS_X, 3);
     auto* opener = eng::CreateGameObject("Doors At Start")->AddComponent<OpenDoorsAtStart>();
     opener->doors.assign(building.doors, building.doors + 6);
 
@@ -169,9 +177,12 @@ void BuildSchool() {
 
     auto* crowd = eng::CreateGameObject("EntityManager")->AddComponent<game::EntityManager>();
     crowd->entityConfigs = Assets().entityTypes;
+    const uint8_t studentType = StudentTypeId();
+    // Students sit on chairs and benches.
+    if (studentType < crowd->entityConfigs.size())
+        crowd->entityConfigs[studentType].seatedAnimation.sourceClip = "sit";
     WireCrowdArt(*crowd);
     // The rival's type is added after the art is resolved: it carries her own meshes.
-    const uint8_t studentType = StudentTypeId();
     const auto rivalType = static_cast<uint8_t>(crowd->entityConfigs.size());
     if (studentType < crowd->entityConfigs.size() && rivalType < game::MAX_TYPES)
         crowd->entityConfigs.push_back(

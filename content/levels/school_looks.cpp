@@ -12,15 +12,26 @@ const eng::Color RIVAL_HAIR = eng::Color::FromBytes(0xF2, 0xD2, 0x6E);
 CharacterLook MakeRival() {
     CharacterLook look{"rival", StudentLook().parts};
     if (look.parts.empty()) return look;
-    // The first part is the student's jacket: every part of its colour becomes pink.
+    // The first part is the student's jacket: every part of its colour becomes pink. Her body is
+    // the students' (the same height, within their range).
     const eng::Color jacket = look.parts[0].color;
     for (BodyPart& p : look.parts)
         if (p.color == jacket) p.color = RIVAL_BLAZER;
-    // Long hair falling down her back, over the students' short cap.
-    look.parts.push_back({"Head", PartShape::Ellipsoid, eng::Vec3(0, 0.0f, -0.095f), eng::Vec3(0),
-                          eng::Vec3(0.24f, 0.34f, 0.12f), 1, RIVAL_HAIR, 8, LOD_ALL});
-    look.parts.push_back({"Head", PartShape::Ellipsoid, eng::Vec3(0, 0.17f, -0.02f), eng::Vec3(0),
-                          eng::Vec3(0.238f, 0.18f, 0.232f), 1, RIVAL_HAIR, 8, LOD_ALL});
+    // Long blonde hair: a crown over the students' short cap, bangs over the brow, locks down
+    // both sides of the face and a fall down her back to the shoulder blades.
+    const auto hair = [&](PartShape shape, eng::Vec3 from, eng::Vec3 to, eng::Vec3 size,
+                          float taper, int segments, uint8_t lods) {
+        look.parts.push_back({"Head", shape, from, to, size, taper, RIVAL_HAIR, segments, lods});
+    };
+    hair(PartShape::Ellipsoid, eng::Vec3(0, 0.165f, -0.02f), eng::Vec3(0),
+         eng::Vec3(0.244f, 0.19f, 0.238f), 1, 8, LOD_ALL);
+    hair(PartShape::Box, eng::Vec3(0, 0.17f, 0.085f), eng::Vec3(0, 0.235f, 0.07f),
+         eng::Vec3(0.17f, 0, 0.04f), 1.2f, 4, LOD_NEAR);
+    for (float x : {-0.1f, 0.1f})
+        hair(PartShape::Limb, eng::Vec3(x, 0.17f, 0.0f), eng::Vec3(x * 1.05f, -0.1f, 0.0f),
+             eng::Vec3(0.05f, 0, 0.09f), 0.7f, 6, LOD_ALL);
+    hair(PartShape::Limb, eng::Vec3(0, 0.2f, -0.07f), eng::Vec3(0, -0.3f, -0.13f),
+         eng::Vec3(0.22f, 0, 0.1f), 0.75f, 6, LOD_ALL);
     return look;
 }
 

@@ -4,6 +4,8 @@
 #include <initializer_list>
 
 #include "content/levels/level_geometry.h"
+#include "content/levels/school_dressing.h"
+#include "content/levels/school_furniture.h"
 #include "engine/physics/layers.h"
 #include "engine/render/mesh.h"
 #include "engine/scene/game_object.h"
@@ -33,32 +35,24 @@ const eng::Material& Paint(Color c) {
     return made.back();
 }
 
-const Color FLOOR_WOOD = Color::FromBytes(0xC9, 0xA8, 0x7C);
 const Color FLOOR_TILE = Color::FromBytes(0xA9, 0xA6, 0x9C);
-const Color WALL_CREAM = Color::FromBytes(0xEE, 0xE6, 0xD2);
-const Color WALL_TRIM = Color::FromBytes(0xB8, 0x6B, 0x4A);
-const Color DOOR_BLUE = Color::FromBytes(0x5A, 0x8C, 0xC8);
-const Color EXIT_GREEN = Color::FromBytes(0x3E, 0x8E, 0x5A);
-const Color DESK_WOOD = Color::FromBytes(0x9E, 0x72, 0x48);
-const Color BOARD_GREEN = Color::FromBytes(0x2F, 0x55, 0x44);
-const Color LOCKER_GREY = Color::FromBytes(0x7E, 0x93, 0xA8);
-const Color TABLE_WHITE = Color::FromBytes(0xF2, 0xF0, 0xEA);
-const Color BENCH_BROWN = Color::FromBytes(0x7A, 0x55, 0x38);
-const Color CLOSET_SKY = Color::FromBytes(135, 206, 235);
-const Color SINK_WHITE = Color::FromBytes(0xE8, 0xEE, 0xF2);
-const Color WINDOW_SKY = Color::FromBytes(0xA8, 0xD4, 0xF0);
-const Color VAT_GREEN = Color::FromBytes(0x6E, 0xC0, 0x4A);
-const Color LAB_BLACK = Color::FromBytes(0x3A, 0x3A, 0x40);
+const Color DOOR_WOOD = Color::FromBytes(0xA0, 0x6A, 0x3C);
+
+// Where the rooms' walls run (wall lines, metres) and where their doorways and openings are.
+constexpr WallGap CLASS_DOOR[4] = {{-15, DOOR_W}, {-5, DOOR_W}, {5, DOOR_W}, {15, DOOR_W}};
+constexpr WallGap CORRIDOR_SOUTH[3] = {{-13, DOOR_W}, {0, 6}, {13, DOOR_W}};
+constexpr WallGap WASHROOM_DOOR[1] = {{-13, DOOR_W}};
+constexpr WallGap HALL_OPENING[1] = {{0, 6}};
+constexpr WallGap CANTEEN_DOOR[1] = {{13, DOOR_W}};
 
 struct Builder {
     const game::GameLayers& layers;
     eng::Transform* graph;  // the waypoint manager's object
+    SchoolDressing* dress;  // null once the run's dressing is recorded
 
     void Wall(Vec3 center, Vec3 size) {
-        SolidBox("Wall", center, size, layers.wall, &Paint(WALL_CREAM));
-        // A low skirting strip: it marks where the wall meets the floor.
-        VisibleBox("Skirting", nullptr, Vec3(center.x, 0.12f, center.z),
-                   Vec3(size.x + 0.04f, 0.24f, size.z + 0.04f), &Paint(WALL_TRIM));
+        SolidBox("Wall", center, size, layers.wall,
+                 &Paint(SchoolPaintColor(SchoolPaint::OuterWall)));
     }
     // A wall along x at `z` from x0 to x1, leaving the listed gaps (centre, width).
     void WallAlongX(float z, float x0, float x1, std::initializer_list<Vec3> gaps) {
@@ -74,18 +68,18 @@ struct Builder {
     void WallAlongZ(float x, float z0, float z1) {
         Wall(Vec3(x, WALL_H / 2, (z0 + z1) / 2), Vec3(WALL_T, WALL_H, z1 - z0));
     }
-    void Furniture(const char* name, Vec3 center, Vec3 size, Color c) {
-        SolidBox(name, center, size, layers.enviroment, &Paint(c));
-    }
-    void Decor(const char* name, Vec3 center, Vec3 size, Color c) {
-        VisibleBox(name, nullptr, center, size, &Paint(c));
+    // A piece of furniture: its box collides on "Enviroment", its shape is drawn by `draw`.
+    void Furniture(const char* name, Vec3 center, Vec3 size,
+                   void (*draw)(SchoolDressing&, Vec3, Vec3)) {
+        SolidBox(name, center, size, layers.enviroment, nullptr);
+        if (dress) draw(*dress, center, size);
     }
 
     // A sliding door in the gap at (x, z), opening along +x into the wall.
     game::Door* SlidingDoor(float x, float z) {
         eng::GameObject* panel =
             SolidBox("Door", Vec3(x, DOOR_H / 2, z), Vec3(DOOR_W, DOOR_H, 0.12f), layers.door,
-                     &Paint(DOOR_BLUE));
+                     &Paint(DOOR_WOOD));
         auto* door = panel->AddComponent<game::Door>();
         door->closedPosition = panel->transform().localPosition();
         door->openedPosition = door->closedPosition + Vec3(DOOR_W + 0.1f, 0, 0);
@@ -108,11 +102,16 @@ struct Builder {
     }
 };
 
+// Desks are drawn with their chairs at the seat behind them.
+void DeskShape(SchoolDressing& d, Vec3 center, Vec3) {
+    DrawStudentDesk(d, center.x, center.z - 0.55f);
+}
+void TeacherDeskShape(SchoolDressing& d, Vec3 center, Vec3 size) {
+    DrawTeacherDesk(d, center, size);
+}
+
 void BuildShell(Builder& b) {
     SolidBox("Floor", Vec3(0, -0.5f, -2), Vec3(42, 1, 26), 0, &Paint(FLOOR_TILE));
-    // Wooden floors in the classrooms, drawn just over the tiles.
-    for (float x : ROOM_DOORS_X)
-        b.Decor("Room Floor", Vec3(x, 0.005f, 5), Vec3(9.7f, 0.01f, 9.7f), FLOOR_WOOD);
     b.WallAlongX(-14, -20, 20, {});
     b.WallAlongX(10, -20, 20, {});
     b.WallAlongZ(-20, -14, 10);
@@ -125,26 +124,82 @@ void BuildShell(Builder& b) {
     for (float x : {-6.0f, 6.0f}) b.WallAlongZ(x, -14, -6);
 }
 
+// Each room's floor, paint and trim, the doorways' frames and the yard outside.
+void DressRooms(SchoolDressing& d) {
+    using P = SchoolPaint;
+    const RoomLook classes[3] = {
+        {FloorPattern::Planks, P::PlankLight, P::PlankDark, P::ClassWallA, P::ClassDadoA},
+        {FloorPattern::Planks, P::PlankLight, P::PlankDark, P::ClassWallB, P::ClassDadoB},
+        {FloorPattern::Planks, P::PlankDark, P::PlankLight, P::ClassWallC, P::ClassDadoC},
+    };
+    for (int k = 0; k < 3; ++k) {
+        const float x0 = -20.0f + 10.0f * k;
+        DrawRoom(d, x0, x0 + 10, 0, 10, classes[k], {&CLASS_DOOR[k], 1});
+    }
+    DrawRoom(d, 10, 20, 0, 10,
+             {FloorPattern::Linoleum, P::Linoleum, P::LinoleumBorder, P::LabWall, P::LabDado},
+             {&CLASS_DOOR[3], 1});
+    DrawRoom(d, -20, 20, -6, 0,
+             {FloorPattern::Tiles, P::CorridorTileLight, P::CorridorTileDark, P::CorridorWall,
+              P::CorridorDado},
+             {CORRIDOR_SOUTH, 3, CLASS_DOOR, 4});
+    DrawRoom(
+        d, -20, -6, -14, -6,
+        {FloorPattern::SmallTiles, P::WashTileLight, P::WashTileDark, P::WashWall, P::WashDado},
+        {nullptr, 0, WASHROOM_DOOR, 1});
+    DrawRoom(d, -6, 6, -14, -6,
+             {FloorPattern::Tiles, P::HallTileLight, P::HallTileDark, P::HallWall, P::HallDado},
+             {nullptr, 0, HALL_OPENING, 1});
+    DrawRoom(d, 6, 20, -14, -6,
+             {FloorPattern::BigTiles, P::CanteenTileLight, P::CanteenTileDark, P::CanteenWall,
+              P::CanteenDado},
+             {nullptr, 0, CANTEEN_DOOR, 1});
+    for (const WallGap& g : CLASS_DOOR) DrawDoorFrame(d, g.at, 0, g.width, DOOR_H);
+    DrawDoorFrame(d, -13, -6, DOOR_W, DOOR_H);
+    DrawDoorFrame(d, 13, -6, DOOR_W, DOOR_H);
+    // Windows on the outer walls: three to a classroom, the corridor's ends, the washroom,
+    // the hall beside the entrance and the canteen.
+    for (float x : {-18.2f, -15.0f, -11.8f, -8.2f, -5.0f, -1.8f, 1.8f, 5.0f, 8.2f})
+        DrawWindow(d, x, 10, 0, -1, 1.8f);
+    for (float z : {2.5f, 7.5f}) DrawWindow(d, -20, z, 1, 0, 1.8f);
+    for (float z : {4.6f, 7.8f}) DrawWindow(d, 20, z, -1, 0, 1.8f);
+    for (float z : {-1.8f, -4.2f}) {
+        DrawWindow(d, -20, z, 1, 0, 1.6f);
+        DrawWindow(d, 20, z, -1, 0, 1.6f);
+    }
+    DrawWindow(d, -20, -7.2f, 1, 0, 1.2f);
+    for (float x : {-3.6f, 3.6f}) DrawWindow(d, x, -14, 0, 1, 1.4f);
+    for (float z : {-8.5f, -11.5f}) DrawWindow(d, 20, z, -1, 0, 1.8f);
+    for (float x : {11.0f, 15.0f, 19.0f}) DrawWindow(d, x, -14, 0, 1, 1.4f);
+    DrawSchoolyard(d);
+}
+
+// The sealed room is never seen: it collides and is not drawn (nor does it widen the level's
+// shadow map).
 eng::Transform* BuildHideRoom(Builder& b) {
-    SolidBox("Hide Room Floor", Vec3(-40, -0.5f, 0), Vec3(9, 1, 9), 0, &Paint(FLOOR_TILE));
-    b.WallAlongX(-4, -44, -36, {});
-    b.WallAlongX(4, -44, -36, {});
-    b.WallAlongZ(-44, -4, 4);
-    b.WallAlongZ(-36, -4, 4);
+    SolidBox("Hide Room Floor", Vec3(-40, -0.5f, 0), Vec3(9, 1, 9), 0, nullptr);
+    const auto wall = [&](Vec3 center, Vec3 size) {
+        SolidBox("Wall", center, size, b.layers.wall, nullptr);
+    };
+    wall(Vec3(-40, WALL_H / 2, -4), Vec3(8, WALL_H, WALL_T));
+    wall(Vec3(-40, WALL_H / 2, 4), Vec3(8, WALL_H, WALL_T));
+    wall(Vec3(-44, WALL_H / 2, 0), Vec3(WALL_T, WALL_H, 8));
+    wall(Vec3(-36, WALL_H / 2, 0), Vec3(WALL_T, WALL_H, 8));
     eng::GameObject* centre = eng::CreateGameObject("Hide Room");
     centre->transform().SetPosition(Vec3(-40, 0.5f, 0));
     return &centre->transform();
 }
 
 // Twelve desks in three rows with an aisle down the middle, facing the board on the north wall.
-void BuildClassroom(Builder& b, float x, eng::Transform* node) {
-    b.Decor("Board", Vec3(x, 1.6f, 9.8f), Vec3(4.5f, 1.3f, 0.08f), BOARD_GREEN);
-    b.Furniture("Teacher Desk", Vec3(x + 2.5f, 0.4f, 8.6f), Vec3(1.6f, 0.8f, 0.7f), DESK_WOOD);
+void BuildClassroom(Builder& b, float x, eng::Transform* node, int salt) {
+    if (b.dress) DrawBlackboard(*b.dress, x, 10, salt);
+    b.Furniture("Teacher Desk", Vec3(x + 2.5f, 0.4f, 8.6f), Vec3(1.6f, 0.8f, 0.7f),
+                TeacherDeskShape);
     for (float z : {3.0f, 5.0f, 7.0f}) {
         for (float dx : {-3.6f, -2.0f, 2.0f, 3.6f}) {
             const Vec3 seat(x + dx, 0, z);
             b.Furniture("Desk Table", Vec3(seat.x, 0.36f, z + 0.55f), Vec3(1.0f, 0.72f, 0.55f),
-                        DESK_WOOD);
+                        DeskShape);
             eng::GameObject* desk = eng::CreateGameObject("Desk Marker");
             desk->tag = "desk";
             desk->transform().SetPosition(seat);
@@ -154,13 +209,13 @@ void BuildClassroom(Builder& b, float x, eng::Transform* node) {
 }
 
 void BuildChemistry(Builder& b, eng::Transform* node) {
-    b.Furniture("Lab Bench", Vec3(15, 0.45f, 6), Vec3(5, 0.9f, 1.2f), LAB_BLACK);
+    b.Furniture("Lab Bench", Vec3(15, 0.45f, 6), Vec3(5, 0.9f, 1.2f), DrawLabBench);
     b.Poi(node, "Table Lab", Vec3(13.5f, 0, 5.0f), 0);
     b.Poi(node, "Table Lab", Vec3(16.5f, 0, 5.0f), 0);
     // Where the acid container stands.
-    b.Furniture("Acid Vat", SCHOOL_ACID_AT, Vec3(1.1f, 1.1f, 1.1f), VAT_GREEN);
+    b.Furniture("Acid Vat", SCHOOL_ACID_AT, Vec3(1.1f, 1.1f, 1.1f), DrawAcidBench);
     for (float x : {11.8f, 15.0f, 18.2f}) {
-        b.Decor("Window", Vec3(x, 1.7f, 9.82f), Vec3(1.8f, 1.2f, 0.06f), WINDOW_SKY);
+        if (b.dress) DrawWindow(*b.dress, x, 10, 0, -1, 1.8f);
         b.Poi(node, "Window", Vec3(x, 0, 9.1f), 0);
     }
 }
@@ -169,40 +224,43 @@ void BuildCorridor(Builder& b, eng::Transform* const* corridor, eng::Transform* 
     // Lockers against the classroom wall between the doors.
     for (int k : {1, 3, 5}) {
         const float x = -15.0f + 5.0f * static_cast<float>(k);
-        b.Furniture("Lockers", Vec3(x, 0.9f, -0.45f), Vec3(2.4f, 1.8f, 0.5f), LOCKER_GREY);
+        SolidBox("Lockers", Vec3(x, 0.9f, -0.45f), Vec3(2.4f, 1.8f, 0.5f), b.layers.enviroment,
+                 nullptr);
+        if (b.dress) DrawLockers(*b.dress, Vec3(x, 0.9f, -0.45f), Vec3(2.4f, 1.8f, 0.5f), k / 2);
         b.Poi(corridor[k], "Locker", Vec3(x - 0.7f, 0, -1.2f), 0);
         b.Poi(corridor[k], "Locker", Vec3(x + 0.7f, 0, -1.2f), 0);
     }
-    for (float z : {-1.8f, -4.2f}) {
-        b.Decor("Window", Vec3(-19.82f, 1.7f, z), Vec3(0.06f, 1.2f, 1.6f), WINDOW_SKY);
-        b.Poi(westEnd, "Window", Vec3(-19.2f, 0, z), -90);
-    }
+    for (float z : {-1.8f, -4.2f}) b.Poi(westEnd, "Window", Vec3(-19.2f, 0, z), -90);
 }
 
 void BuildHall(Builder& b, eng::Transform* hall) {
     for (float z : {-8.0f, -10.5f}) {
-        b.Furniture("Bench", Vec3(-5.2f, 0.25f, z), Vec3(0.5f, 0.5f, 1.6f), BENCH_BROWN);
-        b.Furniture("Bench", Vec3(5.2f, 0.25f, z), Vec3(0.5f, 0.5f, 1.6f), BENCH_BROWN);
+        b.Furniture("Bench", Vec3(-5.2f, 0.25f, z), Vec3(0.5f, 0.5f, 1.6f), DrawHallBench);
+        b.Furniture("Bench", Vec3(5.2f, 0.25f, z), Vec3(0.5f, 0.5f, 1.6f), DrawHallBench);
         b.Poi(hall, "Bench", Vec3(-4.5f, 0, z), 90);
         b.Poi(hall, "Bench", Vec3(4.5f, 0, z), -90);
     }
 }
 
 game::ExitDoor* BuildExit(Builder& b) {
-    eng::GameObject* exit = SolidBox("Exit Door", Vec3(0, 1.2f, -13.78f), Vec3(1.9f, 2.4f, 0.2f),
-                                     b.layers.wall, &Paint(EXIT_GREEN));
-    b.Decor("Exit Sign", Vec3(0, 2.7f, -13.7f), Vec3(1.0f, 0.3f, 0.08f), VAT_GREEN);
+    const Vec3 at(0, 1.2f, -13.78f), size(1.9f, 2.4f, 0.2f);
+    eng::GameObject* exit = SolidBox("Exit Door", at, size, b.layers.wall, nullptr);
+    if (b.dress) DrawExit(*b.dress, at, size);
     return exit->AddComponent<game::ExitDoor>();
 }
 
 void BuildWashroom(Builder& b, eng::Transform* node) {
     for (float x : {-17.0f, -15.5f, -14.0f}) {
-        b.Furniture("Sink", Vec3(x, 0.45f, -13.55f), Vec3(0.9f, 0.9f, 0.5f), SINK_WHITE);
+        b.Furniture("Sink", Vec3(x, 0.45f, -13.55f), Vec3(0.9f, 0.9f, 0.5f), DrawSink);
         b.Poi(node, "Sink", Vec3(x, 0, -12.8f), 180);
     }
+    // Stalls in the west corner, their block colliding as one.
+    SolidBox("Stalls", Vec3(-19.3f, 1.0f, -10.6f), Vec3(1.1f, 2.0f, 4.2f), b.layers.enviroment,
+             nullptr);
+    if (b.dress) DrawStalls(*b.dress, -20, -12.7f, -8.5f, 3);
     // Two closets by the east wall; bodies can be hidden in them.
     for (float x : SCHOOL_CLOSET_X)
-        b.Furniture("Closet", Vec3(x, 1.1f, -13.45f), Vec3(1.2f, 2.2f, 0.8f), CLOSET_SKY);
+        b.Furniture("Closet", Vec3(x, 1.1f, -13.45f), Vec3(1.2f, 2.2f, 0.8f), DrawWardrobe);
 }
 
 // Three tables of four seats; each table's seats belong to the waypoint beside it.
@@ -210,7 +268,7 @@ void BuildCanteen(Builder& b, eng::Transform* const* nodes) {
     const float tables[3] = {9.0f, 13.0f, 17.0f};
     for (int t = 0; t < 3; ++t) {
         const float x = tables[t], z = -12.4f;
-        b.Furniture("Table", Vec3(x, 0.38f, z), Vec3(1.4f, 0.76f, 1.0f), TABLE_WHITE);
+        b.Furniture("Table", Vec3(x, 0.38f, z), Vec3(1.4f, 0.76f, 1.0f), DrawCanteenTable);
         b.Poi(nodes[t], "Table", Vec3(x - 1.0f, 0, z + 0.35f), 90);
         b.Poi(nodes[t], "Table", Vec3(x - 1.0f, 0, z - 0.35f), 90);
         b.Poi(nodes[t], "Table", Vec3(x + 1.0f, 0, z + 0.35f), -90);
@@ -223,8 +281,10 @@ void BuildCanteen(Builder& b, eng::Transform* const* nodes) {
 SchoolBuilding BuildSchoolBuilding(const game::GameLayers& layers) {
     SchoolBuilding out;
     eng::GameObject* graphObj = eng::CreateGameObject("Waypoints");
-    Builder b{layers, &graphObj->transform()};
+    SchoolDressing& dressing = SchoolDressingCache();
+    Builder b{layers, &graphObj->transform(), dressing.finished() ? nullptr : &dressing};
     BuildShell(b);
+    if (b.dress) DressRooms(*b.dress);
     out.hideRoom = BuildHideRoom(b);
 
     // Doors first: the graph finds them when it bakes.
@@ -249,7 +309,7 @@ SchoolBuilding BuildSchoolBuilding(const game::GameLayers& layers) {
     eng::Transform* canteenEast = b.Waypoint(Vec3(17, 0, -10));
     eng::Transform* westEnd = b.Waypoint(Vec3(-18.5f, 0, -3));
 
-    for (int k = 0; k < 3; ++k) BuildClassroom(b, ROOM_DOORS_X[k], rooms[k]);
+    for (int k = 0; k < 3; ++k) BuildClassroom(b, ROOM_DOORS_X[k], rooms[k], k * 5 + 1);
     BuildChemistry(b, rooms[3]);
     BuildCorridor(b, corridor, westEnd);
     BuildHall(b, hall);
@@ -257,6 +317,9 @@ SchoolBuilding BuildSchoolBuilding(const game::GameLayers& layers) {
     BuildWashroom(b, washroom);
     eng::Transform* canteen[3] = {canteenWest, canteenMid, canteenEast};
     BuildCanteen(b, canteen);
+
+    if (b.dress) b.dress->Finish();
+    dressing.Show();
 
     auto* graph = graphObj->AddComponent<game::WaypointManager>();
     graph->wallLayer = eng::Layers::MaskOf(layers.wall);

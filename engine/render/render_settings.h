@@ -2,8 +2,8 @@
 //
 // The fog of the scene (on/off, mode, colour, density, linear range, an optional clear sphere
 // around the player) and the quality settings (multisample count, vertical sync, target frame
-// rate). The renderer reads them every frame; the game's settings menu and environment presets
-// write them. Depends on core/color, core/mathf.
+// rate, the cheaper ways of a software rasteriser). The renderer reads them every frame; the game's
+// settings menu and environment presets write them. Depends on core/color, core/mathf.
 #pragma once
 
 #include "engine/core/color.h"
@@ -42,6 +42,18 @@ struct QualitySettings {
     // Multisample count; 0 = off. The GL backend turns it off at start-up on a software
     // rasteriser (where it costs a quarter of the frame); the settings menu still switches it.
     static inline int antiAliasing = 2;
+    // The crowd's outline hull (its near enemies). Off by default on a software rasteriser,
+    // where the hull runs the crowd's skinning a second time; the player, the boss and the
+    // other characters drawn one by one keep theirs either way.
+    static inline bool crowdOutlines = true;
+    // Moving renderers (characters, props) cast into the shadow map; off, they get blob shadows
+    // on the ground under them, as the crowd does. Off by default on a software rasteriser,
+    // where updating the map makes the frame's main pass wait until it is drawn.
+    static inline bool movingShadowsInMap = true;
+    // The static level fogs per vertex where its triangles are small enough for that to look
+    // the same (a floor built as a grid, dressing). On by default on a software rasteriser,
+    // where per-pixel fog is a good part of the level's shading.
+    static inline bool levelVertexFog = false;
     static inline int vSyncCount = 1;        // 0 = no vertical sync
     static inline int targetFrameRate = 60;  // frames per second asked of the platform
 };

@@ -48,6 +48,8 @@ struct EntityConfigSO {
     std::string name;                                 // for logs and tools
     LODLevel lods[MAX_LOD_LEVELS];                    // [0] near, [1] far
     std::vector<StateAnimationData> stateAnimations;  // at least one entry
+    // Played instead of Idle's on a seat (a chair, a bench); without a sourceClip, Idle's.
+    StateAnimationData seatedAnimation;
 
     // The first entry for `state`, else entry 0. Requires a non-empty stateAnimations.
     const StateAnimationData& GetAnimationForState(EntityState state) const;

@@ -184,6 +184,7 @@ private:
     bool ClaimPointFor(int32_t i, PoiKind kind);
     void WalkRoute(int32_t i, Vec3 target, EntityState moveState);
     void ArriveAtPoint(int32_t i);
+    void SitDown(int32_t i);  // the type's seated animation in place of Idle's
     void UsePoint(int32_t i);
     void StartPanic(int32_t i);
     void LeaveLevel(int32_t i);

@@ -108,8 +108,8 @@ void EntityManager::KillEntity(int32_t index, Vec3 force) {
     SetState(index, EntityState::Inactive);
 }
 
-// The body starts from the pose the entity was showing: its state's clip at the phase it had
-// reached, and its own tint.
+// The body starts from the pose the entity was showing: its state's clip (or its seated one) at
+// the phase it had reached, and its own tint.
 void EntityManager::RequestBody(int32_t index, Vec3 force) {
     RagdollManager* bodies = RagdollManager::Instance();
     if (!bodies) {
@@ -118,8 +118,15 @@ void EntityManager::RequestBody(int32_t index, Vec3 force) {
     }
     const HotData& h = _hotPool[index];
     const eng::AnimationClip* clip = nullptr;
-    if (h.typeId < entityConfigs.size() && !entityConfigs[h.typeId].stateAnimations.empty())
-        clip = bodies->FindClip(entityConfigs[h.typeId].GetAnimationForState(h.state).sourceClip);
+    if (h.typeId < entityConfigs.size() && !entityConfigs[h.typeId].stateAnimations.empty()) {
+        const EntityConfigSO& type = entityConfigs[h.typeId];
+        // A seated student plays her type's seated clip in the Idle state.
+        const StateAnimationData& seated = type.seatedAnimation;
+        const bool sitting = h.state == EntityState::Idle && !seated.sourceClip.empty() &&
+                             h.atlasOffset == seated.atlasOffset;
+        clip = bodies->FindClip(sitting ? seated.sourceClip
+                                        : type.GetAnimationForState(h.state).sourceClip);
+    }
     const float q = h.animLength > 0 ? h.animTime / h.animLength : 0.0f;
     const float phase = q - std::trunc(q);
     bodies->RequestRagdoll(h.typeId, h.position, h.rotY, clip, phase, PackTint(h.tint), force);

@@ -11,7 +11,8 @@
 //   nearest the point it walks straight on. When a closed door cuts every route it stands and
 //   asks again each tick, never walking through; after BLOCKED_GIVE_UP seconds it gives the
 //   point up and chooses anew.
-// - UsingPoint: it stands on the point facing the point's direction. During a lesson a desk is
+// - UsingPoint: it stands on the point facing the point's direction (on a seat it sits, where
+//   its type has a seated animation). During a lesson a desk is
 //   kept until the lesson ends (the schedule's OnLessonEnd releases it); other uses last
 //   USE_MIN..USE_MAX seconds, after which that desire falls, the others rise, and it chooses
 //   again. A released claim (OnLessonStart, OnLessonEnd) sends it back to choosing.
@@ -294,24 +295,38 @@ void EntityManager::ArriveAtPoint(int32_t i) {
     h.moveDirection = Vec3(0.0f);
     h.position.x = c.targetDestination.x;
     h.position.z = c.targetDestination.z;
+    bool seat = false;
     if (graph && c.targetWaypointIndex >= 0 &&
         c.targetWaypointIndex < static_cast<int32_t>(graph->nodes.size())) {
         const WaypointNode& node = graph->nodes[static_cast<size_t>(c.targetWaypointIndex)];
         if (c.assignedPOIIndex >= 0 &&
             c.assignedPOIIndex < static_cast<int32_t>(node.pointsOfInterest.size())) {
-            const eng::Quat q =
-                node.pointsOfInterest[static_cast<size_t>(c.assignedPOIIndex)].rotation;
-            const Vec3 facing = q * Vec3(0, 0, 1);
+            const PointOfInterest& poi =
+                node.pointsOfInterest[static_cast<size_t>(c.assignedPOIIndex)];
+            const Vec3 facing = poi.rotation * Vec3(0, 0, 1);
             h.rotY = eng::HeadingOf(facing.x, facing.z);
+            seat = poi.isSeat;
         }
         c.currentWaypointIndex = c.targetWaypointIndex;  // the point belongs to that room
     }
     SetState(i, EntityState::Idle);
+    if (seat) SitDown(i);
     a.activity = SchoolActivity::UsingPoint;
     a.hop = -1;
     a.useUntil = a.purpose == PoiKind::Study && InLesson()
                      ? FOREVER
                      : playTime + eng::Random::Range(USE_MIN, USE_MAX);
+}
+
+void EntityManager::SitDown(int32_t i) {
+    HotData& h = _hotPool[i];
+    if (h.typeId >= entityConfigs.size()) return;
+    const StateAnimationData& seated = entityConfigs[h.typeId].seatedAnimation;
+    if (seated.sourceClip.empty()) return;  // the type stands on seats
+    h.animTime = 0;
+    h.atlasOffset = seated.atlasOffset;
+    h.atlasScale = seated.atlasScale;
+    h.animLength = seated.animLength;
 }
 
 void EntityManager::UsePoint(int32_t i) {

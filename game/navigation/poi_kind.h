@@ -21,5 +21,8 @@ constexpr int POI_KIND_COUNT = 3;
 // The kind of a point marker named `name`: "Desk…" is Study, "Bench…", "Window…" and "Sink…"
 // are Rest, anything else (tables, lockers) Social.
 PoiKind PoiKindFromName(std::string_view name);
+// Whether a point marker named `name` is a seat: a desk's chair ("Desk"), a bench ("Bench") or
+// a canteen table's bench ("Table"); a lab table ("Table Lab") is stood at.
+bool IsSeatName(std::string_view name);
 
 }  // namespace game

@@ -21,6 +21,10 @@ PoiKind PoiKindFromName(std::string_view name) {
     return PoiKind::Social;
 }
 
+bool IsSeatName(std::string_view name) {
+    return name == "Desk" || name == "Bench" || name == "Table";
+}
+
 void WaypointManager::Awake() {
     if (!instance_)
         instance_ = this;
@@ -54,8 +58,9 @@ void WaypointManager::BakeGraph() {
         node.door = DoorAt(node.position);
         for (eng::Transform* child : markers[i]->children()) {
             if (!child->gameObject()->CompareTag("POI")) continue;
+            const std::string& name = child->gameObject()->name;
             node.pointsOfInterest.push_back({child->position(), child->rotation(), false,
-                                             PoiKindFromName(child->gameObject()->name)});
+                                             PoiKindFromName(name), IsSeatName(name)});
         }
         totalPoi += static_cast<int>(node.pointsOfInterest.size());
     }

@@ -26,6 +26,7 @@ struct PointOfInterest {
     eng::Quat rotation{1, 0, 0, 0};  // facing an entity takes there
     bool isOccupied = false;         // claimed; runtime state only
     PoiKind kind = PoiKind::Social;  // what it is for, from the marker's name
+    bool isSeat = false;             // a chair or a bench: the entity sits there
 };
 
 struct WaypointNode {

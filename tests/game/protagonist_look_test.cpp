@@ -48,7 +48,7 @@ protected:
     }
 };
 
-TEST_F(ProtagonistLookTest, TheHeadCarriesFacesWithASkinAnEyeAndAFeatureSlot) {
+TEST_F(ProtagonistLookTest, TheHeadCarriesFacesWithASkinAnEyeAFeatureAndAnEyeWhiteSlot) {
     GameObject* player = MakePlayer();
     game::ActorCustomization* look = DressProtagonist(*player);
     ASSERT_NE(look, nullptr);
@@ -59,11 +59,13 @@ TEST_F(ProtagonistLookTest, TheHeadCarriesFacesWithASkinAnEyeAndAFeatureSlot) {
     for (Transform* f : faces) {
         auto* r = f->gameObject()->GetComponent<eng::MeshRenderer>();
         ASSERT_NE(r, nullptr);
-        ASSERT_EQ(r->mesh->subMeshes.size(), 3u) << f->gameObject()->name;
-        EXPECT_EQ(r->slotCount(), 3);
+        ASSERT_EQ(r->mesh->subMeshes.size(), 4u) << f->gameObject()->name;
+        EXPECT_EQ(r->slotCount(), 4);
         EXPECT_NE(r->GetMaterial(1), r->GetMaterial(0)) << "the eyes have their own material";
         EXPECT_NE(r->GetMaterial(2), r->GetMaterial(0)) << "so do the mouth and the lashes";
         EXPECT_NE(r->GetMaterial(2), r->GetMaterial(1));
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_NE(r->GetMaterial(3), r->GetMaterial(slot)) << "the whites are white";
         // The slots follow each other and cover the mesh.
         uint32_t next = 0;
         for (const eng::SubMesh& sm : r->mesh->subMeshes) {

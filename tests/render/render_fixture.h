@@ -92,6 +92,10 @@ protected:
         Screen::SetSize(WIDTH, HEIGHT);
         RenderSettings::fog = false;
         QualitySettings::antiAliasing = 0;
+        // The full look whatever the GPU: tests of a software rasteriser's cheaper ways set them.
+        QualitySettings::crowdOutlines = true;
+        QualitySettings::movingShadowsInMap = true;
+        QualitySettings::levelVertexFog = false;
         gl::SceneLight::direction = Vec3(-0.35f, -0.85f, 0.40f);
         gl::SceneLight::shadows = true;
         BuildScene();

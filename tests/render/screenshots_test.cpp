@@ -64,6 +64,7 @@
 #include "game/localization/loc.h"
 #include "game/player/camera_controller.h"
 #include "game/player/ik.h"
+#include "game/presentation/actor_customization.h"
 #include "game/presentation/environment_manager.h"
 #include "game/presentation/simple_verlet_chain.h"
 #include "game/school/end_screen.h"
@@ -153,6 +154,19 @@ float ReadableShare(const Picture& p, Vec3 s, int half, const uint8_t fog[3]) {
     return all > 0 ? static_cast<float>(apart) / static_cast<float>(all) : 0.0f;
 }
 
+// The root mean square difference of two same-sized pictures' colour channels, as a share of
+// full scale (0..1).
+float RmsDifference(const Picture& a, const Picture& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const double d = a.At(x, y)[c] - b.At(x, y)[c];
+                sum += d * d;
+            }
+    return static_cast<float>(std::sqrt(sum / (3.0 * a.width * a.height)) / 255.0);
+}
+
 Rect ScreenRectOf(const GameObject* obj) {
     Rect r;
     if (obj) GetScreenRect(*obj, r);
@@ -225,6 +239,18 @@ protected:
         std::string why;
         EXPECT_TRUE(gl::Renderer::SaveScreenshot(path, why)) << why;
         return p;
+    }
+
+    // The frame that has just run with the level's fog per pixel and per vertex (as a
+    // software rasteriser draws it): the same picture within half a percent.
+    void ExpectLevelFogPerVertexAsPerPixel(const char* where) {
+        const bool perVertex = QualitySettings::levelVertexFog;
+        QualitySettings::levelVertexFog = false;
+        const Picture perPixelFog = Draw();
+        QualitySettings::levelVertexFog = true;
+        const Picture perVertexFog = Draw();
+        QualitySettings::levelVertexFog = perVertex;
+        EXPECT_LT(RmsDifference(perPixelFog, perVertexFog), 0.005f) << where;
     }
 
     HeadlessPlatform platform{WIDTH, HEIGHT};
@@ -318,6 +344,7 @@ TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
     const Picture otherOrder = Draw();
     gl::Renderer::SetLevelFirst(levelFirst);
     EXPECT_LT(ChangedShare(wave, otherOrder, Rect{Vec2(0), Vec2(WIDTH, HEIGHT)}), 0.001f);
+    ExpectLevelFogPerVertexAsPerPixel("the first wave");
     int crowdDrawn = 0;
     for (int i = 0; i < DrawList::count(); ++i) {
         const DrawCommand& d = DrawList::at(i);
@@ -398,6 +425,7 @@ TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
     };
     EXPECT_TRUE(RunUntil(30, bossInSight));
     const Picture fight = Shoot("boss-fog");
+    ExpectLevelFogPerVertexAsPerPixel("the boss fight's fog");
     const MeanColour m = Mean(fight);
     EXPECT_GT(m.r, 1.5 * m.g) << m.r << " " << m.g << " " << m.b;
     EXPECT_GT(m.r, 1.5 * m.b) << m.r << " " << m.g << " " << m.b;
@@ -852,6 +880,139 @@ TEST_F(SchoolScreenshotsTest, TheAutopilotsPerfectCrimeFromTheStabToTheVictory) 
     const Picture end = Shoot("school-victory");
     const GameObject* card = FindObjectByName("HUD")->transform().Find("EndPanel")->gameObject();
     EXPECT_GT(ColoursIn(end, ScreenRectOf(card)), 8);
+}
+
+}  // namespace
+}  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+// Where each of the school's views stands and what it looks at.
+struct SchoolView {
+    const char* name;
+    Vec3 from;
+    Vec3 at;
+};
+
+// The rooms as a visitor sees them: the hall and its exit, the corridor, each classroom from
+// its back row during a lesson, chemistry with the acid vat, the washroom with the closets, the
+// canteen at a break and the schoolyard through the hall's doors.
+constexpr SchoolView LESSON_VIEWS[] = {
+    {"school-hall", {0.0f, 2.3f, -5.0f}, {0.0f, 1.0f, -13.0f}},
+    {"school-corridor", {-18.8f, 2.2f, -3.0f}, {-4.0f, 1.0f, -3.0f}},
+    {"school-classroom-a", {-18.6f, 2.3f, 0.8f}, {-15.0f, 1.1f, 9.0f}},
+    {"school-classroom-b", {-8.6f, 2.3f, 0.8f}, {-5.0f, 1.1f, 9.0f}},
+    {"school-classroom-c", {1.4f, 2.3f, 0.8f}, {5.0f, 1.1f, 9.0f}},
+    {"school-chemistry", {11.2f, 2.3f, 0.8f}, {18.0f, 0.8f, 4.5f}},
+    {"school-washroom", {-19.0f, 2.3f, -6.8f}, {-9.0f, 0.9f, -13.0f}},
+    {"school-exit", {0.0f, 1.8f, -9.5f}, {0.0f, 1.6f, -14.0f}},
+};
+constexpr SchoolView BREAK_VIEWS[] = {
+    {"school-canteen", {6.8f, 2.4f, -6.8f}, {15.0f, 0.6f, -12.5f}},
+};
+
+class SchoolRoomsScreenshotsTest : public ScreenshotsTest {
+protected:
+    void ShootViews(const SchoolView* views, int n) {
+        Camera* camera = Camera::main();
+        ASSERT_NE(camera, nullptr);
+        for (int v = 0; v < n; ++v) {
+            const SchoolView& view = views[v];
+            camera->transform().SetPositionAndRotation(view.from,
+                                                       LookRotation(view.at - view.from));
+            const Picture p = Shoot(view.name);
+            // A furnished room gives many colours where the view looks; a bare box a few.
+            Rect r;
+            EXPECT_TRUE(ScreenSquare(*camera, view.at, 200, r)) << view.name;
+            EXPECT_GT(ColoursIn(p, r), 24) << view.name;
+        }
+    }
+};
+
+TEST_F(SchoolRoomsScreenshotsTest, EveryRoomDuringALessonAndTheCanteenAtABreak) {
+    Load(content::SCHOOL_SCENE);
+    const content::SchoolLevel& level = content::CurrentSchoolLevel();
+    ASSERT_TRUE(level.crowd && level.schedule);
+    level.hud.goal.card->SetActive(false);  // the card a player taps away first
+    // The bell rings early: the students go to their desks.
+    level.schedule->SetPeriod(game::SchoolPeriod::ClassTime);
+    ASSERT_TRUE(RunUntil(90, [&] { return level.crowd->CountSchoolDay().atDesks >= 26; }))
+        << level.crowd->CountSchoolDay().atDesks;
+    Frames(10);
+    ShootViews(LESSON_VIEWS, static_cast<int>(std::size(LESSON_VIEWS)));
+
+    level.schedule->SetPeriod(game::SchoolPeriod::BreakTime);
+    RunUntil(25, [] { return false; });
+    ShootViews(BREAK_VIEWS, static_cast<int>(std::size(BREAK_VIEWS)));
+}
+
+}  // namespace
+}  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+// The mean brightness (0..255) of the pixels inside `r`.
+double MeanBrightness(const Picture& p, const Rect& r) {
+    double sum = 0;
+    int n = 0;
+    for (int y = std::max(0, int(r.min.y)); y < std::min(p.height, int(r.max.y)); ++y)
+        for (int x = std::max(0, int(r.min.x)); x < std::min(p.width, int(r.max.x)); ++x) {
+            const uint8_t* c = p.At(x, y);
+            sum += (c[0] + c[1] + c[2]) / 3.0;
+            ++n;
+        }
+    return n > 0 ? sum / n : 0.0;
+}
+
+// Every face and hair variant the heroine's look can draw, each in another of the hair colours
+// and eye hues, close up in the school's hall: the face is lit evenly (its lower half is not
+// darker than its brow) and shows eyes and features.
+TEST_F(ScreenshotsTest, TheHeroinesEveryFaceAndHairInTheSchool) {
+    Load(content::SCHOOL_SCENE);
+    const content::SchoolLevel& level = content::CurrentSchoolLevel();
+    ASSERT_NE(level.player, nullptr);
+    level.hud.goal.card->SetActive(false);  // the card a player taps away first
+    auto* look = level.player->GetComponent<game::ActorCustomization>();
+    ASSERT_NE(look, nullptr);
+    ASSERT_NE(look->facesContainer, nullptr);
+    Transform* head = FindUnder(level.player->transform(), "rig:Head");
+    ASSERT_NE(head, nullptr);
+    Camera* camera = Camera::main();
+    const int faces = static_cast<int>(look->facesContainer->transform().children().size());
+    const int hairs = static_cast<int>(look->hairVariants.size());
+    ASSERT_GE(faces, 3);
+    ASSERT_GE(hairs, 3);
+    int shot = 0;
+    for (int f = 0; f < faces; ++f) {
+        for (int h = 0; h < hairs; ++h, ++shot) {
+            game::ActorAppearanceData data;
+            data.faceIndex = f;
+            data.hairIndex = h;
+            data.hairColor = look->hairColorPresets[shot % look->hairColorPresets.size()];
+            data.eyeHueShift = look->eyeHuePresets[shot % look->eyeHuePresets.size()];
+            look->ApplyAppearance(data);
+            Frames(20);  // the hair's chains settle
+            const Transform& her = level.player->transform();
+            const Vec3 forward = her.rotation() * Vec3(0, 0, 1);
+            const Vec3 face = head->position() + Vec3(0, 0.09f, 0) + forward * 0.1f;
+            camera->transform().SetPositionAndRotation(face + forward * 0.55f,
+                                                       LookRotation(-forward));
+            const std::string name =
+                "heroine-face" + std::to_string(f) + "-hair" + std::to_string(h);
+            const Picture p = Shoot(name);
+            Rect brow, chin, all;
+            ASSERT_TRUE(ScreenSquare(*camera, face + Vec3(0, 0.04f, 0), 30, brow)) << name;
+            // Below the mouth (a grin is dark), above the jaw's edge.
+            ASSERT_TRUE(ScreenSquare(*camera, face - Vec3(0, 0.085f, 0), 16, chin)) << name;
+            ASSERT_TRUE(ScreenSquare(*camera, face, 160, all)) << name;
+            // Flat-shaded: skin, whites, irises, pupils, lashes, hair and their shades.
+            EXPECT_GT(ColoursIn(p, all), 12) << name;
+            EXPECT_GT(MeanBrightness(p, chin), 0.75 * MeanBrightness(p, brow))
+                << name << ": the lower face is darker than the brow";
+        }
+    }
 }
 
 }  // namespace

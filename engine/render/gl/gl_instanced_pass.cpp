@@ -7,9 +7,10 @@
 // lacks takes the material's value (its colour, its MaterialColors entries) or a default. The
 // instance count is cut to the data the per-instance arrays hold, and a draw longer than the
 // uniform arrays goes out in chunks. The crowd draws its outline hull only where the draw's
-// "_Outline_Width" is above 0 (the far level of detail goes without), and it stays out of the
-// shadow map: its blob shadows stand in. Depends on render/gl/gl_internal,
-// render/{animation_texture,draw_list,mesh,property_block}, core/log.
+// "_Outline_Width" is above 0 (the far level of detail goes without) and while
+// QualitySettings::crowdOutlines is on, and it stays out of the shadow map: its blob shadows
+// stand in. Depends on render/gl/gl_internal,
+// render/{animation_texture,draw_list,mesh,property_block,render_settings}, core/log.
 #include <algorithm>
 
 #include "engine/core/log.h"
@@ -18,6 +19,7 @@
 #include "engine/render/gl/gl_internal.h"
 #include "engine/render/material_colors.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_settings.h"
 
 namespace eng::gl {
 
@@ -215,7 +217,7 @@ void DrawCommandWith(const PassPrograms& progs, const DrawCommand& cmd, Instance
         ++b.stats.instancedDraws;
         b.stats.instances += total;
     }
-    if (!progs.outline) return;
+    if (!progs.outline || !QualitySettings::crowdOutlines) return;
     float width = DEFAULT_OUTLINE_WIDTH;
     ScalarOf(cmd, uid::OUTLINE_WIDTH_PROP, width, unusedInt);
     if (width <= 0.0f) return;

@@ -135,9 +135,13 @@ struct ViewSource {
 struct Backend {
     bool ready = false;
     bool presentToWindow = false;
-    bool hasFrame = false;    // an image was drawn since Init
-    bool levelFirst = false;  // the static level before the crowd, flushed (software GPUs)
-    int arrayLength = 128;    // per-instance uniform array length
+    bool windowHasDepth = false;  // the window's framebuffer has a depth buffer to draw into
+    bool drawToWindow = true;     // direct drawing allowed (Renderer::SetDrawToWindow)
+    bool lastDirect = false;      // the last frame was drawn straight into the window
+    bool forceOffscreen = false;  // this frame goes into the renderer's image (a read-back)
+    bool hasFrame = false;        // an image was drawn since Init
+    bool levelFirst = false;      // the static level before the crowd, flushed (software GPUs)
+    int arrayLength = 128;        // per-instance uniform array length
     ProgramSet programs;
     MeshCache meshes;
     TextureCache textures;
@@ -162,6 +166,7 @@ void BindSamplerUnits(const Program& p);
 // Passes.
 void ComputeFrameValues(const ViewSource* view);  // null: no camera this frame
 void DrawShadowCasters();
+void DrawMovingBlobs();  // blob shadows of the moving casters kept out of the shadow map
 // MeshRenderers, silhouette renderers excepted: the moving ones (characters, props) or the
 // static level, nearest first so the depth test rejects what stands behind.
 enum class MeshGroup : uint8_t { Moving, Static };

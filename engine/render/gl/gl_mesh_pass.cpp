@@ -2,7 +2,8 @@
 // silhouettes. The lit pass draws each material slot's index range with that slot's material
 // and block (base colour from "_BaseColor" or "_Color", hue turned by "_HueShift") through the
 // cheapest lit variant that slot needs (hue shift or not, shadowed or not, fog per vertex for
-// pieces of at most 2 m, whose triangles are small); the outline pass
+// pieces of at most 2 m, whose triangles are small, and for static pieces cut finely enough
+// when the quality settings ask for it); the outline pass
 // draws the whole mesh at once. Moving renderers draw first in the order they were enabled; the
 // static level draws after them, nearest first and the ground last, so the depth test spares
 // the pixels hidden behind; static pieces whose bounds lie outside the view are left out.
@@ -119,18 +120,31 @@ void Use(const Program& p, const Program*& current) {
 }
 
 constexpr float VERTEX_FOG_SPAN = 2.0f;  // metres across up to which a piece fogs per vertex
+// Metres a static piece's longest triangle side may have for its fog to go per vertex while
+// QualitySettings::levelVertexFog is on: across a side this long the fog's curve is close
+// enough to a straight line that the image does not change.
+constexpr float LEVEL_VERTEX_FOG_EDGE = 3.0f;
+
+// True when the piece fogs per vertex: small pieces (a character's part, whose triangles are
+// small) always, the static level's finely cut pieces when the quality settings ask for it.
+bool FogsPerVertex(const MeshRenderer& r, const GpuMesh& g, const Mat4& model) {
+    const glm::mat3 m(model);
+    const Vec3 diagonal = m * (g.boundsMax - g.boundsMin);
+    if (LengthSq(diagonal) <= VERTEX_FOG_SPAN * VERTEX_FOG_SPAN) return true;
+    if (!QualitySettings::levelVertexFog || !r.isStatic) return false;
+    const float scale = std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
+    return g.longestEdge * scale <= LEVEL_VERTEX_FOG_EDGE;
+}
 
 void DrawLit(const MeshRenderer& r, const GpuMesh& g, const Program*& current) {
     Backend& b = B();
     const Mat4 model = r.transform().localToWorldMatrix();
     const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
     const bool shadowed = r.receiveShadows && b.frame.shadows;
-    // A small piece (a character's part) has small triangles: fog per vertex is as good there.
-    const Vec3 diagonal = glm::mat3(model) * (g.boundsMax - g.boundsMin);
-    const bool small = LengthSq(diagonal) <= VERTEX_FOG_SPAN * VERTEX_FOG_SPAN;
+    const bool vertexFog = FogsPerVertex(r, g, model);
     glCullFace(GL_BACK);
     for (int slot = 0; slot < r.slotCount(); ++slot) {
-        const SlotLook look = LookOf(r, slot, shadowed, small);
+        const SlotLook look = LookOf(r, slot, shadowed, vertexFog);
         const Program& lit = b.programs.lit[look.variant];
         Use(lit, current);
         SetModel(lit, model, normal);
@@ -145,6 +159,7 @@ void DrawLit(const MeshRenderer& r, const GpuMesh& g, const Program*& current) {
         }
     }
     ++b.stats.meshDraws;
+    if (vertexFog) ++b.stats.vertexFogDraws;
 
     const MaterialPropertyBlock* props = r.propertyBlock();
     Vec4 outline;

@@ -89,9 +89,10 @@ void DestroyPrograms(ProgramSet& p) {
         prog->Destroy();
 }
 
-// Multisampling off by default where the GPU is a software rasteriser: there it multiplies the
-// pixels shaded. Decided at the first start only, so a later restart of the renderer keeps what
-// the settings menu switched.
+// Where the GPU is a software rasteriser: multisampling off (it multiplies the pixels shaded),
+// no crowd outline hulls, blob shadows for moving casters (no shadow map update to wait for) and
+// the level's fog per vertex. Decided at the first start only, so a later restart of the
+// renderer keeps what the settings switched.
 void ChooseDefaultQuality() {
     static bool chosen = false;
     if (chosen) return;
@@ -99,7 +100,13 @@ void ChooseDefaultQuality() {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     if (!Renderer::IsSoftwareRenderer(name)) return;
     QualitySettings::antiAliasing = 0;
-    Log::Info("GLRenderer: {} draws in software; anti-aliasing starts off", name);
+    QualitySettings::crowdOutlines = false;
+    QualitySettings::movingShadowsInMap = false;
+    QualitySettings::levelVertexFog = true;
+    Log::Info(
+        "GLRenderer: {} draws in software; anti-aliasing and the crowd's outlines start off, "
+        "moving shadows as blobs, the level's fog per vertex",
+        name);
 }
 
 // A software rasteriser shades a frame's pixels on its threads only once its driver thread has
@@ -240,7 +247,7 @@ void Renderer::Shutdown() {
     b.whiteTexture = 0;
     b.ready = false;
     b.hasFrame = false;
-    b.presentToWindow = false;
+    b.presentToWindow = b.windowHasDepth = b.lastDirect = false;
     b.stats = RenderStats{};
 }
 
@@ -256,8 +263,29 @@ void Renderer::RenderPhase(float) {
     RenderFrame();
 }
 
+// True when the current context's default framebuffer has a depth buffer.
+bool DefaultFramebufferHasDepth() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return bits >= 16;
+}
+
 void Renderer::SetPresentToWindow(bool on) {
-    B().presentToWindow = on;
+    Backend& b = B();
+    b.presentToWindow = on;
+    b.windowHasDepth = on && b.ready && DefaultFramebufferHasDepth();
+}
+
+void Renderer::SetDrawToWindow(bool on) {
+    B().drawToWindow = on;
+}
+
+bool Renderer::drewToWindow() {
+    return B().lastDirect;
 }
 
 void Renderer::SetPixelBudget(int maxPixels) {
@@ -305,6 +333,9 @@ void Renderer::RenderFrame() {
     if (!b.targets.Ensure(sw, sh, QualitySettings::antiAliasing)) return;
     b.stats.samples = b.targets.samples();
     lastSceneScale = scaled ? static_cast<float>(sw) / static_cast<float>(w) : 1.0f;
+    // Straight into the window when nothing needs the image in between: no copy of the frame.
+    const bool direct = b.presentToWindow && b.windowHasDepth && b.drawToWindow && !scaled &&
+                        b.targets.samples() == 0 && !b.forceOffscreen;
 
     ViewSource view;
     const bool seen = FindView(view);
@@ -312,7 +343,7 @@ void Renderer::RenderFrame() {
     if (b.frame.shadows) DrawShadowCasters();
     CheckPass("the shadow map pass");
 
-    glBindFramebuffer(GL_FRAMEBUFFER, b.targets.drawFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : b.targets.drawFramebuffer());
     glViewport(0, 0, sw, sh);
     const Color background = seen ? view.background : Color{0, 0, 0, 1};
     Clear(background);
@@ -329,6 +360,7 @@ void Renderer::RenderFrame() {
         DrawSilhouettes();
         CheckPass("the opaque pass");
         DrawInstanced(InstancedShader::Blob, false);
+        DrawMovingBlobs();
         DrawInstanced(InstancedShader::Ring, false);
         DrawTrails();
         DrawInstanced(InstancedShader::DamageNumbers, false);
@@ -348,9 +380,12 @@ void Renderer::RenderFrame() {
     } else {
         DrawUI(w, h);
         CheckPass("the UI pass");
-        b.targets.Resolve();
-        if (b.presentToWindow) b.targets.BlitToDefault(w, h);
+        if (!direct) {
+            b.targets.Resolve();
+            if (b.presentToWindow && !b.forceOffscreen) b.targets.BlitToDefault(w, h);
+        }
     }
+    b.lastDirect = direct;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (CHECK_EVERY_PASS || framesDrawn % FRAMES_PER_ERROR_CHECK == 0)
         CheckErrors(CHECK_EVERY_PASS ? "presenting the frame" : "a frame");
@@ -448,6 +483,12 @@ bool Renderer::IsSoftwareRenderer(const char* rendererString) {
 bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     Backend& b = B();
     if (!b.ready || !b.hasFrame) return false;
+    if (b.lastDirect) {  // the window's buffer may be gone once shown: draw it again
+        b.forceOffscreen = true;
+        RenderFrame();
+        b.forceOffscreen = false;
+        b.lastDirect = true;  // what the window shows is unchanged
+    }
     width = b.targets.width();
     height = b.targets.height();
     rgba.resize(static_cast<size_t>(width) * height * 4);

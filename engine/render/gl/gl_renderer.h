@@ -12,7 +12,8 @@
 // shader fogs as the render settings say. The frame is drawn multisampled when
 // QualitySettings::antiAliasing asks for it (off by default on a software rasteriser) and
 // resolved into an image that is blitted to the window (when there is one), read by
-// screenshots and by tests. It needs a current GL ES 3.0 context (an SDL window's or an EGL
+// screenshots and by tests; a window's frame without multisampling or scaling is drawn
+// straight into the window instead. It needs a current GL ES 3.0 context (an SDL window's or an EGL
 // offscreen one); without a successful Init every call does nothing. Per frame nothing is
 // allocated: meshes and textures upload once, per-draw values go through fixed arrays.
 // Depends on render/gl/*, render/{camera,draw_list,mesh,mesh_renderer,trail,render_settings},
@@ -47,6 +48,7 @@ struct SceneLight {
 // What the last frame drew, for tests and the benchmark.
 struct RenderStats {
     int meshDraws = 0;       // MeshRenderers drawn
+    int vertexFogDraws = 0;  // of those, the ones fogged per vertex
     int culledDraws = 0;     // static MeshRenderers left out as they lie outside the view
     int instancedDraws = 0;  // draw-list commands drawn
     int instances = 0;       // instances of those commands
@@ -75,8 +77,16 @@ public:
     static void RenderPhase(float dt);
     // Draws the frame at the Screen's size into the renderer's image.
     static void RenderFrame();
-    // After each frame, copy the image to the default framebuffer (a window's back buffer).
+    // Shows each frame in the default framebuffer (a window's back buffer). A frame drawn
+    // without multisampling or scaling goes straight into it when it has a depth buffer (and
+    // SetDrawToWindow allows it); others are drawn into the renderer's image and copied.
+    // ReadPixels of a frame drawn straight into the window draws it again into the image.
     static void SetPresentToWindow(bool on);
+    // Off: every frame is drawn into the renderer's image and copied to the window (to measure
+    // what the copy costs). On by default.
+    static void SetDrawToWindow(bool on);
+    // True when the last frame was drawn straight into the window.
+    static bool drewToWindow();
     // Caps the 3D image of a shown frame at `maxPixels` (0: no cap): a larger screen draws the
     // scene at a lower resolution, stretched to the window, and the UI sharp on top of it. The
     // image tests and screenshots read then holds the scene only.

@@ -2,6 +2,8 @@
 // ui/ui_draw, core/log.
 #include "engine/render/gl/gl_resources.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -35,6 +37,18 @@ void Interleave(const Mesh& m, std::vector<float>& out) {
         o[6] = uv.x, o[7] = uv.y;
         o[8] = v < m.boneIndices.size() ? static_cast<float>(m.boneIndices[v]) : 0.0f;
     }
+}
+
+// The longest side of any of the mesh's triangles (Usable has checked its indices).
+float LongestEdge(const Mesh& m) {
+    float longest = 0.0f;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const Vec3& a = m.positions[m.indices[t]];
+        const Vec3& b = m.positions[m.indices[t + 1]];
+        const Vec3& c = m.positions[m.indices[t + 2]];
+        longest = std::max({longest, LengthSq(b - a), LengthSq(c - b), LengthSq(a - c)});
+    }
+    return std::sqrt(longest);
 }
 
 void ReleaseMesh(GpuMesh& g) {
@@ -80,6 +94,7 @@ bool MeshCache::Upload(const Mesh& mesh, GpuMesh& out) {
         out.boundsMin = glm::min(out.boundsMin, p);
         out.boundsMax = glm::max(out.boundsMax, p);
     }
+    out.longestEdge = LongestEdge(mesh);
     return glGetError() == GL_NO_ERROR;
 }
 

@@ -36,6 +36,7 @@ struct GpuMesh {
     bool skinned = false;  // the mesh carries a bone per vertex (and its colours in the uvs)
     Vec3 boundsMin{0.0f};  // the box around its vertices, in the mesh's own space
     Vec3 boundsMax{0.0f};
+    float longestEdge = 0.0f;  // of its triangles, in the mesh's own space
 };
 
 class MeshCache {

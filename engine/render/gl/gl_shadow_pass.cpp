@@ -8,15 +8,20 @@
 // now and as they stood a frame ago are cleared and redrawn from the static and moving casters
 // that reach into them, so a character's shadow moves with her without drawing the whole level
 // again.
-// The crowd casts no map shadow: its blob shadows do that work. Without static renderers the
-// map follows the camera and every caster is drawn each frame.
-// Depends on render/gl/gl_internal, render/{mesh,mesh_renderer}, scene/transform.
+// The crowd casts no map shadow: its blob shadows do that work. While
+// QualitySettings::movingShadowsInMap is off the moving casters stay out of the map too and
+// each group gets a blob on the ground under it instead (DrawMovingBlobs), so the map is not
+// drawn at all between bakes. Without static renderers the map follows the camera and every
+// caster is drawn each frame.
+// Depends on render/gl/gl_internal, render/{mesh,mesh_renderer,render_settings},
+// scene/transform.
 #include <algorithm>
 #include <cmath>
 
 #include "engine/render/gl/gl_internal.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
 #include "engine/scene/transform.h"
 
 namespace eng::gl {
@@ -28,6 +33,10 @@ using Rect = ShadowState::Rect;
 constexpr float DEPTH_MARGIN = 8.0f;  // metres the light's depth range reaches past the level
 constexpr int RECT_PAD = 3;           // texels kept around a moving caster's rectangle
 constexpr int MAX_GROUPS = 4;         // moving-caster groups; more are merged into the last
+constexpr int MAX_BLOBS = 64;         // moving-caster groups given a blob shadow
+constexpr float BLOB_SPREAD = 1.6f;   // a blob's width over its group's mean width (x and z)
+constexpr float MIN_BLOB = 0.8f;      // metres across a blob at least
+constexpr float MAX_BLOB = 4.0f;      // and at most
 
 struct Box {
     Vec3 min{0.0f}, max{0.0f};
@@ -146,6 +155,7 @@ void DrawCaster(const MeshRenderer& r, const GpuMesh& g) {
 // misses it (a level cut into pieces redraws only those under a moving caster's shadow).
 void DrawCasters(bool statics, const Rect* within) {
     Backend& b = B();
+    if (!statics && !QualitySettings::movingShadowsInMap) return;  // blobs stand in
     for (const MeshRenderer* r : MeshRenderer::All()) {
         if (!IsCaster(*r) || r->isStatic != statics) continue;
         const GpuMesh* g = b.meshes.Get(r->mesh);
@@ -248,7 +258,86 @@ void DrawFollowingMap() {
     EndMapPass();
 }
 
+// The moving casters grouped by root object, each with the box around its casters.
+int MovingGroups(const Transform** roots, Box* boxes, int capacity) {
+    Backend& b = B();
+    int count = 0;
+    for (const MeshRenderer* r : MeshRenderer::All()) {
+        if (!IsCaster(*r) || r->isStatic) continue;
+        const GpuMesh* g = b.meshes.Get(r->mesh);
+        if (!g) continue;
+        const Box w = WorldBox(*g, r->transform().localToWorldMatrix());
+        const Transform* root = RootOf(r->transform());
+        int k = 0;
+        while (k < count && roots[k] != root) ++k;
+        if (k == count) {
+            if (count == capacity) continue;
+            roots[count] = root;
+            boxes[count++] = Box{};
+        }
+        boxes[k].Add(w.min);
+        boxes[k].Add(w.max);
+    }
+    return count;
+}
+
+// A quad of 1 m across in x and z with uvs 0..1, as the blob program expects.
+const Mesh& BlobQuad() {
+    static const Mesh quad = [] {
+        Mesh m;
+        m.name = "moving_blob_quad";
+        m.positions = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+        m.normals.assign(4, Vec3(0, 1, 0));
+        m.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        m.indices = {0, 1, 2, 0, 2, 3};
+        return m;
+    }();
+    return quad;
+}
+
 }  // namespace
+
+void DrawMovingBlobs() {
+    Backend& b = B();
+    if (QualitySettings::movingShadowsInMap || !b.frame.hasCamera || !SceneLight::shadows) return;
+    const Transform* roots[MAX_BLOBS];
+    Box boxes[MAX_BLOBS];
+    const int count = MovingGroups(roots, boxes, MAX_BLOBS);
+    if (count == 0) return;
+    const GpuMesh* g = b.meshes.Get(&BlobQuad());
+    if (!g) return;
+    const Program& p = b.programs.blob;
+    glUseProgram(p.id());
+    SetFrameUniforms(p);
+    p.SetInt(uid::BASE_INSTANCE, 0);
+    p.SetVec4(uid::BASE_COLOR, Vec4(0, 0, 0, 0.45f));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_POLYGON_OFFSET_FILL);  // on the floor the group stands on
+    glPolygonOffset(-1.0f, -4.0f);
+    glBindVertexArray(g->vao);
+    const int32_t posRot = PropertyToID("_WebGLPosRotArray");
+    for (int k = 0; k < count; ++k) {
+        const Box& box = boxes[k];
+        const Vec3 c = (box.min + box.max) * 0.5f;
+        const float width = 0.5f * ((box.max.x - box.min.x) + (box.max.z - box.min.z));
+        p.SetFloat(uid::SHADOW_SIZE, std::clamp(width * BLOB_SPREAD, MIN_BLOB, MAX_BLOB));
+        // On the ground the group stands on: its root's height (a character's feet; her
+        // lowest part may reach below the floor), kept within the group's box.
+        const float ground = std::clamp(roots[k]->position().y, box.min.y, box.max.y);
+        p.SetVec4(posRot, Vec4(c.x, ground, c.z, 0));
+        glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        ++b.stats.drawCalls;
+        b.stats.triangles += g->indexCount / 3;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
 
 void DrawShadowCasters() {
     Backend& b = B();
@@ -272,8 +361,10 @@ void DrawShadowCasters() {
     b.frame.lightViewProj = s.levelViewProj;
     b.frame.shadowTexture = b.levelShadowMap.texture();
 
+    // Without moving casters in the map only last frame's rectangles are redrawn, once: the
+    // shadows they left are cleared.
     Rect now[ShadowState::MAX_RECTS];
-    const int nowCount = MovingRects(now);
+    const int nowCount = QualitySettings::movingShadowsInMap ? MovingRects(now) : 0;
     if (changed || s.overflow) {
         BeginMapPass(b.levelShadowMap);
         glClear(GL_DEPTH_BUFFER_BIT);

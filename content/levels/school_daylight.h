@@ -1,0 +1,30 @@
+// school_daylight.h — the school's indoor daylight, put on while the school is loaded.
+//
+// The sun keeps its direction (from the south-east, through the hall's and the canteen's
+// south windows, onto the boards on the north walls) but is a little softer, the ambient is
+// brighter and warmer, as rooms under a bright sky are, so the faces in shade stay readable;
+// the moving shadow map covers a smaller square, the rooms being small, which makes its texels
+// finer. The scene's light is given back as it was when the school unloads. Depends on
+// scene/component and render/gl (the renderer's scene light).
+#pragma once
+
+#include "engine/core/color.h"
+#include "engine/core/mathf.h"
+#include "engine/scene/component.h"
+
+namespace content {
+
+class SchoolDaylight : public eng::Component {
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    eng::Vec3 _direction{0.0f};  // the scene light as it was
+    eng::Color _color;
+    eng::Color _ambient;
+    float _shadowDistance = 0;
+    bool _saved = false;
+};
+
+}  // namespace content
