@@ -11,6 +11,7 @@
 
 #include "content/audio/synth.h"
 #include "engine/jobs/job_system.h"
+#include "game/presentation/sound_manager.h"
 
 namespace content {
 
@@ -26,6 +27,13 @@ constexpr int PROGRESSION = 8;    // chords in a progression, one per bar
 // Three chord tones in semitones from the song's root.
 using Chord = std::array<int, 3>;
 
+// Layers a song can carry beside its pad, bass and melody, faded by the game's music mood.
+enum Layer : uint8_t {
+    DRUMS = 1,    // kick, snare and hats: the arena's waves
+    BOSS = 2,     // a driving low ostinato and toms: a boss in the arena
+    TENSION = 4,  // a pulsing low cluster and a ticking: the school after a panic
+};
+
 struct Song {
     const char* name;                       // the clip's name
     int bpm;                                // RATE * 60 divisible by it: whole-sample beats
@@ -33,13 +41,32 @@ struct Song {
     std::array<int, 7> scale;               // the melody's scale, semitones from the root
     std::array<Chord, PROGRESSION> chords;  // one per bar, repeated
     int bars;                               // a whole number of progressions
-    uint32_t seed;                          // the melody's pattern
+    uint32_t seed;                          // the melody's patterns
+    uint8_t layers;                         // which of Layer it carries
 };
 
+// The menu's theme, the arena's two tracks (one tempo, one key: they cross-fade on the beat) and
+// the school's theme.
 constexpr std::array<Song, MUSIC_TRACK_COUNT> SONGS = {{
-    // A minor, 90 bpm: Am F C G | Am F G Em
-    {"Music_Gloam",
+    // C major, 90 bpm: C G Am F | C G F G
+    {"Music_Menu",
      90,
+     60,
+     {0, 2, 4, 5, 7, 9, 11},
+     {{{0, 4, 7},
+       {-5, -1, 2},
+       {-3, 0, 4},
+       {-7, -3, 0},
+       {0, 4, 7},
+       {-5, -1, 2},
+       {-7, -3, 0},
+       {-5, -1, 2}}},
+     24,
+     0x3E7A11u,
+     0},
+    // A minor, 120 bpm: Am F C G | Am F G E
+    {"Music_Gloam",
+     120,
      57,
      {0, 2, 3, 5, 7, 8, 10},
      {{{0, 3, 7},
@@ -49,13 +76,14 @@ constexpr std::array<Song, MUSIC_TRACK_COUNT> SONGS = {{
        {0, 3, 7},
        {-4, 0, 3},
        {-2, 2, 5},
-       {-5, -2, 2}}},
+       {-5, -1, 2}}},
      24,
-     0x61A0A1u},
-    // D dorian, 105 bpm: Dm G Dm C | Bb F C Dm
+     0x61A0A1u,
+     DRUMS | BOSS},
+    // A dorian, 120 bpm: Am D Am G | F C G Am
     {"Music_Forge",
-     105,
-     50,
+     120,
+     57,
      {0, 2, 3, 5, 7, 9, 10},
      {{{0, 3, 7},
        {5, 9, 12},
@@ -66,8 +94,29 @@ constexpr std::array<Song, MUSIC_TRACK_COUNT> SONGS = {{
        {-2, 2, 5},
        {0, 3, 7}}},
      24,
-     0xF0A6E5u},
+     0xF0A6E5u,
+     DRUMS | BOSS},
+    // G major, 98 bpm: G Em C D | G Em Am D
+    {"Music_School",
+     98,
+     55,
+     {0, 2, 4, 5, 7, 9, 11},
+     {{{0, 4, 7},
+       {-3, 0, 4},
+       {-7, -3, 0},
+       {-5, -1, 2},
+       {0, 4, 7},
+       {-3, 0, 4},
+       {-10, -7, -3},
+       {-5, -1, 2}}},
+     24,
+     0x5C4001u,
+     TENSION},
 }};
+
+constexpr std::array<int, 1> MENU_PLAYLIST = {0};
+constexpr std::array<int, 2> ARENA_PLAYLIST = {1, 2};
+constexpr std::array<int, 1> SCHOOL_PLAYLIST = {3};
 
 double MidiHz(int note) {
     return 440.0 * std::exp2((note - 69) / 12.0);
@@ -87,7 +136,7 @@ public:
     }
     float At(double phase) const {
         const double p = (phase - std::floor(phase)) * SIZE;
-        const int i = static_cast<int>(p);
+        const int i = std::min(static_cast<int>(p), SIZE - 1);  // a fraction that rounded to 1
         const float f = static_cast<float>(p - i);
         return t_[static_cast<size_t>(i)] +
                (t_[static_cast<size_t>(i) + 1] - t_[static_cast<size_t>(i)]) * f;
@@ -120,8 +169,23 @@ struct Note {
     int64_t length;
     int64_t release;
     double hz;
-    int tone;  // the pad's chord tone, which sets its breathing phase; else 0
+    int tone;            // the pad's chord tone (its breathing phase), a drum's Hit; else 0
+    float velocity = 1;  // a drum's or a layer note's loudness
 };
+
+// The drum and layer sounds.
+enum Hit : int { KICK, SNARE, HAT, TOM, PULSE, TICK, OSTINATO, SHIMMER };
+
+// White noise in [-1, 1] as a pure function of an index: a drum sounds the same however the
+// loop is cut into blocks.
+float HashNoise(uint32_t n) {
+    n ^= n >> 16;
+    n *= 0x7FEB352Du;
+    n ^= n >> 15;
+    n *= 0x846CA68Bu;
+    n ^= n >> 16;
+    return static_cast<float>(n >> 8) * (2.0f / 16777215.0f) - 1.0f;
+}
 
 // Attack, sustain and release shape, 0..1.
 float Gate(int64_t i, const Note& n, int64_t attack) {
@@ -144,34 +208,57 @@ bool InChord(const Chord& c, int note, int root) {
     return false;
 }
 
-// The melody: a four-bar rhythm and contour drawn once from the seed, replayed over every four
-// bars with the pitches bent to each bar's chord; the first pass is sparser than the others.
-std::vector<Note> ComposeMelody(const Song& song, int64_t stepLen) {
-    Noise noise(song.seed);
+// A four-bar phrase of the melody: where notes start and how the line moves at each step.
+struct Phrase {
     std::array<std::array<bool, STEPS_PER_BAR>, 4> onset{};
     std::array<std::array<int, STEPS_PER_BAR>, 4> move{};
-    for (auto& bar : onset)
+};
+
+Phrase DrawPhrase(Noise& noise) {
+    Phrase p;
+    for (auto& bar : p.onset)
         for (size_t s = 0; s < bar.size(); ++s) bar[s] = noise.Next() < (s % 2 == 0 ? 0.5f : -0.3f);
-    for (auto& bar : move)
+    for (auto& bar : p.move)
         for (int& m : bar) m = noise.Below(5) - 2;
+    return p;
+}
+
+// The same phrase with a few steps changed: an answer rather than a repeat.
+Phrase Vary(Phrase p, Noise& noise) {
+    for (size_t b = 0; b < p.onset.size(); ++b)
+        for (size_t s = 0; s < STEPS_PER_BAR; ++s) {
+            if (noise.Next() > 0.6f) p.onset[b][s] = !p.onset[b][s];
+            if (noise.Next() > 0.5f) p.move[b][s] = noise.Below(5) - 2;
+        }
+    return p;
+}
+
+// The melody: two four-bar phrases drawn from the seed, laid out A B A' C B' A'' over the song
+// (each later use varied), with the pitches bent to each bar's chord; the first phrase is
+// sparser than the others.
+std::vector<Note> ComposeMelody(const Song& song, int64_t stepLen) {
+    Noise noise(song.seed);
+    const Phrase a = DrawPhrase(noise), b = DrawPhrase(noise), c = DrawPhrase(noise);
+    const std::array<Phrase, 6> form = {a, b, Vary(a, noise), c, Vary(b, noise), Vary(a, noise)};
 
     std::vector<Note> notes;
     int degree = 4;  // start on the fifth
     const int64_t release = synth::Samples(0.25f);
     for (int bar = 0; bar < song.bars; ++bar) {
-        const Chord& c = song.chords[static_cast<size_t>(bar % PROGRESSION)];
-        const bool firstPass = bar < PROGRESSION;
-        const size_t phrase = static_cast<size_t>(bar % 4);
+        const Chord& ch = song.chords[static_cast<size_t>(bar % PROGRESSION)];
+        const bool firstPass = bar < 4;
+        const Phrase& ph = form[static_cast<size_t>(bar / 4) % form.size()];
+        const size_t inBar = static_cast<size_t>(bar % 4);
         for (int s = 0; s < STEPS_PER_BAR; ++s) {
-            if (!onset[phrase][static_cast<size_t>(s)] || (firstPass && s % 2 == 1)) continue;
-            degree = std::clamp(degree + move[phrase][static_cast<size_t>(s)], 0, 9);
+            if (!ph.onset[inBar][static_cast<size_t>(s)] || (firstPass && s % 2 == 1)) continue;
+            degree = std::clamp(degree + ph.move[inBar][static_cast<size_t>(s)], 0, 9);
             // Strong steps land on a chord tone: the nearest degree that is one.
             if (s % 2 == 0)
-                for (int k = 0; k < 4 && !InChord(c, DegreeNote(song, degree), song.root); ++k)
+                for (int k = 0; k < 4 && !InChord(ch, DegreeNote(song, degree), song.root); ++k)
                     degree += (k % 2 == 0) ? k + 1 : -(k + 1);
             degree = std::clamp(degree, 0, 9);
             int len = 1;
-            while (s + len < STEPS_PER_BAR && !onset[phrase][static_cast<size_t>(s + len)]) ++len;
+            while (s + len < STEPS_PER_BAR && !ph.onset[inBar][static_cast<size_t>(s + len)]) ++len;
             const int64_t start = (static_cast<int64_t>(bar) * STEPS_PER_BAR + s) * stepLen;
             notes.push_back({start, len * stepLen, release, MidiHz(DegreeNote(song, degree)), 0});
         }
@@ -186,6 +273,74 @@ std::vector<Note> PadNotes(const Song& song, int64_t barLen) {
     for (int bar = 0; bar < song.bars; ++bar)
         for (int tone : song.chords[static_cast<size_t>(bar % PROGRESSION)])
             notes.push_back({bar * barLen - lead, barLen, release, MidiHz(song.root + tone), tone});
+    return notes;
+}
+
+// The arena's percussion: kick on 1 and 3 (and the "and" of 3 every other bar), snare on 2 and
+// 4, hats on the eighths, a snare fill closing every eighth bar.
+std::vector<Note> DrumNotes(const Song& song, int64_t beatLen) {
+    std::vector<Note> notes;
+    const int64_t eighth = beatLen / 2, hit = synth::Samples(0.3f);
+    for (int bar = 0; bar < song.bars; ++bar) {
+        const int64_t at = bar * BEATS_PER_BAR * beatLen;
+        const bool fill = bar % 8 == 7;
+        for (int e = 0; e < 8; ++e) {
+            const int64_t t = at + e * eighth;
+            const float accent = e % 2 == 0 ? 1.0f : 0.6f;
+            notes.push_back({t, hit / 4, 0, 0, HAT, 0.5f * accent});
+            if (e == 0 || e == 4 || (e == 5 && bar % 2 == 1)) notes.push_back({t, hit, 0, 0, KICK});
+            if (e == 2 || e == 6) notes.push_back({t, hit, 0, 0, SNARE});
+            if (fill && e >= 5) notes.push_back({t + eighth / 2, hit, 0, 0, SNARE, 0.55f});
+        }
+    }
+    return notes;
+}
+
+// The boss's layer: the chord's root an octave down, driven on every eighth, and toms on the
+// beats with a roll into every fourth bar.
+std::vector<Note> BossNotes(const Song& song, int64_t beatLen) {
+    std::vector<Note> notes;
+    const int64_t eighth = beatLen / 2;
+    for (int bar = 0; bar < song.bars; ++bar) {
+        const Chord& c = song.chords[static_cast<size_t>(bar % PROGRESSION)];
+        int note = song.root - 12 + c[0];
+        while (note < song.root - 14) note += 12;
+        const int64_t at = bar * BEATS_PER_BAR * beatLen;
+        for (int e = 0; e < 8; ++e)
+            notes.push_back({at + e * eighth, eighth, synth::Samples(0.03f), MidiHz(note), OSTINATO,
+                             e % 2 == 0 ? 1.0f : 0.7f});
+        for (int b = 0; b < BEATS_PER_BAR; ++b)
+            notes.push_back(
+                {at + b * beatLen, synth::Samples(0.4f), 0, 0, TOM, b == 0 ? 1.0f : 0.7f});
+        if (bar % 4 == 3)
+            for (int e = 5; e < 8; ++e)
+                notes.push_back(
+                    {at + e * eighth + eighth / 2, synth::Samples(0.3f), 0, 0, TOM, 0.6f});
+    }
+    return notes;
+}
+
+// The school's tense layer: a low pulse of the root against the semitone above it on every
+// eighth, a clock's tick on the beats and a thin trembling high note held over two bars.
+std::vector<Note> TensionNotes(const Song& song, int64_t beatLen) {
+    std::vector<Note> notes;
+    const int64_t eighth = beatLen / 2, barLen = BEATS_PER_BAR * beatLen;
+    for (int bar = 0; bar < song.bars; ++bar) {
+        const int64_t at = bar * barLen;
+        for (int e = 0; e < 8; ++e) {
+            const float v = e % 2 == 0 ? 1.0f : 0.65f;
+            notes.push_back(
+                {at + e * eighth, eighth, synth::Samples(0.02f), MidiHz(song.root - 12), PULSE, v});
+            notes.push_back({at + e * eighth, eighth, synth::Samples(0.02f), MidiHz(song.root - 11),
+                             PULSE, 0.6f * v});
+        }
+        for (int b = 0; b < BEATS_PER_BAR; ++b)
+            notes.push_back(
+                {at + b * beatLen, synth::Samples(0.05f), 0, 0, TICK, b == 0 ? 1.0f : 0.6f});
+        if (bar % 2 == 0)
+            notes.push_back(
+                {at, 2 * barLen, synth::Samples(0.4f), MidiHz(song.root + 25), SHIMMER});
+    }
     return notes;
 }
 
@@ -224,10 +379,14 @@ public:
         const int64_t beatLen = static_cast<int64_t>(RATE) * 60 / song.bpm;
         const int64_t barLen = beatLen * BEATS_PER_BAR;
         length_ = barLen * song.bars;
+        barLen_ = barLen;
         stepLen_ = barLen / STEPS_PER_BAR;
         pad_ = PadNotes(song, barLen);
         bass_ = BassNotes(song, beatLen);
         melody_ = ComposeMelody(song, stepLen_);
+        if (song.layers & DRUMS) drums_ = DrumNotes(song, beatLen);
+        if (song.layers & BOSS) boss_ = BossNotes(song, beatLen);
+        if (song.layers & TENSION) tension_ = TensionNotes(song, beatLen);
         blockPeaks_.resize(static_cast<size_t>(BlockCount()));
         scratch_ = std::make_unique<Scratch>();
     }
@@ -263,7 +422,8 @@ public:
         const float k = Level();
         while (count > 0) {
             const int n = std::min(count, Scratch::BLOCK);
-            MixBlock(first, n, *scratch_);
+            EaseLayers(n);
+            MixBlock(first, n, *scratch_, layers_);
             for (int i = 0; i < n; ++i) {
                 out[2 * i] = static_cast<int16_t>(std::lround(scratch_->left[i] * k * 32767.0f));
                 out[2 * i + 1] =
@@ -280,7 +440,28 @@ private:
     static constexpr int PEAK_BATCH = 4;
     static constexpr int STEP_BLOCKS = 6;  // blocks one inline PrepareStep searches
 
-    // The loudest sample of one block, for every block of the loop.
+    static constexpr float LAYER_EASE = 1.5f;  // seconds for a layer to fade fully in or out
+
+    // Each layer's gain now: drive, boss, tension.
+    struct LayerGains {
+        float drive = 0, boss = 0, tension = 0;
+        float melodyDip = 1;  // 0: the melody stays at full under the tense layer (the peak)
+    };
+
+    // Moves the layers' gains toward the game's music mood by `frames` worth of easing.
+    void EaseLayers(int frames) {
+        const game::MusicMood& mood = game::SoundManager::musicMood;
+        const float step = static_cast<float>(frames) / RATE / LAYER_EASE;
+        auto ease = [step](float& g, float target) {
+            target = std::clamp(target, 0.0f, 1.0f);
+            g = g < target ? std::min(target, g + step) : std::max(target, g - step);
+        };
+        ease(layers_.drive, mood.drive);
+        ease(layers_.boss, mood.boss);
+        ease(layers_.tension, mood.tension);
+    }
+
+    // The loudest sample of one block, for every block of the loop, with every layer in full.
     struct PeakJob {
         const MusicStream* stream;
         float* peaks;
@@ -289,7 +470,7 @@ private:
             const int64_t first = static_cast<int64_t>(b) * Scratch::BLOCK;
             const int n =
                 static_cast<int>(std::min<int64_t>(Scratch::BLOCK, stream->length_ - first));
-            stream->MixBlock(first, n, s);
+            stream->MixBlock(first, n, s, LayerGains{1, 1, 1, 0});
             float m = 0;
             for (int i = 0; i < n; ++i)
                 m = std::max({m, std::fabs(s.left[i]), std::fabs(s.right[i])});
@@ -356,6 +537,71 @@ private:
             });
     }
 
+    // One drum or layer note's sample `i` (counted from its start).
+    static float LayerSample(const Note& note, int64_t i) {
+        const float t = static_cast<float>(i) / RATE;
+        const uint32_t seed = static_cast<uint32_t>(note.start) * 2654435761u;
+        const float n = HashNoise(seed + static_cast<uint32_t>(i));
+        const float bright = n - HashNoise(seed + static_cast<uint32_t>(i) - 1u);  // high-passed
+        switch (note.tone) {
+            case KICK: {
+                // 140 Hz falling to 50 Hz, with its second harmonic so a small speaker has it.
+                const double phase = 50.0 * t + 90.0 * 0.03 * (1.0 - std::exp(-t / 0.03f));
+                return std::exp(-t / 0.16f) *
+                           (synth::Sine(phase) + 0.35f * synth::Sine(2 * phase)) +
+                       0.25f * bright * std::exp(-t / 0.002f);
+            }
+            case SNARE:
+                return 0.45f * synth::Sine(190.0 * t) * std::exp(-t / 0.05f) +
+                       0.5f * (n + 0.5f * bright) * std::exp(-t / 0.08f);
+            case HAT:
+                return 0.35f * bright * std::exp(-t / 0.02f);
+            case TOM: {
+                const double phase = 80.0 * t + 40.0 * 0.05 * (1.0 - std::exp(-t / 0.05f));
+                return std::exp(-t / 0.22f) * (synth::Sine(phase) + 0.5f * synth::Sine(2 * phase)) +
+                       0.2f * n * std::exp(-t / 0.02f);
+            }
+            case TICK:
+                return 0.3f * bright * std::exp(-t / 0.004f) +
+                       0.15f * synth::Sine(2400.0 * t) * std::exp(-t / 0.01f);
+            case OSTINATO:
+            case PULSE: {
+                const float decay = note.tone == PULSE ? 0.09f : 0.14f;
+                const float gate = i < note.length
+                                       ? 1.0f
+                                       : std::exp(-5.0f * static_cast<float>(i - note.length) /
+                                                  static_cast<float>(note.release));
+                return gate * std::exp(-t / decay) * PluckBright().At(note.hz * t);
+            }
+            case SHIMMER: {
+                const float swell = std::min(1.0f, t / 0.8f);
+                const float gate = i < note.length
+                                       ? 1.0f
+                                       : std::exp(-5.0f * static_cast<float>(i - note.length) /
+                                                  static_cast<float>(note.release));
+                return 0.25f * swell * gate * (0.6f + 0.4f * synth::Sine(6.0 * t)) *
+                       PluckSoft().At(note.hz * t);
+            }
+            default:
+                return 0.0f;
+        }
+    }
+
+    // Adds a layer's notes at `gain`, each panned a little by its kind.
+    void AddLayer(const std::vector<Note>& notes, float gain, int64_t windowStart, int n,
+                  float* left, float* right) const {
+        if (gain <= 0) return;
+        for (const Note& note : notes) {
+            const float pan = note.tone == HAT ? 0.25f : (note.tone == TOM ? -0.2f : 0.0f);
+            const float g = gain * note.velocity;
+            Overlap(note, windowStart, n, [&](int pos, int64_t i) {
+                const float v = g * LayerSample(note, i);
+                left[pos] += v * (1.0f - pan);
+                right[pos] += v * (1.0f + pan);
+            });
+        }
+    }
+
     void DryMelody(int64_t windowStart, int n, float* left, float* right) const {
         std::fill(left, left + n, 0.0f);
         std::fill(right, right + n, 0.0f);
@@ -373,22 +619,54 @@ private:
             });
     }
 
-    // The mix of frames first..first+n-1 (inside the loop) into s.left and s.right.
-    void MixBlock(int64_t first, int n, Scratch& s) const {
+    // The mix of frames first..first+n-1 (inside the loop) into s.left and s.right, with the
+    // layers at `layers`.
+    void MixBlock(int64_t first, int n, Scratch& s, const LayerGains& layers) const {
         std::fill(s.left, s.left + n, 0.0f);
         std::fill(s.right, s.right + n, 0.0f);
         AddPad(first, n, s.left, s.right);
         AddBass(first, n, s.left, s.right);
-        // Two echoes of the pluck, the first across to the other side: a little room.
+        AddLayer(drums_, 0.32f * layers.drive, first, n, s.left, s.right);
+        AddLayer(boss_, 0.22f * layers.boss, first, n, s.left, s.right);
+        AddLayer(tension_, 0.2f * layers.tension, first, n, s.left, s.right);
+        // Tense, the melody steps back behind the pulse.
+        AddMelody(first, n, s,
+                  tension_.empty() ? 1.0f : 1.0f - 0.4f * layers.tension * layers.melodyDip);
+        for (int pos = 0; pos < n; ++pos) {
+            const float g = FadeCompensation(first + pos);
+            s.left[pos] *= g;
+            s.right[pos] *= g;
+        }
+    }
+
+    // The playlist cross-fades linearly over the last bar of one track and the first of the
+    // next; two unrelated mixes at 1 - t and t lose up to 3 dB in the middle. The first and last
+    // bars are raised by the inverse, so the sum keeps its power through the change.
+    float FadeCompensation(int64_t frame) const {
+        float t;
+        if (frame < barLen_)
+            t = static_cast<float>(frame) / static_cast<float>(barLen_);
+        else if (frame >= length_ - barLen_)
+            t = static_cast<float>(frame - (length_ - barLen_)) / static_cast<float>(barLen_);
+        else
+            return 1.0f;
+        return 1.0f / std::sqrt((1.0f - t) * (1.0f - t) + t * t);
+    }
+
+    // The plucked melody and its two echoes (the first across to the other side: a little
+    // room), at `gain`.
+    void AddMelody(int64_t first, int n, Scratch& s, float gain) const {
         const int64_t e1 = 3 * stepLen_, e2 = 6 * stepLen_;
         DryMelody(first, n, s.dryLeft[0], s.dryRight[0]);
         DryMelody(first - e1, n, s.dryLeft[1], s.dryRight[1]);
         DryMelody(first - e2, n, s.dryLeft[2], s.dryRight[2]);
         for (int pos = 0; pos < n; ++pos) {
             const int64_t p = first + pos;
-            const float dl = s.dryLeft[0][pos], dr = s.dryRight[0][pos];
-            const float l1 = 0.3f * s.dryRight[1][pos], r1 = 0.3f * s.dryLeft[1][pos];
-            const float l2 = 0.14f * s.dryLeft[2][pos], r2 = 0.14f * s.dryRight[2][pos];
+            const float dl = gain * s.dryLeft[0][pos], dr = gain * s.dryRight[0][pos];
+            const float l1 = 0.3f * gain * s.dryRight[1][pos];
+            const float r1 = 0.3f * gain * s.dryLeft[1][pos];
+            const float l2 = 0.14f * gain * s.dryLeft[2][pos];
+            const float r2 = 0.14f * gain * s.dryRight[2][pos];
             float& l = s.left[pos];
             float& r = s.right[pos];
             // In the order one pass over the loop adds them: by the frame each is heard from.
@@ -402,18 +680,38 @@ private:
         }
     }
 
-    int64_t length_ = 0;                     // frames in the loop
-    int64_t stepLen_ = 0;                    // frames per eighth note
-    std::vector<Note> pad_, bass_, melody_;  // each voice's notes, in the order they are mixed
-    std::vector<float> blockPeaks_;          // loudest sample of each block
-    std::unique_ptr<Scratch> scratch_;       // Render's buffers
-    eng::JobHandle peakJob_;                 // finding the loudest frame
+    int64_t length_ = 0;                        // frames in the loop
+    int64_t barLen_ = 0;                        // frames in a bar: the cross-fade's length
+    int64_t stepLen_ = 0;                       // frames per eighth note
+    std::vector<Note> pad_, bass_, melody_;     // each voice's notes, in the order they are mixed
+    std::vector<Note> drums_, boss_, tension_;  // the layers' notes, empty where not carried
+    LayerGains layers_;                         // the layers' gains as Render last eased them
+    std::vector<float> blockPeaks_;             // loudest sample of each block
+    std::unique_ptr<Scratch> scratch_;          // Render's buffers
+    eng::JobHandle peakJob_;                    // finding the loudest frame
     bool peakScheduled_ = false;
     int nextPeakBlock_ = 0;  // the first block the inline steps have not searched
     float level_ = -1;       // gain from the mix to the clip, once known
 };
 
 }  // namespace
+
+std::span<const int> MusicPlaylist(MusicScene scene) {
+    switch (scene) {
+        case MusicScene::Menu:
+            return MENU_PLAYLIST;
+        case MusicScene::School:
+            return SCHOOL_PLAYLIST;
+        case MusicScene::Arena:
+            break;
+    }
+    return ARENA_PLAYLIST;
+}
+
+float MusicBarSeconds(int index) {
+    if (index < 0 || index >= MUSIC_TRACK_COUNT) return 0.0f;
+    return 60.0f * BEATS_PER_BAR / static_cast<float>(SONGS[static_cast<size_t>(index)].bpm);
+}
 
 std::unique_ptr<eng::AudioClip> SynthesizeMusicTrack(int index) {
     if (index < 0 || index >= MUSIC_TRACK_COUNT) return nullptr;

@@ -2,7 +2,9 @@
 //
 // Each effect name the game plays has a recipe and a few variants (a different seed and small
 // changes of pitch, length or colour), so repeated plays do not sound identical. The samples are
-// mono at synth::RATE, start and end at 0 and peak below 1. Depends on audio/synth.
+// mono at synth::RATE, start and end at 0, peak below 1 and hold no partial near or above the
+// rate's Nyquist limit. The school's hallway murmur is made here too, to be looped.
+// Depends on audio/synth.
 #pragma once
 
 #include <span>
@@ -20,5 +22,7 @@ struct EffectRecipe {
 std::span<const EffectRecipe> EffectRecipes();
 // Variant `variant` (0-based) of the effect `name`; empty for an unknown name or variant.
 std::vector<float> SynthesizeEffect(std::string_view name, int variant);
+// Students talking in the halls: a few seconds, mono, starting and ending at 0, to be looped.
+std::vector<float> SynthesizeHallwayMurmur();
 
 }  // namespace content

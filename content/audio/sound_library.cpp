@@ -1,7 +1,6 @@
 // sound_library.cpp — building and keeping the clips, the preset table, the manager object.
 // Depends on audio/sound_library, audio/sound_effects, audio/music, audio/synth,
-// audio/audio_device (whether a real device will play the music), audio/audio_source and
-// scene/scene (AwakeBatch).
+// audio/audio_source and scene/scene (AwakeBatch).
 #include "content/audio/sound_library.h"
 
 #include <array>
@@ -19,24 +18,49 @@ namespace content {
 
 namespace {
 
-// Volume and pitch ranges by effect name.
+// Volume and pitch ranges by effect name, and a preset's own gap between plays where a crowd
+// could ask for it many times a second.
 struct PresetRanges {
     const char* name;
-    float volumeMin, volumeMax, pitchMin, pitchMax;
+    float volumeMin, volumeMax, pitchMin, pitchMax, minGap;
 };
 
-constexpr std::array<PresetRanges, 10> RANGES = {{
-    {"BladeWhoosh", 0.55f, 0.7f, 0.9f, 1.1f},
-    {"BladeCritProc", 0.6f, 0.7f, 0.95f, 1.05f},
-    {"BladeAttack", 0.75f, 0.9f, 0.9f, 1.1f},
-    {"BladeRing", 0.35f, 0.45f, 0.95f, 1.08f},
-    {"AnvilHit", 0.8f, 0.8f, 0.95f, 1.05f},
-    {"GhostSpawn", 0.9f, 0.9f, 0.97f, 1.03f},
-    {"GhostDeath", 0.9f, 0.9f, 0.97f, 1.03f},
-    {"SchoolLoafersProtagonist", 0.3f, 0.42f, 0.85f, 1.15f},
-    {"PanicCry", 0.8f, 0.95f, 0.92f, 1.1f},
-    {"PoliceSiren", 0.7f, 0.7f, 1.0f, 1.0f},
-}};
+constexpr std::array RANGES = {
+    PresetRanges{"BladeWhoosh", 0.5f, 0.65f, 0.9f, 1.1f, 0.0f},
+    PresetRanges{"BladeCritProc", 0.55f, 0.62f, 0.95f, 1.05f, 0.0f},
+    PresetRanges{"BladeAttack", 0.66f, 0.76f, 0.92f, 1.08f, 0.0f},
+    PresetRanges{"BladeRing", 0.14f, 0.2f, 0.95f, 1.08f, 0.0f},
+    PresetRanges{"AnvilHit", 0.8f, 0.8f, 0.95f, 1.05f, 0.0f},
+    PresetRanges{"GhostSpawn", 0.9f, 0.9f, 0.97f, 1.03f, 0.0f},
+    PresetRanges{"GhostDeath", 0.9f, 0.9f, 0.97f, 1.03f, 0.0f},
+    PresetRanges{"SchoolLoafersProtagonist", 0.55f, 0.75f, 0.9f, 1.1f, 0.0f},
+    PresetRanges{"BladeImpact", 0.45f, 0.55f, 0.92f, 1.06f, 0.0f},
+    PresetRanges{"EnemyDeath", 0.3f, 0.42f, 0.85f, 1.15f, 0.15f},
+    PresetRanges{"PlayerHurt", 0.6f, 0.75f, 0.92f, 1.08f, 0.25f},
+    PresetRanges{"LowHealth", 0.55f, 0.55f, 1.0f, 1.0f, 0.8f},
+    PresetRanges{"PlayerDeath", 0.9f, 0.9f, 1.0f, 1.0f, 0.0f},
+    PresetRanges{"WaveStart", 0.7f, 0.7f, 1.0f, 1.0f, 0.0f},
+    PresetRanges{"LevelUp", 0.7f, 0.7f, 1.0f, 1.0f, 0.0f},
+    PresetRanges{"ForgeLevelUp", 0.75f, 0.75f, 1.0f, 1.0f, 0.0f},
+    PresetRanges{"ItemRank", 0.5f, 0.55f, 0.98f, 1.02f, 0.0f},
+    PresetRanges{"ItemRankGreat", 0.8f, 0.8f, 1.0f, 1.0f, 0.0f},
+    PresetRanges{"UiTap", 0.45f, 0.55f, 0.95f, 1.05f, 0.0f},
+    PresetRanges{"UiConfirm", 0.55f, 0.55f, 1.0f, 1.0f, 0.0f},
+    PresetRanges{"KnifeStab", 0.8f, 0.9f, 0.92f, 1.08f, 0.0f},
+    PresetRanges{"BodyFall", 0.7f, 0.85f, 0.9f, 1.1f, 0.1f},
+    PresetRanges{"BodyGrab", 0.5f, 0.6f, 0.92f, 1.08f, 0.0f},
+    PresetRanges{"BodyRelease", 0.5f, 0.6f, 0.92f, 1.08f, 0.0f},
+    PresetRanges{"DoorSlide", 0.55f, 0.65f, 0.95f, 1.05f, 0.0f},
+    PresetRanges{"ClosetDoor", 0.55f, 0.65f, 0.95f, 1.05f, 0.0f},
+    PresetRanges{"AcidHiss", 0.6f, 0.7f, 0.95f, 1.05f, 0.0f},
+    PresetRanges{"SchoolBell", 0.55f, 0.55f, 1.0f, 1.0f, 0.0f},
+    PresetRanges{"StudentPanic", 0.45f, 0.6f, 0.9f, 1.12f, 0.3f},
+    PresetRanges{"PoliceSiren", 0.5f, 0.5f, 1.0f, 1.0f, 0.0f},
+    PresetRanges{"EndVictory", 0.8f, 0.8f, 1.0f, 1.0f, 0.0f},
+    PresetRanges{"EndDefeat", 0.8f, 0.8f, 1.0f, 1.0f, 0.0f},
+};
+
+constexpr float AMBIENCE_VOLUME = 0.22f;  // the murmur under everything in the school
 
 struct Library {
     std::vector<std::unique_ptr<eng::AudioClip>> owned;        // every clip, for the run
@@ -50,7 +74,7 @@ const Library& Effects() {
             std::vector<const eng::AudioClip*>& clips = l.byEffect.emplace_back();
             for (int v = 0; v < r.variants; ++v) {
                 auto clip = synth::MonoClip(std::string(r.name) + "_" + std::to_string(v + 1),
-                                            SynthesizeEffect(r.name, v));
+                                            SynthesizeEffect(r.name, v));  // freed at once
                 if (!clip) continue;
                 clips.push_back(clip.get());
                 l.owned.push_back(std::move(clip));
@@ -90,6 +114,12 @@ std::span<const eng::AudioClip* const> EffectClips(std::string_view name) {
     return {};
 }
 
+const eng::AudioClip* HallwayMurmurClip() {
+    static const std::unique_ptr<eng::AudioClip> clip =
+        synth::MonoClip("HallwayMurmur", SynthesizeHallwayMurmur());
+    return clip.get();
+}
+
 std::span<const eng::AudioClip* const> MusicTracks() {
     return Music().tracks;
 }
@@ -114,12 +144,25 @@ std::vector<game::SoundPreset> BuildSoundPresets() {
                            r.volumeMin,
                            r.volumeMax,
                            r.pitchMin,
-                           r.pitchMax});
+                           r.pitchMax,
+                           r.minGap});
     }
     return presets;
 }
 
-game::SoundManager* BuildSoundManager() {
+// A quiet loop of the hallway's murmur on a child of the manager, heard everywhere alike.
+void AddAmbience(eng::GameObject* manager) {
+    auto* s = eng::CreateGameObject("AmbienceSource", &manager->transform())
+                  ->AddComponent<eng::AudioSource>();
+    s->clip = HallwayMurmurClip();
+    s->loop = true;
+    s->volume = AMBIENCE_VOLUME;
+    s->spatialBlend = 0.0f;
+    s->outputAudioMixerGroup = &SfxMixerGroup();
+    s->playOnAwake = true;
+}
+
+game::SoundManager* BuildSoundManager(SoundScene scene) {
     eng::AwakeBatch batch;  // the manager wakes with its fields set and its sources there
     eng::GameObject* obj = eng::CreateGameObject("SoundManager");
     auto musicSource = [obj](const char* name) {
@@ -135,8 +178,13 @@ game::SoundManager* BuildSoundManager() {
     m->musicSourceA = a;
     m->musicSourceB = b;
     const std::span<const eng::AudioClip* const> tracks = MusicTracks();
-    m->musicTracks.assign(tracks.begin(), tracks.end());
+    for (int index : MusicPlaylist(scene)) {
+        const eng::AudioClip* track = tracks[static_cast<size_t>(index)];
+        m->musicTracks.push_back(track);
+        m->fadeDuration = MusicBarSeconds(index);
+    }
     m->musicGroup = &MusicMixerGroup();
+    if (scene == SoundScene::School) AddAmbience(obj);
     return m;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/audio/music.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "game/presentation/sound_manager.h"
@@ -19,7 +20,9 @@ namespace content {
 
 // The clips of the effect `name`, one per variant; empty for a name that has none.
 std::span<const eng::AudioClip* const> EffectClips(std::string_view name);
-// The music tracks in playlist order.
+// The school's hallway murmur, a loop.
+const eng::AudioClip* HallwayMurmurClip();
+// Every music track, by index (see music.h).
 std::span<const eng::AudioClip* const> MusicTracks();
 
 eng::AudioMixerGroup& SfxMixerGroup();    // "SFX": every pooled effect source
@@ -28,9 +31,14 @@ eng::AudioMixerGroup& MusicMixerGroup();  // "Music": both music sources
 // One preset per effect name, with its clips and its volume and pitch ranges.
 std::vector<game::SoundPreset> BuildSoundPresets();
 
-// A "SoundManager" object in the active scene with the presets, both mixer groups, the playlist
-// and two music sources on child objects "MusicSourceA" and "MusicSourceB" (which live and die
-// with it). Awake runs once everything is set.
-game::SoundManager* BuildSoundManager();
+// Which level a sound manager is built for: its playlist, and the murmur in the school.
+using SoundScene = MusicScene;
+
+// A "SoundManager" object in the active scene with the presets, both mixer groups, the scene's
+// playlist (cross-fading over one of its bars, so each track comes in on the beat) and two
+// music sources on child objects
+// "MusicSourceA" and "MusicSourceB" (which live and die with it); in the school also the hallway
+// murmur, looping on "AmbienceSource". Awake runs once everything is set.
+game::SoundManager* BuildSoundManager(SoundScene scene = SoundScene::Arena);
 
 }  // namespace content

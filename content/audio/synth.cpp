@@ -42,7 +42,8 @@ int Noise::Below(int n) {
 
 float Sine(double phase) {
     const double p = (phase - std::floor(phase)) * SINE_SIZE;
-    const int i = static_cast<int>(p);
+    // A phase a hair below a whole number rounds to a fraction of exactly 1: the last entry.
+    const int i = std::min(static_cast<int>(p), SINE_SIZE - 1);
     const float f = static_cast<float>(p - i);
     const auto& t = SineTable();
     return t[i] + (t[i + 1] - t[i]) * f;
@@ -99,8 +100,11 @@ void Normalize(std::vector<float>& s, float peak) {
     for (float& v : s) v *= k;
 }
 
-std::unique_ptr<eng::AudioClip> MonoClip(std::string name, std::vector<float> samples) {
-    return eng::AudioClip::Create(std::move(name), 1, RATE, std::move(samples));
+std::unique_ptr<eng::AudioClip> MonoClip(std::string name, const std::vector<float>& samples) {
+    std::vector<int16_t> pcm(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+    return eng::AudioClip::Create(std::move(name), 1, RATE, std::move(pcm));
 }
 
 }  // namespace content::synth

@@ -62,6 +62,8 @@ void FadeEdges(std::vector<float>& s, float seconds);
 // Scales so the largest magnitude is `peak` (silence stays silence).
 void Normalize(std::vector<float>& s, float peak);
 
-std::unique_ptr<eng::AudioClip> MonoClip(std::string name, std::vector<float> samples);
+// A mono clip of `samples` held as 16-bit samples: half the memory of floats, and as exact as
+// the device plays them.
+std::unique_ptr<eng::AudioClip> MonoClip(std::string name, const std::vector<float>& samples);
 
 }  // namespace content::synth

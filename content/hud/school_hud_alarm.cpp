@@ -17,7 +17,6 @@
 #include "engine/ui/ui_renderer.h"
 #include "engine/ui/widgets.h"
 #include "game/crowd/entity_manager.h"
-#include "game/presentation/sound_manager.h"
 #include "game/school/police_manager.h"
 
 namespace content {
@@ -73,7 +72,7 @@ public:
 
 protected:
     void LateUpdate() override {
-        CryOnNewPanic();
+        NotePanic();
         PlaceMarks();
         FlashOnSpeedUp();
         ShowArrival();
@@ -93,15 +92,13 @@ protected:
     }
 
 private:
-    // A student who begins to panic cries out where he stands.
-    void CryOnNewPanic() {
+    // Which students panic now (their cry is the crowd's own sound).
+    void NotePanic() {
         const game::EntityManager* crowd = game::EntityManager::Instance();
         if (!crowd) return;
         for (int32_t i = 1; i < game::MAX_ENTITIES; ++i) {
             const bool now = crowd->schoolAgent(i).activity == game::SchoolActivity::Panicking &&
                              game::IsAlive(crowd->GetPool()[i].state);
-            if (now && !panicking_[i] && game::SoundManager::Instance)
-                game::SoundManager::Instance->PlaySound(CRY, crowd->GetPool()[i].position);
             panicking_[i] = now;
         }
     }
@@ -142,9 +139,7 @@ private:
         if (!police || !police->isTriggered()) return;
         const float left = police->timeToArrive();
         if (!sirenPlayed_) {
-            sirenPlayed_ = true;
-            if (game::SoundManager::Instance)
-                game::SoundManager::Instance->PlaySound(SIREN, exitAt);
+            sirenPlayed_ = true;  // the countdown's start; the siren is the police's own sound
         } else if (left < lastLeft_ - 0.5f * game::PoliceManager::TRIGGER_STEP) {
             flashLeft_ = PANEL_FLASH_SECONDS;
         }
@@ -162,8 +157,6 @@ private:
                                    restColor_.b + (PANEL_FLASH.b - restColor_.b) * t, restColor_.a};
     }
 
-    static constexpr const char* CRY = "PanicCry";
-    static constexpr const char* SIREN = "PoliceSiren";
     bool panicking_[game::MAX_ENTITIES] = {};
     int witnessShown_[MARKS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     float lastLeft_ = 0, flashLeft_ = 0, lampClock_ = 0;

@@ -4,10 +4,9 @@
 // A student who panics gets a mark over his head while he runs: a red "!" for one who saw the
 // kill (a witness, who can name the killer), a yellow "?" for one who only found a body. When
 // the police countdown is brought closer by a later alarm, the police panel flashes white for
-// a moment. The cry ("PanicCry") sounds where a student starts to panic, the siren
-// ("PoliceSiren") from the exit when the countdown starts; when it runs out two officers stand
-// a step inside the exit under a red and a blue lamp flashing in turn. Presentation only: nothing
-// here changes who panics, when, or the verdict. Depends on content/hud/school_hud, the game's
+// a moment. When the countdown runs out two officers stand a step inside the exit under a red
+// and a blue lamp flashing in turn. Presentation only: nothing here changes who panics, when,
+// or the verdict. Depends on content/hud/school_hud, the game's
 // crowd and school components.
 #pragma once
 

@@ -68,7 +68,7 @@ void BuildGloam() {
     const game::GameLayers& layers = game::DefineGameLayers();
     eng::CreateGameObject("TelegramBridge")->AddComponent<game::TelegramBridge>();
     eng::CreateGameObject("TimeManager")->AddComponent<game::TimeManager>();
-    BuildSoundManager();
+    BuildSoundManager(SoundScene::Arena);
     BuildArena(layers);
 
     eng::GameObject* player = BuildPlayerCharacter(PLAYER_START, layers.player);

@@ -117,7 +117,7 @@ void BuildHome() {
     // The HUD's font first: its files are read and packed while little else is on the heap.
     eng::FontAtlas::EnsureBuilt();
     eng::CreateGameObject("TelegramBridge")->AddComponent<game::TelegramBridge>();
-    BuildSoundManager();  // the menu plays the music playlist too
+    BuildSoundManager(SoundScene::Menu);  // the menu plays the music playlist too
     g_hud.backdrop = BuildMenuBackdrop();
     auto* menu = eng::CreateGameObject("MainMenu")->AddComponent<game::MainMenu>();
 

@@ -161,7 +161,7 @@ void BuildSchool() {
     const game::GameLayers& layers = game::DefineGameLayers();
     eng::CreateGameObject("TelegramBridge")->AddComponent<game::TelegramBridge>();
     eng::CreateGameObject("TimeManager")->AddComponent<game::TimeManager>();
-    BuildSoundManager();
+    BuildSoundManager(SoundScene::School);
 
     const SchoolBuilding building = BuildSchoolBuilding(layers);
     for (int k = 0; k < 6; ++k) g_level.doors[k] = building.doors[k];

@@ -47,6 +47,7 @@ void Button::RemoveAllListeners() {
 
 void Button::Click() {
     if (!interactable || !isActiveAndEnabled() || isDestroyPending()) return;
+    if (onAnyClick) onAnyClick();
     // A copy of the list: after the first call `this` may be gone, so only the copy is read.
     // Each entry is shared, so a listener keeps its own state and lives while it runs. The
     // usual few entries are copied on the stack, so a click does not allocate; a longer list

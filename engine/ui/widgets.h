@@ -27,7 +27,7 @@ public:
     void SetText(std::string_view s) { text_.assign(s.data(), s.size()); }
     float fontSize = 32;  // reference-resolution pixels
     Color color = WHITE;
-    bool bold = false;    // the whole text; <b> marks parts of it
+    bool bold = false;  // the whole text; <b> marks parts of it
 
 private:
     std::string text_;  // with inline markup
@@ -39,7 +39,7 @@ class Image : public Component {
 public:
     const Sprite* sprite = nullptr;  // not owned; none draws a plain rectangle
     Color color = WHITE;
-    float fillAmount = 1.0f;         // 0..1 of the picture shown
+    float fillAmount = 1.0f;  // 0..1 of the picture shown
     FillMethod fillMethod = FillMethod::Horizontal;
 };
 
@@ -62,6 +62,10 @@ public:
     int ListenerCount() const { return static_cast<int>(listeners_.size()); }
 
     bool interactable = true;
+
+    // Called at the start of every click that runs (before its listeners): the game's tap
+    // sound. Null when nothing listens.
+    static inline void (*onAnyClick)() = nullptr;
 
 private:
     struct Entry {

@@ -12,6 +12,7 @@
 #include "game/equipment/anvil_manager.h"
 #include "game/hud/hero_status_manager.h"
 #include "game/player/player_view.h"
+#include "game/presentation/sound_manager.h"
 
 namespace game {
 
@@ -104,6 +105,8 @@ void AbilityManager::LevelUp() {
     if (PlayerView* view = PlayerView::Instance())
         view->OnPlayerDamage(totalMaxHealth, totalMaxHealth);
     if (HeroStatusManager* hero = HeroStatusManager::Instance()) hero->RefreshUI();
+    SoundManager::PlayFlat("LevelUp");
+    SoundManager::DuckMusic(1.0f);
 }
 
 }  // namespace game

@@ -44,6 +44,7 @@ constexpr float DUMMY_HEALTH = 650.0f;     // the dummy's hit points
 constexpr float WAKE_BLEND = 0.1f;         // seconds to the default look on wake
 constexpr float BOSS_BLEND = 1.5f;         // seconds to the boss-fight look
 constexpr float BOSS_DEATH_BLEND = 3.5f;   // seconds back to the default look after a boss
+constexpr float BOSS_DUCK = 2.0f;          // seconds the music steps back for the boss's arrival
 constexpr float HERO_FELL_BLEND = 0.5f;    // seconds back to the default look at the hero's death
 
 constexpr std::string_view MISSING_TUTORIAL = "ArenaManager: TutorialQuests missing!";
@@ -62,6 +63,12 @@ void PlayFlat(std::string_view sound) {
 void ChangeEnvironment(EnvironmentState state, float seconds) {
     if (EnvironmentManager* look = EnvironmentManager::Instance())
         look->SetEnvironment(state, seconds);
+}
+
+// The music's percussion for the wave of minute `minutes`: in with the first wave, fuller with
+// each minute after it.
+float WaveDrive(int32_t minutes) {
+    return std::min(1.0f, 0.55f + 0.15f * static_cast<float>(minutes));
 }
 
 uint8_t StoredLevel(int32_t level) {
@@ -126,6 +133,7 @@ bool ArenaManager::HeroFell() {
     if (!crowd || crowd->GetPool()[0].state != EntityState::Dead) return false;
     if (!_heroFell) {
         _heroFell = true;
+        SoundManager::musicMood = MusicMood{};  // the fight's layers leave with her
         ChangeEnvironment(EnvironmentState::Default, HERO_FELL_BLEND);
     }
     return true;
@@ -141,6 +149,11 @@ void ArenaManager::UpdateTimerUI() {
     // Only a frame that lands on second 0 of a new boss minute calls the boss; its level is
     // still the previous minute's.
     if (minutes != _lastMinute && _lastSecond == 0 && IsBossMinute(minutes)) SpawnBoss();
+    // Each new minute sends stronger enemies through the gates: a new wave.
+    else if (minutes > _lastMinute) {
+        SoundManager::PlayFlat("WaveStart");
+        SoundManager::musicMood.drive = WaveDrive(minutes);
+    }
     _lastMinute = minutes;
 }
 
@@ -207,6 +220,8 @@ void ArenaManager::SpawnBoss() {
     crowd->SpawnEntity(BOSS_SLOT, ARENA_ENEMY_TYPE, StoredLevel(level), BOSS_SPAWN,
                        EntityState::Idle);
     PlayFlat("GhostSpawn");
+    SoundManager::musicMood.boss = 1;
+    SoundManager::DuckMusic(BOSS_DUCK);
     crowd->GetPool()[BOSS_SLOT].tint = Tint{};
     _isBossSpawned = true;
     if (TutorialDone(tutorialQuests)) ChangeEnvironment(EnvironmentState::BossFight, BOSS_BLEND);
@@ -220,6 +235,7 @@ void ArenaManager::OnBossDeath() {
     // During the dummy step this completes the tutorial, which spawns the first wave now.
     if (tutorialQuests) tutorialQuests->RegisterDummyKilled();
     PlayFlat("GhostDeath");
+    SoundManager::musicMood.boss = 0;
     if (!TutorialDone(tutorialQuests)) return;
     ItemGenerator::GodRollCharges += 1;
     ChangeEnvironment(EnvironmentState::Default, BOSS_DEATH_BLEND);
@@ -247,6 +263,8 @@ void ArenaManager::SpawnFirstWave() {
     if (!crowd) return;
     for (int32_t i = FIRST_WAVE_SLOT; i < MAX_WAVE_ENTITIES; ++i)
         crowd->SpawnEntity(i, ARENA_ENEMY_TYPE, 1, RandomGate(), EntityState::Idle);
+    SoundManager::PlayFlat("WaveStart");
+    SoundManager::musicMood.drive = WaveDrive(0);
 }
 
 void ArenaManager::OnEntityDestroyed(int32_t i) {

@@ -14,6 +14,7 @@
 #include "game/hud/damage_numbers_manager.h"
 #include "game/player/camera_shake.h"
 #include "game/player/player_view.h"
+#include "game/presentation/sound_manager.h"
 
 namespace game {
 
@@ -133,6 +134,7 @@ void EntityManager::StrikeEntity(int32_t i, const StrikeFigures& f, StrikeTally&
 void EntityManager::RewardKill(int32_t i, StrikeTally& tally) {
     const EntityData& d = _entityDataPool[i];
     SetState(i, EntityState::Death);  // the decision tick retires it when the clip has played
+    SoundManager::PlayAt("EnemyDeath", _hotPool[i].position);  // its own gap keeps a crowd quiet
     // Elite tiers give 1, 2 or 3 forge charges, the boss 9.
     if (d.enemyType >= 2)
         if (AnvilManager* forge = AnvilManager::Instance()) forge->AppendCharges(d.enemyType - 1);

@@ -11,6 +11,7 @@
 #include "game/crowd/entity_manager.h"
 #include "game/interaction/ragdoll_manager.h"
 #include "game/navigation/waypoint_manager.h"
+#include "game/presentation/sound_manager.h"
 #include "game/school/end_screen.h"  // Required for: EndScreen::OnKill, OnPanic
 
 namespace game {
@@ -98,6 +99,7 @@ void EntityManager::KillEntity(int32_t index, Vec3 force) {
     const EntityState s = _hotPool[index].state;
     if (s == EntityState::Inactive || s == EntityState::Dead) return;
     if (EndScreen* end = EndScreen::Instance()) end->OnKill(index == rivalId);
+    SoundManager::PlayAt("KnifeStab", _hotPool[index].position);
 
     ColdData& c = _coldPool[index];
     if (WaypointManager* graph = WaypointManager::Instance();

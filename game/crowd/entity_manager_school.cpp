@@ -34,6 +34,7 @@
 #include "game/hud/settings.h"
 #include "game/interaction/door.h"
 #include "game/navigation/waypoint_manager.h"
+#include "game/presentation/sound_manager.h"
 #include "game/school/end_screen.h"
 #include "game/school/police_manager.h"
 #include "game/school/school_schedule.h"
@@ -357,6 +358,8 @@ void EntityManager::StartPanic(int32_t i) {
     ReleasePOI(i);
     SchoolAgent& a = _schoolAgents[i];
     a.activity = SchoolActivity::Panicking;
+    SoundManager::PlayAt("StudentPanic", _hotPool[i].position);
+    SoundManager::musicMood.tension = 1;  // the day turns: the music follows
     a.hop = -1;
     a.blockedSince = -1;
     ++_panickedSoFar;

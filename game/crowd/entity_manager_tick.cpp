@@ -21,6 +21,7 @@
 #include "game/player/camera_shake.h"
 #include "game/player/input_manager.h"
 #include "game/player/player_view.h"
+#include "game/presentation/sound_manager.h"
 
 namespace game {
 
@@ -36,7 +37,8 @@ constexpr float STRIKE_PHASE = 0.5f;                  // the blow lands past mid
 constexpr float MAX_EVASION = 0.75f;                  // a strike always has a chance
 constexpr float MAX_DAMAGE_REDUCTION = 0.75f;         // a quarter always gets through
 constexpr int32_t CRIT_ROLL_MIN = 91;                 // a roll of 91..99 of 0..99 doubles the blow
-constexpr int32_t DAMAGE_TAKEN_NUMBER = 2;            // damage-number kind of a hit on the player
+constexpr float LOW_HEALTH_SOUND = 0.3f;         // share of health under which the warning sounds
+constexpr int32_t DAMAGE_TAKEN_NUMBER = 2;       // damage-number kind of a hit on the player
 constexpr float SEPARATION_MIN_SQ = 1e-4f;       // closer than this: no direction to push along
 constexpr float PUSH_WHILE_ATTACKING = 0.6f;     // fighters hold their ground
 constexpr float PUSH_OTHERWISE = 1.5f;           // bodies that stand or walk
@@ -187,6 +189,7 @@ void EntityManager::StrikePlayer(int32_t attacker, Vec3 playerPos) {
     const float taken = kept * roll * 1.0f / (armor * 0.06f + 1.0f);
     const int32_t hit = std::max(1, RoundSaturated(taken));
 
+    const float healthBefore = player.health;
     player.health -= static_cast<float>(hit);
     CameraShake::Add(CameraShake::DAMAGE_TAKEN);
     eng::DeviceFeedback::Vibrate(DAMAGE_VIBRATION_MS);
@@ -194,12 +197,22 @@ void EntityManager::StrikePlayer(int32_t attacker, Vec3 playerPos) {
         DamageNumbersManager->SpawnNumber(0, playerPos, hit, DAMAGE_TAKEN_NUMBER);
     const float maxHealth = forge ? forge->GetTotalMaxHealth(player.healthMax) : player.healthMax;
     if (PlayerView* view = PlayerView::Instance()) view->OnPlayerDamage(player.health, maxHealth);
+    if (player.health > 0) {
+        SoundManager::PlayAt("PlayerHurt", playerPos);
+        // The warning sounds once as health falls under the low mark, not on every blow there.
+        const float low = LOW_HEALTH_SOUND * maxHealth;
+        if (healthBefore > low && player.health <= low) SoundManager::PlayFlat("LowHealth");
+    }
     if (player.health <= 0) KillPlayer(attacker);
 }
 
 // Runs again for every strike that lands on a player already dead: the health bar clamps at 0
 // and the bridge reports the end of a match only once.
 void EntityManager::KillPlayer(int32_t attacker) {
+    if (_hotPool[0].state != EntityState::Dead) {
+        SoundManager::PlayFlat("PlayerDeath");
+        SoundManager::DuckMusic(2.0f);
+    }
     _autoBattle = false;
     CancelPlayerAttack();
     _hotPool[attacker].moveDirection = Vec3(0.0f);

@@ -95,6 +95,7 @@ void AnvilManager::CraftRandomItem() {
     const ItemDefinitionSO& def = (*itemDatabase)[eng::Random::IntInclusive(0, count - 1)];
     const ItemRank rank = forgeConfig->GetLevelData(currentLevel).RollRank();
     EquipmentItemPtr item = ItemGenerator::Generate(&def, rank);
+    SoundManager::PlayFlat(rank >= ItemRank::A ? "ItemRankGreat" : "ItemRank");
 
     // No view for this slot: the item is lost, the charge and experience stay spent.
     if (UISlotView* slot = FindSlot(def.slotType)) EquipOrCompare(slot, std::move(item));
@@ -134,6 +135,7 @@ void AnvilManager::AddForgeXP(int32_t amount) {
         currentLevel += 1;
         data = &forgeConfig->GetLevelData(currentLevel);
         eng::Log::Info("<color=green>Anvil got new level: {0}!</color>", currentLevel);
+        SoundManager::PlayFlat("ForgeLevelUp");
     }
 }
 

@@ -12,6 +12,7 @@
 #include "game/hud/time_manager.h"
 #include "game/hud/ui_slot_view.h"
 #include "game/localization/loc.h"
+#include "game/presentation/sound_manager.h"
 
 namespace game {
 
@@ -87,6 +88,7 @@ void UIItemComparePopup::ChoosePending() {
 
 void UIItemComparePopup::Choose(bool keepEquipped) {
     if (!isOpen_) return;  // a second tap after the choice must not equip or pay twice
+    SoundManager::PlayFlat("UiConfirm");
     // Taken out first: the choice is made once, and the callback may open the popup again.
     ChoiceCallback onChoiceMade = std::move(_onChoiceMade);
     _onChoiceMade = nullptr;

@@ -1,11 +1,14 @@
 #include "game/interaction/acid_door.h"
 
 #include "engine/core/log.h"
+#include "engine/scene/transform.h"
 #include "game/player/ik.h"
+#include "game/presentation/sound_manager.h"
 
 namespace game {
 
 void AcidDoor::Interact() {
+    SoundManager::PlayAt("AcidHiss", transform().position());
     if (IK* hand = IK::Instance())
         hand->DestroyKnife();
     else

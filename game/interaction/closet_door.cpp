@@ -16,6 +16,7 @@
 #include "game/interaction/ragdoll_manager.h"
 #include "game/player/ik.h"
 #include "game/presentation/graybox_color.h"
+#include "game/presentation/sound_manager.h"
 
 namespace game {
 
@@ -39,6 +40,7 @@ void ClosetDoor::Interact() {
     else if (em && em->draggingABody && !isClosed)
         StoreCorpse();
     isClosed = !isClosed;
+    SoundManager::PlayAt("ClosetDoor", transform().position());
     const eng::Quat goal = eng::EulerDeg(isClosed ? closedEuler : openedEuler);
     if (moveRoutine) StopRoutine(moveRoutine);
     moveRoutine = StartRoutine(RotateDoor(goal));

@@ -4,12 +4,14 @@
 
 #include "engine/core/time.h"
 #include "engine/scene/transform.h"
+#include "game/presentation/sound_manager.h"
 
 namespace game {
 
 void Door::Interact() {
     if (isMoving) return;
     isClosed = !isClosed;
+    SoundManager::PlayAt("DoorSlide", transform().position());
     if (moveRoutine != 0) StopRoutine(moveRoutine);
     moveRoutine = StartRoutine(MoveDoor(isClosed ? closedPosition : openedPosition));
 }

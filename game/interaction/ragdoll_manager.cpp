@@ -13,6 +13,7 @@
 #include "engine/scene/transform.h"
 #include "game/crowd/entity_manager.h"
 #include "game/interaction/ragdoll_instance.h"
+#include "game/presentation/sound_manager.h"
 
 namespace game {
 
@@ -85,6 +86,7 @@ void RagdollManager::RequestRagdoll(int32_t typeId, eng::Vec3 pos, float rotY,
     r->transform().SetPositionAndRotation(pos, eng::YawRotation(rotY));
     r->gameObject()->SetActive(true);
     r->LaunchRagdoll(clip, time, packedValue, impactForce);
+    SoundManager::PlayAt("BodyFall", pos);
     if (_listCount < MAX_CORPSES) _list[_listCount++] = RagdollData{pos, r};
     if (EntityManager* em = EntityManager::Instance())
         r->EvidenceIndex =

@@ -4,6 +4,7 @@
 #include "game/player/attack_state_behaviour.h"
 
 #include "engine/animation/animator.h"
+#include "engine/core/time.h"
 #include "engine/render/trail.h"
 #include "engine/scene/game_object.h"
 #include "game/crowd/entity_manager.h"
@@ -13,6 +14,16 @@
 namespace game {
 
 namespace {
+
+constexpr float STREAK_GAP = 1.5f;   // real seconds between hits that still count as a streak
+constexpr int32_t STREAK_LAYER = 3;  // hits in a row from which the heavier layer joins
+
+// The player's hits in a row; one player, so one streak for every attack state.
+struct HitStreak {
+    int32_t count = 0;      // hits so far, each within STREAK_GAP of the one before
+    float lastAt = -10.0f;  // real clock of the last hit that struck
+};
+HitStreak g_streak;
 
 void Play2D(const char* sound) {
     if (SoundManager* sounds = SoundManager::Instance) sounds->PlaySound2D(sound);
@@ -58,6 +69,11 @@ void AttackStateBehaviour::PlayHitSounds(int32_t result) {
     if (result != 1) Play2D("BladeCritProc");
     Play2D("BladeAttack");
     Play2D("BladeRing");
+    // Hits in a row grow heavier: from the third a low crunch joins the blade.
+    const float now = eng::Time::RealtimeSinceStartup();
+    g_streak.count = now - g_streak.lastAt <= STREAK_GAP ? g_streak.count + 1 : 1;
+    g_streak.lastAt = now;
+    if (g_streak.count >= STREAK_LAYER) SoundManager::PlayFlat("BladeImpact");
 }
 
 }  // namespace game

@@ -242,6 +242,7 @@ void IK::Grab() {
     grabbedBody->SetMass(DRAG_MASS);
     targetRigWeight = 1;
     if (EntityManager* em = EntityManager::Instance()) em->draggingABody = true;
+    SoundManager::PlayAt("BodyGrab", transform().position());
     Snap(ikTarget, dragPosition);
 }
 
@@ -258,6 +259,7 @@ void IK::FixedUpdate() {
 void IK::Release() {
     if (!grabbedRagdoll || !grabbedBody) return;
     if (EntityManager* em = EntityManager::Instance()) em->draggingABody = false;
+    SoundManager::PlayAt("BodyRelease", transform().position());
     grabbedBody->SetMass(RELEASE_MASS);
     grabbedBody->AddForce(RELEASE_THROW * transform().forward(), eng::ForceMode::Impulse);
     grabbedRagdoll->isHeld = false;

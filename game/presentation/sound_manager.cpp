@@ -1,7 +1,7 @@
 // sound_manager.cpp — presets, the source ring, the throttle and the music playlist.
 // Depends on presentation/sound_manager, audio/audio_source, audio/audio_device (whether a
-// device renders the music), core/time (the real clock),
-// core/random (clip, volume and pitch draws), core/log and scene/game_object.
+// device renders the music), core/time (the real clock), core/random (clip, volume and pitch
+// draws), core/log, scene/game_object and ui/widgets (every button's tap sound).
 #include "game/presentation/sound_manager.h"
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/widgets.h"
 
 namespace game {
 
@@ -31,6 +32,9 @@ void SoundManager::Awake() {
         return;
     }
     Instance = this;
+    eng::Button::onAnyClick = [] { PlayFlat("UiTap"); };
+    musicMood = MusicMood{};
+    if (musicGroup) _musicGroupVolume = musicGroup->volume;
     BuildPresetMap();
     BuildPool();
     if (!MusicConfigured()) return;
@@ -44,6 +48,18 @@ void SoundManager::Awake() {
 void SoundManager::OnDestroy() {
     if (Instance != this) return;
     Instance = nullptr;
+    eng::Button::onAnyClick = nullptr;
+    if (musicGroup) musicGroup->volume = _musicGroupVolume;  // the group outlives the level
+}
+
+// Eases the music's ducking down fast and back up slowly, on the real clock.
+void SoundManager::Update() {
+    if (!musicGroup || Instance != this) return;
+    const bool ducked = eng::Time::RealtimeSinceStartup() < _duckUntil;
+    const float dt = eng::Time::UnscaledDeltaTime();
+    const float step = (1.0f - DUCK_GAIN) * dt / (ducked ? DUCK_ATTACK : DUCK_RELEASE);
+    _duckGain = ducked ? std::max(DUCK_GAIN, _duckGain - step) : std::min(1.0f, _duckGain + step);
+    musicGroup->volume = _musicGroupVolume * _duckGain;
 }
 
 void SoundManager::BuildPresetMap() {
@@ -67,6 +83,7 @@ void SoundManager::BuildPool() {
                         ->AddComponent<eng::AudioSource>();
         src->outputAudioMixerGroup = sfxGroup;
         src->playOnAwake = false;
+        src->minDistance = POOL_MIN_DISTANCE;
         pool.push_back(src);
     }
 }
@@ -109,7 +126,7 @@ void SoundManager::PlaySoundInternal(std::string_view presetName, eng::Vec3 posi
     if (it == presetMap.end() || it->second.preset.clips.empty()) return;
     PresetRecord& r = it->second;
     const float now = eng::Time::RealtimeSinceStartup();
-    if (now - r.lastPlayTime < minInterval) return;  // dropped, not delayed
+    if (now - r.lastPlayTime < std::max(minInterval, r.preset.minGap)) return;  // dropped
     r.lastPlayTime = now;
 
     eng::AudioSource* src = TakePoolSource();
@@ -160,23 +177,23 @@ eng::Routine SoundManager::MusicLoopRoutine() {
     }
     while (!TrackReady(currentTrackIndex)) co_await eng::NextFrame{};
     StartTrack(current, 1.0f);
+    // Every cross-fade begins fadeDuration before its outgoing track ends, counted from when
+    // that track started: the next track comes in while the last still plays (never after it
+    // has run out), and a frame's lateness does not add up from one track to the next.
+    double startedAt = eng::Time::RealtimePrecise();
     for (;;) {
-        const float wait = std::max(MIN_MUSIC_WAIT, TrackLength(current) - fadeDuration);
-        const float waitEnds = eng::Time::RealtimeSinceStartup() + wait;
         // The next track is readied while this one plays; the cross-fade keeps its time.
-        bool readied = false;
         const int32_t nextIndex = (currentTrackIndex + 1) %
                                   std::max<int32_t>(1, static_cast<int32_t>(musicTracks.size()));
-        while (!TrackReady(nextIndex)) {
-            readied = true;
-            co_await eng::NextFrame{};
-        }
-        co_await eng::WaitRealSeconds{
-            readied ? std::max(0.0f, waitEnds - eng::Time::RealtimeSinceStartup()) : wait};
+        while (!TrackReady(nextIndex)) co_await eng::NextFrame{};
+        const double due = startedAt + TrackLength(current) - fadeDuration;
+        const float wait = static_cast<float>(due - eng::Time::RealtimePrecise());
+        co_await eng::WaitRealSeconds{std::max(MIN_MUSIC_WAIT, wait)};
         if (musicTracks.empty()) co_return;  // the playlist was emptied while playing
         eng::AudioSource* next = isPlayingA ? musicSourceB : musicSourceA;
         currentTrackIndex = (currentTrackIndex + 1) % static_cast<int32_t>(musicTracks.size());
         StartTrack(next, 0.0f);
+        startedAt = eng::Time::RealtimePrecise();
         // The cross-fade runs inside this routine: a routine of its own would allocate its
         // frame at every track change.
         const float duration = fadeDuration;

@@ -3,17 +3,19 @@
 // Gameplay asks for a preset by name, positioned in the world (PlaySound) or flat
 // (PlaySound2D). The manager picks one of the preset's clips at random, draws volume and pitch
 // within the preset's bounds, drops a play that comes within minInterval of real time of the
-// preset's previous one, and plays it on the next source of a ring of poolSize sources made once
-// (the oldest source is reused, cutting it off if it still plays). Music plays the playlist in
-// order on two sources, cross-fading over fadeDuration from each track into the next. The
-// throttle, the waits and the fades follow the real clock, so pausing the game keeps its music.
-// With a device that renders music, a streamed track is readied a step per frame before it
-// plays (the first after the scene's first frames are drawn, each next one while the one
-// before plays), so the music may start a moment after the scene; the null device starts it
-// at once.
-// One manager per level: the first becomes Instance, a later one destroys its own object. The
-// music sources must live as long as the manager (children of its object, as content's
-// BuildSoundManager makes them).
+// preset's previous one (or within the preset's own longer minGap), and plays it on the next source
+// of a ring of poolSize sources made once (the oldest source is reused, cutting it off if it still
+// plays). Pooled sources are heard at full volume within POOL_MIN_DISTANCE of the listener (the
+// camera's distance from the player), quieter further away, and panned by where they play. Music
+// plays the playlist in order on two sources, cross-fading over fadeDuration from each track into
+// the next, each fade beginning fadeDuration before its outgoing track ends. The throttle, the
+// waits and the fades follow the real clock, so pausing the game keeps its music. With a device
+// that renders music, a streamed track is readied a step per frame before it plays (the first
+// after the scene's first frames are drawn, each next one while the one before plays), so the
+// music may start a moment after the scene; the null device starts it at once. One manager per
+// level: the first becomes Instance, a later one destroys its own object. The music sources must
+// live as long as the manager (children of its object, as content's BuildSoundManager makes
+// them).
 #pragma once
 
 #include <cstdint>
@@ -27,9 +29,18 @@
 #include "engine/audio/audio_mixer.h"   // Required for: AudioMixerGroup
 #include "engine/audio/audio_source.h"  // Required for: AudioSource
 #include "engine/core/mathf.h"          // Required for: Vec3
+#include "engine/core/time.h"           // Required for: Time::RealtimeSinceStartup
 #include "engine/scene/component.h"     // Required for: eng::Component
 
 namespace game {
+
+// How the music follows the game: layers the music mixes in as it renders (each 0..1, eased in
+// and out by the music itself over a moment).
+struct MusicMood {
+    float drive = 0;    // the arena's percussion, growing with the waves
+    float boss = 0;     // the boss layer, while a boss lives
+    float tension = 0;  // the school's tense layer, once a witness panics or the police come
+};
 
 struct SoundPreset {
     std::string name;                          // what callers pass; the preset's key
@@ -38,11 +49,14 @@ struct SoundPreset {
     float volumeMax = 1.0f;                    // upper bound of the volume
     float pitchMin = 0.9f;                     // lower bound of the pitch factor
     float pitchMax = 1.1f;                     // upper bound of the pitch factor
+    float minGap = 0.0f;                       // its own shortest gap between plays, when longer
+                                               // than the manager's minInterval (a crowd's deaths)
 };
 
 class SoundManager : public eng::Component {
 public:
-    static inline SoundManager* Instance = nullptr;  // the live sound manager
+    static inline SoundManager* Instance = nullptr;   // the live sound manager
+    static constexpr float POOL_MIN_DISTANCE = 6.0f;  // metres heard at full volume
 
     std::vector<SoundPreset> presets;                // set with the level, read at Awake
     int32_t poolSize = 20;                           // pooled effect sources
@@ -59,6 +73,28 @@ public:
     // Plays the preset flat (spatial blend 0); the source is not moved.
     virtual void PlaySound2D(std::string_view presetName);
 
+    // The same through Instance, skipped when the level has no sound manager: what event sites
+    // beside the game's first sound names call.
+    // They go straight to the pool, past the overridable PlaySound and PlaySound2D that carry
+    // the game's first sound names.
+    static void PlayAt(std::string_view presetName, eng::Vec3 position) {
+        if (Instance) Instance->PlaySoundInternal(presetName, position, 1.0f);
+    }
+    static void PlayFlat(std::string_view presetName) {
+        if (Instance) Instance->PlaySoundInternal(presetName, eng::Vec3(0.0f), 0.0f);
+    }
+
+    // What the music plays now; every manager starts calm. Read by the music as it renders.
+    static inline MusicMood musicMood{};
+    // Lowers the music by DUCK_GAIN for `seconds` of real time (then it comes back over a
+    // moment), under a big moment's sound; skipped without a manager.
+    static void DuckMusic(float seconds) {
+        if (Instance) Instance->_duckUntil = eng::Time::RealtimeSinceStartup() + seconds;
+    }
+    static constexpr float DUCK_GAIN = 0.5f;     // -6 dB
+    static constexpr float DUCK_RELEASE = 0.6f;  // seconds back to full
+    static constexpr float DUCK_ATTACK = 0.12f;  // seconds down to DUCK_GAIN
+
     bool IsPlayingA() const { return isPlayingA; }
     int32_t CurrentTrackIndex() const { return currentTrackIndex; }
     // The pooled source the next play takes (the one used longest ago); null without a pool.
@@ -67,6 +103,7 @@ public:
 
 protected:
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -102,6 +139,9 @@ private:
     PresetMap presetMap;                  // name -> preset and its last play time
     bool isPlayingA = true;               // source A is the one currently playing
     int32_t currentTrackIndex = 0;        // index into musicTracks of the current track
+    float _duckUntil = -10.0f;            // real clock until which the music is ducked
+    float _duckGain = 1.0f;               // the ducking's gain now, 1 when not ducked
+    float _musicGroupVolume = 1.0f;       // musicGroup's own volume, kept while ducking
 };
 
 }  // namespace game

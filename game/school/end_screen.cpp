@@ -6,6 +6,7 @@
 #include "engine/ui/widgets.h"
 #include "game/crowd/entity_manager.h"
 #include "game/player/ik.h"
+#include "game/presentation/sound_manager.h"
 
 namespace game {
 
@@ -108,6 +109,8 @@ void EndScreen::OnGameEnd() {
     if (canvas) canvas->SetActive(true);
     _shown = true;
     Write(titleText, v.title);
+    SoundManager::PlayFlat(std::string_view(v.title) == "Victory" ? "EndVictory" : "EndDefeat");
+    SoundManager::DuckMusic(2.5f);
     Write(defeatText, v.message);
     Write(timeGradeText, CalculateGrade(static_cast<int32_t>(GradeKind::Time)));
     Write(accuracyGradeText, CalculateGrade(static_cast<int32_t>(GradeKind::Accuracy)));

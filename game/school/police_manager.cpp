@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/widgets.h"
+#include "game/presentation/sound_manager.h"
 #include "game/school/end_screen.h"
 
 namespace game {
@@ -33,6 +34,8 @@ void PoliceManager::OnDestroy() {
 void PoliceManager::Trigger() {
     if (!_isTriggered) {
         _isTriggered = true;
+        SoundManager::PlayFlat("PoliceSiren");
+        SoundManager::musicMood.tension = 1;
         _timeToArrive = ARRIVAL_TIME;
         if (canvas) canvas->SetActive(true);
         return;

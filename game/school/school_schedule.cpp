@@ -3,6 +3,7 @@
 #include "engine/core/time.h"
 #include "engine/scene/game_object.h"
 #include "game/crowd/entity_manager.h"
+#include "game/presentation/sound_manager.h"
 
 namespace game {
 
@@ -37,6 +38,7 @@ void SchoolSchedule::SetPeriod(SchoolPeriod period) {
     _currentPeriod = period;
     if (!changed) return;
     _lastChangeAt = _clock;
+    SoundManager::PlayFlat("SchoolBell");
     TellCrowd(period);
 }
 
@@ -82,6 +84,7 @@ void SchoolSchedule::TransitionTo(SchoolPeriod newPeriod) {
     _periodTimer = 0;  // the overshoot is dropped
     _currentPeriod = newPeriod;
     _lastChangeAt = _clock;
+    SoundManager::PlayFlat("SchoolBell");
     TellCrowd(newPeriod);
 }
 

@@ -35,6 +35,7 @@ public:
     static int32_t EntitiesToSpawn(const EntityManager& em) { return em._entitiesToSpawn; }
     static bool IsSpawningWave(const EntityManager& em) { return em._isSpawningWave; }
     static void DecisionTick(EntityManager& em) { em.DecisionTick(); }
+    static void StartPanic(EntityManager& em, int32_t i) { em.StartPanic(i); }
     static void DrawCrowd(EntityManager& em, float dt) { em.DrawCrowd(dt); }
     static int32_t NextHitRingIndex(const EntityManager& em) { return em._nextHitRingIndex; }
     static int32_t RollGoldDrop(int32_t baseGold) { return EntityManager::RollGoldDrop(baseGold); }

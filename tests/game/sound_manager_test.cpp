@@ -367,10 +367,11 @@ TEST_F(MusicTest, ThreeTracksPlayInOrderOnAlternatingSources) {
         EXPECT_EQ(starts[i].track, tracksInOrder[i]) << i;
         EXPECT_EQ(starts[i].source, static_cast<int>(i % 2)) << i << ": A, B, A, B, ...";
     }
-    // The first cross-fade begins fadeDuration before the first track ends; each later one as
-    // its track reaches its end. Waits and fades end on whole frames, so each start may come up
-    // to a frame late for every wait and fade before it.
-    const double expected[] = {0.0, 2.0, 5.0, 8.0, 11.0};
+    // Every cross-fade begins fadeDuration before its outgoing track ends, so the next track
+    // comes in while the last one still plays (a fade begun at the track's end would bring the
+    // next in over silence). Waits and fades end on whole frames, so each start may come up to
+    // a frame late for every wait and fade before it.
+    const double expected[] = {0.0, 2.0, 4.0, 6.0, 8.0};
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_GE(starts[i].time, expected[i] - 1e-6) << i;
         EXPECT_LE(starts[i].time, expected[i] + 2.0 * i * FRAME + 1e-6) << i;
@@ -415,8 +416,8 @@ TEST_F(MusicTest, MusicGoesOnAtFullVolumeWhileTheGameIsPaused) {
     EXPECT_TRUE(m->musicSourceA->isPlaying());
     EXPECT_EQ(m->musicSourceA->volume, 1.0f);
     EXPECT_NEAR(m->musicSourceA->time(), 1.0f, 2 * FRAME);
-    seen = Plays();  // from here on
-    Watch(m, 60 * 3);
+    seen = Plays();  // from here on, to just before the second change at 4 s
+    Watch(m, 60 * 2 + 30);
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].track, "track1") << "the cross-fade came on real time";
     EXPECT_TRUE(m->musicSourceB->isPlaying());

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,9 +29,14 @@ namespace {
 
 // The names gameplay passes to the sound manager.
 const char* const GAME_SOUNDS[] = {
-    "GhostSpawn",  "GhostDeath", "BladeWhoosh", "BladeCritProc",
-    "BladeAttack", "BladeRing",  "AnvilHit",    "SchoolLoafersProtagonist",
-    "PanicCry",    "PoliceSiren"};
+    "GhostSpawn",   "GhostDeath",    "BladeWhoosh", "BladeCritProc",
+    "BladeAttack",  "BladeRing",     "AnvilHit",    "SchoolLoafersProtagonist",
+    "BladeImpact",  "EnemyDeath",    "PlayerHurt",  "LowHealth",
+    "PlayerDeath",  "WaveStart",     "LevelUp",     "ForgeLevelUp",
+    "ItemRank",     "ItemRankGreat", "UiTap",       "UiConfirm",
+    "KnifeStab",    "BodyFall",      "BodyGrab",    "BodyRelease",
+    "DoorSlide",    "ClosetDoor",    "AcidHiss",    "SchoolBell",
+    "StudentPanic", "PoliceSiren",   "EndVictory",  "EndDefeat"};
 
 float Rms(const std::vector<float>& s, size_t from, size_t to) {
     double sum = 0;
@@ -53,6 +61,30 @@ float EnergyAt(const std::vector<float>& s, float hz) {
         a = y;
     }
     return static_cast<float>((a * a + b * b - c * a * b) / static_cast<double>(s.size()));
+}
+
+// Share of the energy of `s` that passes a high-pass at `hz`.
+float ShareAbove(const std::vector<float>& s, float hz) {
+    synth::Svf f;
+    double all = 0, high = 0;
+    for (float x : s) {
+        const float h = f.Process(x, hz, 0.707f).high;
+        all += static_cast<double>(x) * x;
+        high += static_cast<double>(h) * h;
+    }
+    return all > 0 ? static_cast<float>(high / all) : 0.0f;
+}
+
+// Share of the energy of `s` in an octave-wide band around `hz`.
+float BandShare(const std::vector<float>& s, float hz) {
+    synth::Svf f;
+    double all = 0, band = 0;
+    for (float x : s) {
+        const float b = f.Process(x, hz, 1.4f).band;
+        all += static_cast<double>(x) * x;
+        band += static_cast<double>(b) * b;
+    }
+    return all > 0 ? static_cast<float>(band / all) : 0.0f;
 }
 
 size_t LoudestWindow(const std::vector<float>& s, size_t window) {
@@ -134,11 +166,19 @@ TEST(SynthSoundsTest, EffectsHaveTheirCharacter) {
     EXPECT_GT(middle, 0.2f);
     EXPECT_LT(middle, 0.8f);
     EXPECT_GT(CrossingRate(whoosh, 0, whoosh.size()), 1000.0f);
-    // A blade rings at its partials, not between them, and still rings half a second on.
+    // A blade rings at its partials, not between them, still rings a quarter second on, and is
+    // over within half a second, so the rings of a fast fight do not pile up.
     const std::vector<float> ring = SynthesizeEffect("BladeRing", 0);
     EXPECT_GT(EnergyAt(ring, 1050.0f), 20.0f * EnergyAt(ring, 1600.0f));
-    const size_t half = static_cast<size_t>(synth::Samples(0.5f));
-    EXPECT_GT(Rms(ring, half, half + 2000), 0.05f * Rms(ring, 0, 2000));
+    const size_t quarter = static_cast<size_t>(synth::Samples(0.25f));
+    EXPECT_GT(Rms(ring, quarter, quarter + 2000), 0.05f * Rms(ring, 0, 2000));
+    EXPECT_LE(ring.size(), static_cast<size_t>(synth::Samples(0.5f)));
+    // What a phone's speaker plays: a hit's energy sits above 300 Hz, and the critical hit's
+    // sits outside 2-5 kHz, where the whoosh and a small speaker's harshness are.
+    for (int v = 0; v < 3; ++v) {
+        EXPECT_GT(ShareAbove(SynthesizeEffect("BladeAttack", v), 300.0f), 0.7f) << v;
+        EXPECT_LT(BandShare(SynthesizeEffect("BladeCritProc", v), 3200.0f), 0.1f) << v;
+    }
     // A footstep is a short tap: nearly all of it is over in its first 60 ms.
     const std::vector<float> step = SynthesizeEffect("SchoolLoafersProtagonist", 0);
     const size_t tap = static_cast<size_t>(synth::Samples(0.06f));
@@ -269,7 +309,8 @@ TEST_F(LevelSoundTest, TheLevelsSoundManagerPlaysEveryGameSoundAndStartsTheMusic
     ASSERT_EQ(game::SoundManager::Instance, m);
     eng::NullAudioDevice& device = *eng::Audio::Null();
     ASSERT_EQ(device.playCount(), 1);
-    EXPECT_EQ(device.last()->clipName(), MusicTracks()[0]->name());
+    ASSERT_FALSE(m->musicTracks.empty());
+    EXPECT_EQ(device.last()->clipName(), m->musicTracks[0]->name());
     EXPECT_EQ(device.last()->voice, m->musicSourceA->voiceIndex());
     RunFrames(1);
     EXPECT_NEAR(device.Gain(m->musicSourceA->voiceIndex()), MusicMixerGroup().volume, 1e-6f);
@@ -280,6 +321,122 @@ TEST_F(LevelSoundTest, TheLevelsSoundManagerPlaysEveryGameSoundAndStartsTheMusic
         ASSERT_EQ(device.playCount(), before + 1) << name;
         EXPECT_EQ(device.last()->clipName().rfind(name, 0), 0u) << device.last()->clipName();
     }
+}
+
+TEST(SynthSoundsTest, TheHallwayMurmurIsAQuietTalkThatLoopsFromSilence) {
+    const std::vector<float> s = SynthesizeHallwayMurmur();
+    ASSERT_GT(s.size(), static_cast<size_t>(synth::Samples(4.0f)));
+    EXPECT_EQ(s.front(), 0.0f);
+    EXPECT_EQ(s.back(), 0.0f);
+    EXPECT_EQ(s, SynthesizeHallwayMurmur());
+    // Voices: most of it in the speech band, little low rumble, and it keeps talking.
+    EXPECT_GT(EnergyAt(s, 600.0f), 10.0f * EnergyAt(s, 80.0f));
+    const size_t second = static_cast<size_t>(synth::RATE);
+    for (size_t at = second / 2; at + second / 2 < s.size() - second / 2; at += second / 2)
+        EXPECT_GT(Rms(s, at, at + second / 2), 0.02f) << "silent near " << at;
+}
+
+TEST_F(LevelSoundTest, OnlyTheSchoolsManagerLoopsTheHallwayMurmur) {
+    for (const auto& [scene, murmurs] : {std::pair{SoundScene::Menu, false},
+                                         {SoundScene::Arena, false},
+                                         {SoundScene::School, true}}) {
+        eng::Audio::UseNullDevice();
+        game::SoundManager* m = BuildSoundManager(scene);
+        RunFrames(1);
+        const eng::NullAudioDevice& device = *eng::Audio::Null();
+        bool found = false;
+        for (int64_t i = 0; i < device.playCount(); ++i)
+            found = found || device.record(i).clipName() == HallwayMurmurClip()->name();
+        EXPECT_EQ(found, murmurs) << static_cast<int>(scene);
+        eng::Destroy(m->gameObject());
+        RunFrames(1);
+    }
+}
+
+TEST_F(LevelSoundTest, EachSceneHasItsOwnPlaylistCrossFadingOverOneBarOfItsTempo) {
+    std::vector<std::string> firsts;
+    for (SoundScene scene : {SoundScene::Menu, SoundScene::Arena, SoundScene::School}) {
+        game::SoundManager* m = BuildSoundManager(scene);
+        const std::span<const int> list = MusicPlaylist(scene);
+        ASSERT_EQ(m->musicTracks.size(), list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(m->musicTracks[i], MusicTracks()[static_cast<size_t>(list[i])]);
+            // One tempo through a playlist: the next track comes in on the beat.
+            EXPECT_EQ(MusicBarSeconds(list[i]), m->fadeDuration) << i;
+            // Whole bars: a track ends on a bar line.
+            const float bars = m->musicTracks[i]->length() / m->fadeDuration;
+            EXPECT_NEAR(bars, std::round(bars), 1e-3f) << m->musicTracks[i]->name();
+        }
+        firsts.push_back(m->musicTracks[0]->name());
+        eng::Destroy(m->gameObject());
+        RunFrames(1);
+    }
+    EXPECT_NE(firsts[0], firsts[1]);
+    EXPECT_NE(firsts[1], firsts[2]);
+    EXPECT_NE(firsts[0], firsts[2]);
+}
+
+TEST(SynthSoundsTest, TheMusicsLayersComeInWithTheMoodAndOnlyWhereATrackCarriesThem) {
+    // A stretch of a fresh track after the layers have had time to ease in.
+    auto render = [](int index, game::MusicMood mood) {
+        game::SoundManager::musicMood = mood;
+        const std::unique_ptr<eng::AudioClip> track = SynthesizeMusicTrack(index);
+        const int frames = synth::Samples(4.5f);
+        std::vector<int16_t> pcm(static_cast<size_t>(frames) * 2);
+        track->ReadPcm16(0, frames, pcm.data());
+        game::SoundManager::musicMood = {};
+        std::vector<float> s(pcm.size() / 2);
+        for (size_t i = 0; i < s.size(); ++i) s[i] = pcm[2 * i] / 32768.0f;
+        return std::vector<float>(s.begin() + static_cast<long>(synth::Samples(2.5f)), s.end());
+    };
+    const int menu = MusicPlaylist(SoundScene::Menu)[0];
+    const int arena = MusicPlaylist(SoundScene::Arena)[0];
+    const int school = MusicPlaylist(SoundScene::School)[0];
+    struct Case {
+        const char* what;
+        int track;
+        game::MusicMood mood;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"the arena's percussion", arena, {1, 0, 0}, true},
+        {"the arena's boss layer", arena, {0, 1, 0}, true},
+        {"the arena has no tense layer", arena, {0, 0, 1}, false},
+        {"the school turns tense", school, {0, 0, 1}, true},
+        {"the school has no drums", school, {1, 1, 0}, false},
+        {"the menu stays as it is", menu, {1, 1, 1}, false},
+    };
+    std::map<int, std::vector<float>> calmOf;
+    for (const Case& c : cases) {
+        if (!calmOf.count(c.track)) calmOf[c.track] = render(c.track, {});
+        const std::vector<float>& calm = calmOf[c.track];
+        const std::vector<float> moved = render(c.track, c.mood);
+        float diff = 0;
+        for (size_t i = 0; i < calm.size(); ++i)
+            diff = std::max(diff, std::fabs(calm[i] - moved[i]));
+        if (c.changes)
+            EXPECT_GT(diff, 0.05f) << c.what;
+        else
+            EXPECT_EQ(diff, 0.0f) << c.what;
+    }
+}
+
+TEST_F(LevelSoundTest, TheMusicDucksUnderABigMomentAndComesBack) {
+    const float full = MusicMixerGroup().volume;
+    game::SoundManager* m = BuildSoundManager(SoundScene::Arena);
+    RunFrames(2);
+    EXPECT_EQ(MusicMixerGroup().volume, full);
+    game::SoundManager::DuckMusic(1.0f);
+    RunFrames(30);
+    EXPECT_NEAR(MusicMixerGroup().volume, full * game::SoundManager::DUCK_GAIN, 1e-4f);
+    RunFrames(60 * 2);  // the duck's second is over and it has eased back
+    EXPECT_NEAR(MusicMixerGroup().volume, full, 1e-4f);
+    // A level left mid-duck gives the shared group back at its own volume.
+    game::SoundManager::DuckMusic(5.0f);
+    RunFrames(30);
+    eng::Destroy(m->gameObject());
+    RunFrames(1);
+    EXPECT_EQ(MusicMixerGroup().volume, full);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 using eng::Vec3;
 
 class WaypointManagerTest : public GameTest {
-  protected:
+protected:
     // Creates the manager's object with one marker per position; nothing is baked yet.
     eng::GameObject* Markers(const std::vector<Vec3>& positions) {
         eng::GameObject* root = eng::CreateGameObject("Waypoints");

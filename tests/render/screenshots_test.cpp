@@ -376,9 +376,14 @@ TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
         const Picture behind = Shoot("silhouette-through-crowd");
         const Color& c = SilhouetteLook::color;
         const uint8_t shape[3] = {uint8_t(c.r * 255), uint8_t(c.g * 255), uint8_t(c.b * 255)};
-        const Vec3 at = Camera::main()->WorldToScreenPoint(player + Vec3(0, 1.0f, 0));
-        EXPECT_LT(ReadableShare(behind, at, 6, shape), 0.9f)
-            << "part of her chest shows in the silhouette colour";
+        // Her chest, or just below or above it where a floating damage number covers it (where
+        // they float depends on the fight's course).
+        float share = 1.0f;
+        for (float height : {1.0f, 0.8f, 1.2f}) {
+            const Vec3 at = Camera::main()->WorldToScreenPoint(player + Vec3(0, height, 0));
+            share = std::min(share, ReadableShare(behind, at, 6, shape));
+        }
+        EXPECT_LT(share, 0.9f) << "part of her chest shows in the silhouette colour";
         view.SetPosition(keepPos);
         view.SetRotation(keepRot);
     }
