@@ -70,7 +70,9 @@ int FinishStandardOutput(int code) {
     const int reason = flushed ? errno : flushErrno;
     std::fprintf(stderr, "moonforge: cannot write the standard output: %s\n",
                  reason != 0 ? std::strerror(reason) : "some of the run's lines were lost");
-    return code == 0 ? 1 : code;
+    // Lost output outweighs what the run found (a day without a verdict, say): the run's own
+    // report did not reach the reader. A refusal before the run stays a refusal.
+    return code == 2 ? 2 : 1;
 }
 
 int Run(const std::vector<std::string>& args) {

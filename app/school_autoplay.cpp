@@ -140,7 +140,7 @@ int RunSchoolAutoplay(const RunOptions& options, std::FILE* out) {
                      "moonforge: the school day reached %.1f s of game time without a "
                      "verdict\n",
                      static_cast<double>(eng::Time::Now()));
-        return NO_VERDICT;
+        return written ? NO_VERDICT : 1;  // a lost picture is the failure to report first
     }
     return written ? 0 : 1;
 }

@@ -153,7 +153,9 @@ TEST_F(ArenaRunTest, ARunLeftAtThreeMinutesContinuesAfterARestartAndReachesTheBo
     EXPECT_EQ(back->playerLevel, left->playerLevel);
     EXPECT_EQ(back->playerXP, left->playerXP);
     EXPECT_EQ(back->xpToNextLevel, left->xpToNextLevel);
-    EXPECT_EQ(back->health, left->health);
+    // Health too, but for the one frame's regeneration when she was hurt at the save.
+    EXPECT_GE(back->health, left->health);
+    EXPECT_LE(back->health, left->health + 1.0f);
     EXPECT_EQ(back->healthMax, left->healthMax);
     EXPECT_EQ(back->items, left->items);
     EXPECT_EQ(back->forgeLevel, left->forgeLevel);
