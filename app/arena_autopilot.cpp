@@ -1,12 +1,11 @@
-// arena_autopilot.cpp — the autopilot's taps. Depends on content/levels/gloam_level,
-// ui/pointer_events, the crowd, the forge and the compare popup.
+// arena_autopilot.cpp — the autopilot's taps.
 #include "app/arena_autopilot.h"
 
 #include <string>
 
 #include "content/levels/gloam_level.h"
-#include "engine/core/time.h"
-#include "engine/ui/pointer_events.h"
+#include "engine/core/time.h"          // Required for: Time
+#include "engine/ui/pointer_events.h"  // Required for: EventSystem
 #include "engine/ui/widgets.h"
 #include "game/crowd/entity_manager.h"
 #include "game/equipment/anvil_manager.h"

@@ -4,7 +4,7 @@
 // keeps the equipped one; it turns auto-hunt on when the training dummy stands (auto-battle then
 // walks to the nearest enemy and attacks) and taps the forge whenever a charge is there, at most
 // every FORGE_TAP_INTERVAL seconds of game time. The autoplay and the benchmarks drive the arena
-// with it. Depends on the gloam level's HUD record and the game's HUD components.
+// with it.
 #pragma once
 
 namespace content {

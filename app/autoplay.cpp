@@ -4,23 +4,23 @@
 #include <filesystem>
 #include <string>
 
-#include "app/arena_autopilot.h"
-#include "app/offscreen_frames.h"
-#include "app/school_autoplay.h"
-#include "content/levels/gloam_level.h"
-#include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/scene.h"
-#include "engine/ui/pointer_events.h"
+#include "app/arena_autopilot.h"                         // Required for: ArenaAutopilot
+#include "app/offscreen_frames.h"                        // Required for: OffscreenFrames
+#include "app/school_autoplay.h"                         // Required for: RunSchoolAutoplay
+#include "content/levels/gloam_level.h"                  // Required for: CurrentArenaHud
+#include "engine/core/random.h"                          // Required for: Random
+#include "engine/core/time.h"                            // Required for: Time
+#include "engine/physics/physics.h"                      // Required for: Physics
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
+#include "engine/scene/player_loop.h"                    // Required for: PlayerLoop
+#include "engine/scene/scene.h"                          // Required for: SceneManager
+#include "engine/ui/pointer_events.h"                    // Required for: EventSystem
 #include "game/arena/ability_manager.h"
 #include "game/arena/arena_manager.h"
-#include "game/arena/tutorial_quests.h"
+#include "game/arena/tutorial_quests.h"  // Required for: TutorialQuests, TutorialStep
 #include "game/crowd/entity_manager.h"
 #include "game/equipment/anvil_manager.h"
-#include "game/hud/ui_slot_view.h"
+#include "game/hud/ui_slot_view.h"  // Required for: UISlotView
 #include "game/scene_names.h"  // Required for: SCHOOL_SCENE
 
 namespace app {

@@ -6,13 +6,12 @@
 // boss spawned and killed, player death). Same seed, same output. With --screenshots DIR it
 // also writes DIR/minute-<n>.png at each minute line (and names it on the next line), with
 // --screenshot PATH the last frame; both are drawn offscreen on request, so the game runs the
-// same with and without them. Depends on the gloam level, app/arena_autopilot and
-// app/offscreen_frames.
+// same with and without them.
 #pragma once
 
 #include <cstdio>
 
-#include "app/command_line.h"
+#include "app/command_line.h"  // Required for: RunOptions
 
 namespace app {
 

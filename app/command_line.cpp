@@ -3,7 +3,7 @@
 // Every flag is one row of FLAGS: its name, the name of its value (none for a switch), the
 // function that stores it and its lines of the usage text. Numbers of every flag go through
 // one strict parser. After all flags are read, flags that contradict each other or only make
-// sense with another one are refused. Depends on nothing but the standard library.
+// sense with another one are refused.
 #include "app/command_line.h"
 
 #include <fcntl.h>

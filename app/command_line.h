@@ -6,7 +6,7 @@
 // sign, spaces, "0x" or exponent. Applying the language override and the prefs file is the
 // caller's; CheckOutputPaths tells before the first frame whether the outputs can be written.
 // Without --scene a window opens on the main menu and a headless run plays the crowd test
-// level. A new flag is one row of the table in command_line.cpp. Depends on nothing.
+// level. A new flag is one row of the table in command_line.cpp.
 #pragma once
 
 #include <cstddef>

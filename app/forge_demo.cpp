@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "content/levels/forge_demo_level.h"
-#include "engine/core/random.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/scene.h"
-#include "engine/ui/markup.h"
-#include "engine/ui/pointer_events.h"
+#include "content/levels/forge_demo_level.h"             // Required for: CurrentForgeDemoHud
+#include "engine/core/random.h"                          // Required for: Random
+#include "engine/physics/physics.h"                      // Required for: Physics
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
+#include "engine/scene/player_loop.h"                    // Required for: PlayerLoop
+#include "engine/scene/scene.h"                          // Required for: SceneManager
+#include "engine/ui/markup.h"                            // Required for: TextRun, ParseMarkup
+#include "engine/ui/pointer_events.h"                    // Required for: EventSystem
 #include "engine/ui/widgets.h"
-#include "game/equipment/anvil_manager.h"
+#include "game/equipment/anvil_manager.h"  // Required for: AnvilManager
 #include "game/hud/ui_item_compare_popup.h"
-#include "game/hud/ui_slot_view.h"
+#include "game/hud/ui_slot_view.h"  // Required for: UISlotView
 
 namespace app {
 

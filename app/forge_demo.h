@@ -4,12 +4,12 @@
 // forge button (granting a charge when the forge runs dry, as a level-up would), and in the
 // compare popup taps the new item's card when its title shows ▲ (a better power score), else
 // the equipped card. Prints each craft (rank, slot, name, power, kept or scrapped), then the
-// forge level and the hero panel's two texts. Depends on the forge demo level.
+// forge level and the hero panel's two texts.
 #pragma once
 
 #include <cstdio>
 
-#include "app/command_line.h"
+#include "app/command_line.h"  // Required for: RunOptions
 
 namespace app {
 

@@ -4,18 +4,18 @@
 #include <cstring>
 #include <string>
 
-#include "app/windowed_run.h"
-#include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/physics/physics.h"
-#include "engine/render/gl/gl_renderer.h"
-#include "engine/platform/egl/egl_offscreen.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/platform/open_url.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/scene.h"
-#include "game/crowd/entity_manager.h"
-#include "game/school/school_schedule.h"
+#include "app/windowed_run.h"                   // Required for: UseGLRenderPhase, WriteScreenshot
+#include "engine/core/random.h"                 // Required for: Random
+#include "engine/core/time.h"                   // Required for: Time
+#include "engine/physics/physics.h"             // Required for: Physics
+#include "engine/platform/egl/egl_offscreen.h"  // Required for: EglOffscreen
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
+#include "engine/platform/open_url.h"                    // Required for: SetUrlHandler, RecordUrl
+#include "engine/render/gl/gl_renderer.h"                // Required for: Renderer
+#include "engine/scene/player_loop.h"                    // Required for: PlayerLoop, LoopPhase
+#include "engine/scene/scene.h"                          // Required for: SceneManager
+#include "game/crowd/entity_manager.h"                   // Required for: EntityManager
+#include "game/school/school_schedule.h"  // Required for: SchoolSchedule, SchoolPeriod
 
 namespace app {
 

@@ -3,13 +3,12 @@
 // Seeds the generator, loads the scene, runs it at the fixed frame time for the asked game time
 // and prints one line per second of game time (play time, live slots per state, a checksum of
 // every live position) and a summary. The output is a pure function of the options.
-// Depends on the engine's player loop and headless platform, and on the crowd owner.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
-#include "app/command_line.h"
+#include "app/command_line.h"  // Required for: RunOptions
 
 namespace app {
 

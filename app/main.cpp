@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplay.h"
-#include "app/command_line.h"
-#include "app/forge_demo.h"
-#include "app/headless_run.h"
-#include "app/windowed_run.h"
-#include "content/game_assets.h"
-#include "content/levels.h"
+#include "app/autoplay.h"         // Required for: RunAutoplay
+#include "app/command_line.h"     // Required for: RunOptions, ParseCommandLine, CheckOutputPaths
+#include "app/forge_demo.h"       // Required for: RunForgeDemo
+#include "app/headless_run.h"     // Required for: RunHeadless
+#include "app/windowed_run.h"     // Required for: NO_WINDOW, RunWindowed
+#include "content/game_assets.h"  // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/levels.h"       // Required for: RegisterLevels
 #include "content/levels/school_level.h"
-#include "engine/platform/prefs.h"
-#include "engine/platform/system_language.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/world.h"
-#include "game/arena/arena_run.h"
+#include "engine/platform/prefs.h"            // Required for: Prefs
+#include "engine/platform/system_language.h"  // Required for: OverrideSystemLanguage
+#include "engine/scene/scene.h"               // Required for: SceneManager
+#include "engine/scene/world.h"               // Required for: World
+#include "game/arena/arena_run.h"             // Required for: ArenaRun
 
 namespace {
 

@@ -1,12 +1,11 @@
 // offscreen_frames.cpp — an offscreen context, a renderer on it, frames drawn on request.
-// Depends on app/windowed_run (WriteScreenshot), platform/egl, render/gl.
 #include "app/offscreen_frames.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "app/windowed_run.h"
-#include "engine/render/gl/gl_renderer.h"
+#include "app/windowed_run.h"              // Required for: WriteScreenshot
+#include "engine/render/gl/gl_renderer.h"  // Required for: Renderer
 
 namespace app {
 

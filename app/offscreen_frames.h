@@ -4,13 +4,12 @@
 // display, e.g. Xvfb's) and starts the GL renderer on it without making it the player loop's
 // Render system: the run stays undrawn and unchanged, and DrawAndSave draws the frame that has
 // just run (its draw list and UI batch are still there) and writes it as a PNG. Files are named
-// by the caller; the folder for them is made by PrepareFolder. Depends on platform/egl,
-// render/gl.
+// by the caller; the folder for them is made by PrepareFolder.
 #pragma once
 
 #include <string>
 
-#include "engine/platform/egl/egl_offscreen.h"
+#include "engine/platform/egl/egl_offscreen.h"  // Required for: EglOffscreen
 
 namespace app {
 

@@ -1,32 +1,30 @@
-// school_autopilot.cpp — the perfect crime, step by step. Depends on content/levels/
-// school_level, physics, ui/pointer_events and the game's crowd, navigation, interaction,
-// player and school components.
+// school_autopilot.cpp — the perfect crime, step by step.
 #include "app/school_autopilot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "content/levels/school_level.h"
-#include "engine/core/time.h"
-#include "engine/physics/layers.h"
-#include "engine/physics/physics.h"
-#include "engine/render/camera.h"
+#include "content/levels/school_level.h"  // Required for: SchoolLevel
+#include "engine/core/time.h"             // Required for: Time
+#include "engine/physics/layers.h"        // Required for: Layers, LayerMask
+#include "engine/physics/physics.h"       // Required for: Physics
+#include "engine/render/camera.h"         // Required for: Camera
 #include "engine/scene/game_object.h"
-#include "engine/ui/pointer_events.h"
-#include "game/crowd/entity_manager.h"
+#include "engine/ui/pointer_events.h"   // Required for: EventSystem
+#include "game/crowd/entity_manager.h"  // Required for: EntityManager
 #include "game/interaction/acid_door.h"
-#include "game/interaction/closet_door.h"
+#include "game/interaction/closet_door.h"  // Required for: ClosetDoor
 #include "game/interaction/exit_door.h"
 #include "game/interaction/interaction_manager.h"
-#include "game/interaction/ragdoll_instance.h"
-#include "game/interaction/ragdoll_manager.h"
-#include "game/navigation/waypoint_manager.h"
-#include "game/player/camera_controller.h"
+#include "game/interaction/ragdoll_instance.h"  // Required for: RagdollInstance
+#include "game/interaction/ragdoll_manager.h"   // Required for: RagdollManager
+#include "game/navigation/waypoint_manager.h"   // Required for: WaypointManager
+#include "game/player/camera_controller.h"      // Required for: CameraController
 #include "game/player/ik.h"
-#include "game/school/end_screen.h"
+#include "game/school/end_screen.h"  // Required for: EndScreen
 #include "game/school/police_manager.h"
-#include "game/school/school_schedule.h"
+#include "game/school/school_schedule.h"  // Required for: SchoolPeriod
 
 namespace app {
 

@@ -7,14 +7,13 @@
 // washroom closet, opens it and hides the body; it destroys the knife in the acid and leaves by
 // the exit. Routes run straight while a capsule-wide sweep finds no wall, door or furniture in
 // the way, else hop along the school's waypoint graph. After each frame it reports what the day
-// brought (its own steps, panics, the police, escapes, the end) as event lines. Depends on the
-// school level's record and the game's crowd, interaction, player and school components.
+// brought (its own steps, panics, the police, escapes, the end) as event lines.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Vec3
 
 namespace content {
 struct SchoolLevel;

@@ -3,16 +3,16 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/offscreen_frames.h"
-#include "content/levels/school_level.h"
-#include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/scene.h"
-#include "engine/ui/widgets.h"
-#include "game/school/end_screen.h"
+#include "app/offscreen_frames.h"         // Required for: OffscreenFrames
+#include "content/levels/school_level.h"  // Required for: SchoolLevel, CurrentSchoolLevel
+#include "engine/core/random.h"           // Required for: Random
+#include "engine/core/time.h"             // Required for: Time
+#include "engine/physics/physics.h"       // Required for: Physics
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
+#include "engine/scene/player_loop.h"                    // Required for: PlayerLoop
+#include "engine/scene/scene.h"                          // Required for: SceneManager
+#include "engine/ui/widgets.h"                           // Required for: Text
+#include "game/school/end_screen.h"                      // Required for: EndScreen
 
 namespace app {
 

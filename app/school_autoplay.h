@@ -8,15 +8,14 @@
 // In a window the same pilot plays each frame before the frame runs (SchoolAutoplayWatch) and
 // --screenshots writes the same files from the window. A day that ends without a verdict
 // within the time says so and exits with 3.
-// Depends on the school level, app/school_autopilot and app/offscreen_frames.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/school_autopilot.h"
+#include "app/command_line.h"      // Required for: RunOptions
+#include "app/school_autopilot.h"  // Required for: SchoolAutopilot
 
 namespace app {
 

@@ -18,9 +18,6 @@
 // quality" setting) and stretched, the HUD sharp on top. Hits the player takes and level-ups go
 // to the page as game events ("hit", "levelup"), which inside Telegram become haptic feedback.
 // When the browser restores a lost WebGL context the renderer is rebuilt on it.
-// Depends on content (assets, levels), the engine's web platform, player loop, physics, audio,
-// render/gl, game/bridge (the host and the player's events) and game/hud (settings, the pause
-// menu).
 #include <emscripten.h>
 #include <fmt/format.h>
 
@@ -29,26 +26,26 @@
 #include <string>
 #include <string_view>
 
-#include "content/game_assets.h"
-#include "content/levels.h"
+#include "content/game_assets.h"  // Required for: LoadGameAssets
+#include "content/levels.h"       // Required for: RegisterLevels
 #include "content/levels/home_level.h"
-#include "engine/audio/audio_device.h"
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/input/input.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/web/web_platform.h"
-#include "engine/platform/web/web_prefs.h"
-#include "engine/platform/web/web_services.h"
-#include "engine/render/gl/gl_renderer.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/world.h"
-#include "game/arena/arena_run.h"
-#include "game/bridge/player_events.h"
-#include "game/bridge/telegram_bridge.h"
-#include "game/hud/settings.h"
-#include "game/hud/settings_menu_controller.h"
+#include "engine/audio/audio_device.h"          // Required for: Audio
+#include "engine/core/log.h"                    // Required for: Log
+#include "engine/core/random.h"                 // Required for: Random
+#include "engine/input/input.h"                 // Required for: Touch, Input, TouchPhase
+#include "engine/physics/physics.h"             // Required for: Physics
+#include "engine/platform/web/web_platform.h"   // Required for: WebPlatform
+#include "engine/platform/web/web_prefs.h"      // Required for: UseLocalStoragePrefs
+#include "engine/platform/web/web_services.h"   // Required for: UseWebServices, LogToBrowserConsole
+#include "engine/render/gl/gl_renderer.h"       // Required for: Renderer
+#include "engine/scene/player_loop.h"           // Required for: PlayerLoop
+#include "engine/scene/scene.h"                 // Required for: SceneManager
+#include "engine/scene/world.h"                 // Required for: FindObjectOfType
+#include "game/arena/arena_run.h"               // Required for: ArenaRun
+#include "game/bridge/player_events.h"          // Required for: PlayerEventWatch, Events
+#include "game/bridge/telegram_bridge.h"        // Required for: TelegramBridge, MAX_HOST_TEXT
+#include "game/hud/settings.h"                  // Required for: Settings
+#include "game/hud/settings_menu_controller.h"  // Required for: SettingsMenuController
 
 namespace {
 

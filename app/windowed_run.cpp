@@ -1,23 +1,21 @@
 // windowed_run.cpp — the desktop run: window, renderer, scene, frames, screenshots.
-// Depends on app/windowed_run, platform/sdl/sdl_platform, render/gl/gl_renderer,
-// audio/audio_device, physics, scene, core/random.
 #include "app/windowed_run.h"
 
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
-#include "app/offscreen_frames.h"
-#include "app/school_autoplay.h"
-#include "engine/audio/audio_device.h"
-#include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/app_lifecycle.h"
-#include "engine/platform/sdl/sdl_platform.h"
-#include "engine/render/gl/gl_renderer.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/scene.h"
+#include "app/offscreen_frames.h"       // Required for: OffscreenFrames
+#include "app/school_autoplay.h"        // Required for: SchoolAutoplayWatch, SchoolEventShotPath
+#include "engine/audio/audio_device.h"  // Required for: Audio
+#include "engine/core/random.h"         // Required for: Random
+#include "engine/core/time.h"           // Required for: Time
+#include "engine/physics/physics.h"     // Required for: Physics
+#include "engine/platform/app_lifecycle.h"     // Required for: AppLifecycle
+#include "engine/platform/sdl/sdl_platform.h"  // Required for: SdlWindowOptions, SdlPlatform
+#include "engine/render/gl/gl_renderer.h"      // Required for: Renderer
+#include "engine/scene/player_loop.h"          // Required for: PlayerLoop, LoopPhase
+#include "engine/scene/scene.h"                // Required for: SceneManager
 
 namespace app {
 

@@ -7,14 +7,13 @@
 // --screenshot the last frame is written there at the end. When no window or no renderer can
 // be had it returns NO_WINDOW with the reason, having changed nothing, so the caller can run
 // headless instead. The sound device and the renderer are closed when it returns. UseGLRenderPhase
-// makes the GL backend the player loop's Render system. Depends on app/command_line, platform/sdl,
-// render/gl, audio, scene.
+// makes the GL backend the player loop's Render system.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
-#include "app/command_line.h"
+#include "app/command_line.h"  // Required for: RunOptions
 
 namespace app {
 

@@ -19,15 +19,15 @@
 #include <cstddef>
 #include <string>
 
-#include "content/game_assets.h"
-#include "content/levels.h"
-#include "engine/core/random.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/platform/open_url.h"
-#include "engine/platform/prefs.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/scene.h"
+#include "content/game_assets.h"     // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/levels.h"          // Required for: RegisterLevels
+#include "engine/core/random.h"      // Required for: Random, State
+#include "engine/physics/physics.h"  // Required for: Physics
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
+#include "engine/platform/open_url.h"                    // Required for: SetUrlHandler, RecordUrl
+#include "engine/platform/prefs.h"                       // Required for: Prefs
+#include "engine/scene/player_loop.h"                    // Required for: PlayerLoop
+#include "engine/scene/scene.h"                          // Required for: SceneManager
 
 // ---- the heap held, and its peak --------------------------------------------------------------
 

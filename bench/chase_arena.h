@@ -12,12 +12,12 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/physics/character_controller.h"
-#include "engine/physics/collider.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
-#include "game/bridge/telegram_bridge.h"
-#include "game/crowd/entity_manager.h"
+#include "engine/physics/character_controller.h"    // Required for: CharacterController
+#include "engine/physics/collider.h"                // Required for: BoxCollider
+#include "engine/scene/game_object.h"               // Required for: GameObject, CreateGameObject
+#include "engine/scene/scene.h"                     // Required for: AwakeBatch
+#include "game/bridge/telegram_bridge.h"            // Required for: TelegramBridge
+#include "game/crowd/entity_manager.h"              // Required for: EntityManager
 #include "game/presentation/actor_customization.h"  // Required for: MoveSpeedSource
 
 namespace bench {

@@ -15,22 +15,22 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "chase_arena.h"
-#include "engine/core/random.h"
+#include "chase_arena.h"         // Required for: BenchSpeed, RingPoint, ChaseTypes
+#include "engine/core/random.h"  // Required for: Random, State
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/world.h"
-#include "game/bridge/telegram_bridge.h"
-#include "game/crowd/entity_manager.h"
-#include "game/equipment/anvil_manager.h"
-#include "game/equipment/equipment_item.h"
-#include "game/hud/damage_numbers_manager.h"
-#include "game/hud/ui_slot_view.h"
+#include "engine/physics/physics.h"                      // Required for: Physics
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
+#include "engine/scene/game_object.h"                    // Required for: CreateGameObject
+#include "engine/scene/player_loop.h"                    // Required for: PlayerLoop
+#include "engine/scene/scene.h"                          // Required for: AwakeBatch
+#include "engine/scene/world.h"                          // Required for: World
+#include "game/bridge/telegram_bridge.h"                 // Required for: TelegramBridge
+#include "game/crowd/entity_manager.h"                   // Required for: EntityManager
+#include "game/equipment/anvil_manager.h"                // Required for: AnvilManager
+#include "game/equipment/equipment_item.h"    // Required for: ItemDefinitionSO, EquipmentItem
+#include "game/hud/damage_numbers_manager.h"  // Required for: DamageNumbersManager
+#include "game/hud/ui_slot_view.h"            // Required for: UISlotView
 
 namespace {
 

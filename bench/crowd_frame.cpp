@@ -7,18 +7,18 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
-#include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/physics/character_controller.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/world.h"
-#include "game/bridge/telegram_bridge.h"
-#include "game/crowd/entity_manager.h"
+#include "engine/core/random.h"                          // Required for: Random, State
+#include "engine/core/time.h"                            // Required for: Time, State
+#include "engine/physics/character_controller.h"         // Required for: CharacterController
+#include "engine/physics/collider.h"                     // Required for: BoxCollider
+#include "engine/physics/physics.h"                      // Required for: Physics
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
+#include "engine/scene/game_object.h"               // Required for: GameObject, CreateGameObject
+#include "engine/scene/player_loop.h"               // Required for: PlayerLoop
+#include "engine/scene/scene.h"                     // Required for: AwakeBatch
+#include "engine/scene/world.h"                     // Required for: World
+#include "game/bridge/telegram_bridge.h"            // Required for: TelegramBridge
+#include "game/crowd/entity_manager.h"              // Required for: EntityManager
 #include "game/presentation/actor_customization.h"  // Required for: MoveSpeedSource
 
 namespace {

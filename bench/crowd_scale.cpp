@@ -17,18 +17,18 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "chase_arena.h"
-#include "engine/core/random.h"
+#include "chase_arena.h"         // Required for: BenchSpeed, RingPoint, BuildChaseArena
+#include "engine/core/random.h"  // Required for: Random, State
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/headless/headless_platform.h"
+#include "engine/physics/physics.h"                      // Required for: Physics
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
 #include "engine/scene/game_object.h"
-#include "engine/scene/player_loop.h"
+#include "engine/scene/player_loop.h"  // Required for: PlayerLoop
 #include "engine/scene/scene.h"
-#include "engine/scene/world.h"
+#include "engine/scene/world.h"  // Required for: World
 #include "game/bridge/telegram_bridge.h"
-#include "game/crowd/entity_manager.h"
+#include "game/crowd/entity_manager.h"  // Required for: EntityManager
 
 namespace game {
 // The tick is private to the crowd owner; the benchmark calls it as the tests do.

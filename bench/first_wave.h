@@ -9,17 +9,17 @@
 
 #include <string>
 
-#include "app/arena_autopilot.h"
-#include "content/game_assets.h"
-#include "content/levels.h"
-#include "content/levels/gloam_level.h"
-#include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/platform.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/scene.h"
-#include "game/crowd/entity_manager.h"
+#include "app/arena_autopilot.h"         // Required for: ArenaAutopilot
+#include "content/game_assets.h"         // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/levels.h"              // Required for: RegisterLevels
+#include "content/levels/gloam_level.h"  // Required for: CurrentArenaHud
+#include "engine/core/random.h"          // Required for: Random
+#include "engine/core/time.h"            // Required for: Time
+#include "engine/physics/physics.h"      // Required for: Physics
+#include "engine/platform/platform.h"    // Required for: Platform
+#include "engine/scene/player_loop.h"    // Required for: PlayerLoop
+#include "engine/scene/scene.h"          // Required for: SceneManager
+#include "game/crowd/entity_manager.h"   // Required for: EntityManager
 
 namespace bench {
 

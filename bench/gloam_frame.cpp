@@ -31,28 +31,28 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "app/arena_autopilot.h"
+#include "app/arena_autopilot.h"  // Required for: ArenaAutopilot
 #include "content/game_assets.h"
 #include "content/levels.h"
-#include "content/levels/gloam_level.h"
+#include "content/levels/gloam_level.h"  // Required for: CurrentArenaHud
 #include "content/levels/school_level.h"
-#include "engine/core/random.h"
-#include "engine/core/time.h"
+#include "engine/core/random.h"  // Required for: State
+#include "engine/core/time.h"    // Required for: State
 #include "engine/physics/physics.h"
-#include "engine/platform/egl/egl_offscreen.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/platform/open_url.h"
-#include "engine/platform/platform.h"
-#include "engine/platform/prefs.h"
+#include "engine/platform/egl/egl_offscreen.h"           // Required for: EglOffscreen
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
+#include "engine/platform/open_url.h"                    // Required for: SetUrlHandler, RecordUrl
+#include "engine/platform/platform.h"                    // Required for: Screen
+#include "engine/platform/prefs.h"                       // Required for: Prefs
 #include "engine/render/gl/gl_api.h"
-#include "engine/render/gl/gl_renderer.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/world.h"
-#include "first_wave.h"
+#include "engine/render/gl/gl_renderer.h"  // Required for: RenderStats, Renderer
+#include "engine/scene/player_loop.h"      // Required for: PlayerLoop, LoopPhase
+#include "engine/scene/scene.h"            // Required for: SceneManager
+#include "engine/scene/world.h"            // Required for: World
+#include "first_wave.h"                    // Required for: LiveEnemies, ReachFirstWave
 #include "game/arena/tutorial_quests.h"
 #include "game/crowd/entity_manager.h"
-#include "render_floor.h"
+#include "render_floor.h"  // Required for: RenderFloor, FloorKind
 
 namespace {
 

@@ -15,20 +15,20 @@
 #include <chrono>
 #include <string>
 
-#include "content/game_assets.h"
-#include "content/levels.h"
+#include "content/game_assets.h"  // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/levels.h"       // Required for: RegisterLevels
 #include "content/levels/home_level.h"
-#include "engine/core/random.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/egl/egl_offscreen.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/platform/open_url.h"
-#include "engine/platform/prefs.h"
+#include "engine/core/random.h"                          // Required for: Random, State
+#include "engine/physics/physics.h"                      // Required for: Physics
+#include "engine/platform/egl/egl_offscreen.h"           // Required for: EglOffscreen
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
+#include "engine/platform/open_url.h"                    // Required for: SetUrlHandler, RecordUrl
+#include "engine/platform/prefs.h"                       // Required for: Prefs
 #include "engine/render/gl/gl_api.h"
-#include "engine/render/gl/gl_renderer.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/world.h"
+#include "engine/render/gl/gl_renderer.h"  // Required for: Renderer
+#include "engine/scene/player_loop.h"      // Required for: PlayerLoop, LoopPhase
+#include "engine/scene/scene.h"            // Required for: SceneManager
+#include "engine/scene/world.h"            // Required for: World
 
 namespace {
 

@@ -1,21 +1,19 @@
-// naive_renderer.cpp — one draw call per entity per pass. Depends on render/gl (programs,
-// resources, targets and the frame values of the backend), render/{camera,draw_list,mesh,
-// mesh_renderer}, platform/platform (Screen).
+// naive_renderer.cpp — one draw call per entity per pass.
 #include "naive_renderer.h"
 
 #include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
 
-#include "engine/core/string_id.h"
-#include "engine/platform/platform.h"
-#include "engine/render/animation_texture.h"
-#include "engine/render/camera.h"
-#include "engine/render/draw_list.h"
-#include "engine/render/gl/gl_internal.h"
+#include "engine/core/string_id.h"            // Required for: PropertyToID
+#include "engine/platform/platform.h"         // Required for: Screen
+#include "engine/render/animation_texture.h"  // Required for: AnimationTexture, AnimationTextures
+#include "engine/render/camera.h"             // Required for: Camera
+#include "engine/render/draw_list.h"          // Required for: DrawCommand, DrawList
+#include "engine/render/gl/gl_internal.h"  // Required for: ViewSource, InstancedShader, UNIT_SHADOW
 #include "engine/render/gl/gl_shaders.h"
 #include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/render_settings.h"
+#include "engine/render/mesh_renderer.h"    // Required for: MeshRenderer
+#include "engine/render/render_settings.h"  // Required for: QualitySettings
 #include "engine/scene/transform.h"
 
 namespace bench {

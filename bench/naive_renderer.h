@@ -3,7 +3,7 @@
 // Draws what the GL backend draws for the crowd test level (the shadow map, the level's meshes,
 // every crowd instance's skinned body and outline hull, every blob shadow) with the backend's
 // own shaders and framebuffers, but one draw call per entity per pass, the entity's values set
-// as uniforms before each call, as a renderer without instancing would. Depends on render/gl.
+// as uniforms before each call, as a renderer without instancing would.
 #pragma once
 
 #include <string>

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/log.h"
-#include "engine/platform/prefs.h"
+#include "engine/core/log.h"        // Required for: Log, LogLevel
+#include "engine/platform/prefs.h"  // Required for: PrefsStorage, Prefs
 
 namespace {
 

@@ -12,25 +12,25 @@
 #include <cmath>
 
 #include "alloc_counter.h"
-#include "content/characters/character_looks.h"
-#include "content/characters/clip_library.h"
+#include "content/characters/character_looks.h"  // Required for: StudentLook
+#include "content/characters/clip_library.h"     // Required for: FindClip
 #include "content/characters/humanoid.h"
-#include "content/characters/ragdoll_template.h"
-#include "engine/core/random.h"
-#include "engine/physics/character_controller.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/world.h"
-#include "game/bridge/telegram_bridge.h"
-#include "game/crowd/entity_manager.h"
-#include "game/interaction/ragdoll_instance.h"
-#include "game/interaction/ragdoll_manager.h"
-#include "game/player/ik.h"
+#include "content/characters/ragdoll_template.h"         // Required for: RagdollTemplateOf
+#include "engine/core/random.h"                          // Required for: Random, State
+#include "engine/physics/character_controller.h"         // Required for: CharacterController
+#include "engine/physics/collider.h"                     // Required for: BoxCollider
+#include "engine/physics/physics.h"                      // Required for: Physics
+#include "engine/physics/rigidbody.h"                    // Required for: Rigidbody
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
+#include "engine/scene/game_object.h"               // Required for: GameObject, CreateGameObject
+#include "engine/scene/player_loop.h"               // Required for: PlayerLoop
+#include "engine/scene/scene.h"                     // Required for: Scene, AwakeBatch
+#include "engine/scene/world.h"                     // Required for: World
+#include "game/bridge/telegram_bridge.h"            // Required for: TelegramBridge
+#include "game/crowd/entity_manager.h"              // Required for: EntityManager
+#include "game/interaction/ragdoll_instance.h"      // Required for: RagdollInstance
+#include "game/interaction/ragdoll_manager.h"       // Required for: RagdollManager
+#include "game/player/ik.h"                         // Required for: IK
 #include "game/presentation/actor_customization.h"  // Required for: MoveSpeedSource
 
 namespace {

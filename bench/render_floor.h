@@ -5,7 +5,7 @@
 // (glFinish): a clear of colour and depth alone; a full-screen quad through a one-colour shader
 // (every pixel shaded once); and a screen-covering grid of as many triangles as a measured frame
 // submitted, through the same shader, with the depth test on (the vertex and set-up work of that
-// frame with the least shading). Needs a current GL ES 3 context. Depends on GLES3.
+// frame with the least shading). Needs a current GL ES 3 context.
 #pragma once
 
 #include <cstdint>

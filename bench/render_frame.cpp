@@ -13,24 +13,24 @@
 #include <cstdio>
 #include <string>
 
-#include "content/game_assets.h"
-#include "content/levels.h"
-#include "engine/core/random.h"
-#include "engine/core/rotation.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/egl/egl_offscreen.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/render/camera.h"
-#include "engine/render/draw_list.h"
+#include "content/game_assets.h"                // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/levels.h"                     // Required for: RegisterLevels
+#include "engine/core/random.h"                 // Required for: Random, State
+#include "engine/core/rotation.h"               // Required for: AngleAxisDeg
+#include "engine/physics/physics.h"             // Required for: Physics
+#include "engine/platform/egl/egl_offscreen.h"  // Required for: EglOffscreen
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
+#include "engine/render/camera.h"                        // Required for: Camera
+#include "engine/render/draw_list.h"                     // Required for: DrawList
 #include "engine/render/gl/gl_api.h"
-#include "engine/render/gl/gl_renderer.h"
-#include "engine/render/mesh.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/world.h"
-#include "game/crowd/entity_manager.h"
-#include "naive_renderer.h"
+#include "engine/render/gl/gl_renderer.h"  // Required for: Renderer
+#include "engine/render/mesh.h"            // Required for: Material
+#include "engine/scene/game_object.h"      // Required for: GameObject
+#include "engine/scene/player_loop.h"      // Required for: PlayerLoop
+#include "engine/scene/scene.h"            // Required for: SceneManager
+#include "engine/scene/world.h"            // Required for: World, FindWithTag
+#include "game/crowd/entity_manager.h"     // Required for: EntityManager
+#include "naive_renderer.h"                // Required for: NaiveRenderer
 
 namespace {
 

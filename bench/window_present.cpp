@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/platform/open_url.h"
-#include "engine/platform/prefs.h"
-#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
+#include "engine/platform/open_url.h"                    // Required for: SetUrlHandler, RecordUrl
+#include "engine/platform/prefs.h"                       // Required for: Prefs
+#include "engine/platform/sdl/sdl_platform.h"  // Required for: SdlWindowOptions, SdlPlatform
 #include "engine/render/gl/gl_api.h"
-#include "engine/render/gl/gl_renderer.h"
-#include "engine/render/render_settings.h"
-#include "engine/scene/world.h"
-#include "first_wave.h"
+#include "engine/render/gl/gl_renderer.h"   // Required for: Renderer
+#include "engine/render/render_settings.h"  // Required for: QualitySettings
+#include "engine/scene/world.h"             // Required for: World
+#include "first_wave.h"                     // Required for: LiveEnemies, ReachFirstWave
 
 namespace {
 

@@ -1,7 +1,7 @@
 // game_assets.cpp — loading the data files once, all or nothing.
 #include "content/game_assets.h"
 
-#include "content/characters/clip_library.h"
+#include "content/characters/clip_library.h"  // Required for: ClipNames
 
 namespace content {
 

@@ -3,13 +3,12 @@
 // Loaded once before the first frame from the asset folder; a bad file stops the start with one
 // message naming the file, the place in it and the problem. The base items are loaded into a
 // list that is never resized afterwards, so crafted pieces may point at them for the whole run.
-// Depends on crowd/entity_config and equipment/equipment_data.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "game/crowd/entity_config.h"
+#include "game/crowd/entity_config.h"  // Required for: EntityConfigSO
 #include "game/equipment/equipment_data.h"
 
 namespace content {

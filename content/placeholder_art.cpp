@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include "content/characters/character_builder.h"
-#include "content/characters/crowd_animation_bake.h"
-#include "engine/core/log.h"
-#include "engine/render/animation_texture.h"
-#include "game/crowd/entity_manager.h"
+#include "content/characters/character_builder.h"     // Required for: CrowdMesh
+#include "content/characters/crowd_animation_bake.h"  // Required for: CrowdAnimations
+#include "engine/core/log.h"                          // Required for: Log
+#include "engine/render/animation_texture.h"          // Required for: AnimationTextures
+#include "game/crowd/entity_manager.h"                // Required for: EntityManager
 
 namespace content {
 

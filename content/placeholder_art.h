@@ -4,13 +4,13 @@
 // numbers and the hit rings, the level's surface materials and named sprites for the HUD's
 // pictures. Made once on first use, living for the run. ResolveCrowdArt hands each entity type
 // its characters' skinned meshes, the crowd material with the baked animation texture, and the
-// atlas windows of its states. Depends on render/mesh, ui/sprite, content/characters.
+// atlas windows of its states.
 #pragma once
 
 #include <vector>
 
-#include "engine/render/mesh.h"
-#include "engine/ui/sprite.h"
+#include "engine/render/mesh.h"  // Required for: Mesh, Material
+#include "engine/ui/sprite.h"    // Required for: Sprite
 
 namespace game {
 class EntityManager;

@@ -5,7 +5,6 @@
 // one it goes with, no two runs asked for at once, a --screenshots folder the parser's own rule
 // takes. A parse that fails must say why in one short line without control characters, since
 // the refusal echoes what was given. Each argument's echoed form is checked the same way.
-// Depends on app/command_line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

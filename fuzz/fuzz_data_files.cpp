@@ -5,7 +5,7 @@
 // message "<file>: $<path>: <problem>" and an empty result; a usable result has an Idle entry
 // in every type, no two types of one name, forge levels numbered from 1 and no blank item
 // name. Anything else (a crash, an escaped
-// exception, a sanitizer report) is a finding. Depends on the loaders and the clip names.
+// exception, a sanitizer report) is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "content/characters/clip_library.h"
-#include "game/crowd/entity_config.h"
-#include "game/equipment/equipment_data.h"
+#include "content/characters/clip_library.h"  // Required for: ClipNames
+#include "game/crowd/entity_config.h"         // Required for: EntityConfigSO, REQUIRED_TYPES
+#include "game/equipment/equipment_data.h"  // Required for: ParseItemDefinitions, ParseForgeConfig
 
 namespace {
 

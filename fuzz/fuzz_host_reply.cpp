@@ -3,15 +3,14 @@
 // The input is split at its first NUL into the callback name and the reply text (of any
 // length, any bytes). The bridge takes exactly its three callback names and logs the text,
 // never parsing it; whatever the text, it returns and the match state stays as it was.
-// Depends on bridge/telegram_bridge and the scene.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/core/log.h"
+#include "engine/core/log.h"  // Required for: Log, LogLevel
 #include "engine/scene/scene.h"
-#include "game/bridge/telegram_bridge.h"
+#include "game/bridge/telegram_bridge.h"  // Required for: TelegramBridge
 
 namespace {
 

@@ -3,7 +3,7 @@
 // ParseMarkup, PlainText and the allocation-free WalkMarkup must agree on any input: the runs
 // hold no line breaks and are never empty, lines only go forward, positions are finite, the
 // walk hands over the same literal text as the runs, and PlainText is that text with a "\n" per
-// line break. Depends on ui/markup.
+// line break.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/ui/markup.h"
+#include "engine/ui/markup.h"  // Required for: TextRun, MarkupStyle, ParseMarkup
 
 namespace {
 

@@ -6,7 +6,7 @@
 // away from zero, so the expected text is then printed with the rounding mode pointing away
 // from zero. A result of all zeros carries no minus sign; NaN and infinities have their names.
 // The "0.#" and "0.00" patterns must have their shape and lie within their last digit's half
-// of the value (after 15 significant digits). Depends on core/number_format and <cfenv>.
+// of the value (after 15 significant digits).
 #include <cfenv>
 #include <cmath>
 #include <cstddef>
@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/number_format.h"
+#include "engine/core/number_format.h"  // Required for: FormatFixed, FormatZeroHash
 
 namespace {
 

@@ -5,8 +5,7 @@
 // must write exactly the text of the first, and the value set must survive. The file round
 // trip runs in a folder of this process; the same text also goes through a storage in memory,
 // as the web build keeps it. The stored arena run is read from the loaded store and from the
-// raw text: any record that reads back must write and read again to the same record. Depends on
-// platform/prefs, core/log and arena/{arena_run,arena_run_record}.
+// raw text: any record that reads back must write and read again to the same record.
 #include <unistd.h>
 
 #include <cstddef>
@@ -18,10 +17,10 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/log.h"
-#include "engine/platform/prefs.h"
-#include "game/arena/arena_run.h"
-#include "game/arena/arena_run_record.h"
+#include "engine/core/log.h"              // Required for: Log, LogLevel
+#include "engine/platform/prefs.h"        // Required for: PrefsStorage, Prefs
+#include "game/arena/arena_run.h"         // Required for: ArenaRun, PREFS_KEY
+#include "game/arena/arena_run_record.h"  // Required for: ArenaRunRecord, EncodeArenaRun
 
 namespace {
 

@@ -2,7 +2,7 @@
 //
 // The input is the file's bytes. The reader either refuses them (one error line) or returns a
 // clip whose shape holds: mono or stereo, a positive rate, no more frames than the bytes could
-// carry, and every sample a finite value in [-1, 1]. Depends on audio/audio_clip and core/log.
+// carry, and every sample a finite value in [-1, 1].
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +10,8 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/audio/audio_clip.h"
-#include "engine/core/log.h"
+#include "engine/audio/audio_clip.h"  // Required for: AudioClip
+#include "engine/core/log.h"          // Required for: Log, LogLevel
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     eng::Log::SetSink([](eng::LogLevel, std::string_view) {});  // bad files log by design

@@ -1,6 +1,6 @@
 #include "game/game_layers.h"
 
-#include "engine/physics/layers.h"
+#include "engine/physics/layers.h"  // Required for: Layers
 
 namespace game {
 

@@ -2,7 +2,6 @@
 //
 // "Wall" blocks waypoint edges and strikes, "Enviroment" is scenery that blocks strikes and the
 // camera, "Door" marks the doors that stand on waypoints, "Player" is the player character.
-// Depends on physics/layers.
 #pragma once
 
 namespace game {

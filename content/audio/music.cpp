@@ -1,5 +1,4 @@
 // music.cpp — the songs, their wavetable voices and the circular render.
-// Depends on audio/music and audio/synth.
 #include "content/audio/music.h"
 
 #include <algorithm>
@@ -9,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "content/audio/synth.h"
-#include "engine/jobs/job_system.h"
-#include "game/presentation/sound_manager.h"
+#include "content/audio/synth.h"              // Required for: Noise, RATE, Samples
+#include "engine/jobs/job_system.h"           // Required for: JobHandle, JobSystem
+#include "game/presentation/sound_manager.h"  // Required for: MusicMood, SoundManager
 
 namespace content {
 

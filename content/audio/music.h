@@ -10,14 +10,13 @@
 // streamed clip: its samples are rendered in small blocks as they are read (by a playing
 // device, a few blocks ahead), never held whole; its level is set from its loudest frame, found
 // once: on the job workers when PrepareStream is called, a few blocks per PrepareStreamStep
-// where jobs run inline, or all at once when the first block is read. Depends on
-// audio/audio_clip, audio/synth, jobs/job_system and presentation/sound_manager (the mood).
+// where jobs run inline, or all at once when the first block is read.
 #pragma once
 
 #include <memory>
 #include <span>
 
-#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_clip.h"  // Required for: AudioClip
 
 namespace content {
 

@@ -2,7 +2,6 @@
 // gliding tones with a few harmonics, decaying inharmonic partials and echoes. Clips that must
 // carry on a phone's speaker keep most of their energy between 300 Hz and 2 kHz; no partial is
 // made at or above the clip's Nyquist limit (it would fold back as a false tone).
-// Depends on audio/sound_effects and audio/synth.
 #include "content/audio/sound_effects.h"
 
 #include <algorithm>
@@ -10,7 +9,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "content/audio/synth.h"
+#include "content/audio/synth.h"  // Required for: Noise, Svf, Out
 
 namespace content {
 

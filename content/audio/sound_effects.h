@@ -4,7 +4,6 @@
 // changes of pitch, length or colour), so repeated plays do not sound identical. The samples are
 // mono at synth::RATE, start and end at 0, peak below 1 and hold no partial near or above the
 // rate's Nyquist limit. The school's hallway murmur is made here too, to be looped.
-// Depends on audio/synth.
 #pragma once
 
 #include <span>

@@ -1,18 +1,16 @@
 // sound_library.cpp — building and keeping the clips, the preset table, the manager object.
-// Depends on audio/sound_library, audio/sound_effects, audio/music, audio/synth,
-// audio/audio_source and scene/scene (AwakeBatch).
 #include "content/audio/sound_library.h"
 
 #include <array>
 #include <memory>
 #include <string>
 
-#include "content/audio/music.h"
-#include "content/audio/sound_effects.h"
-#include "content/audio/synth.h"
-#include "engine/audio/audio_source.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
+#include "content/audio/music.h"          // Required for: MUSIC_TRACK_COUNT, SynthesizeMusicTrack
+#include "content/audio/sound_effects.h"  // Required for: EffectRecipe, EffectRecipes
+#include "content/audio/synth.h"          // Required for: MonoClip
+#include "engine/audio/audio_source.h"    // Required for: AudioSource
+#include "engine/scene/game_object.h"     // Required for: GameObject, CreateGameObject
+#include "engine/scene/scene.h"           // Required for: AwakeBatch
 
 namespace content {
 

@@ -3,18 +3,17 @@
 // The effect clips and the music tracks are synthesised the first time they are asked for and
 // kept for the run (clips are referred to by pointer). BuildSoundPresets gives the preset list a
 // level's sound manager plays from, one preset per sound name the game uses; BuildSoundManager
-// makes the whole "SoundManager" object a level needs. Depends on audio/sound_effects,
-// audio/music, presentation/sound_manager, audio/audio_mixer and scene/game_object.
+// makes the whole "SoundManager" object a level needs.
 #pragma once
 
 #include <span>
 #include <string_view>
 #include <vector>
 
-#include "content/audio/music.h"
-#include "engine/audio/audio_clip.h"
-#include "engine/audio/audio_mixer.h"
-#include "game/presentation/sound_manager.h"
+#include "content/audio/music.h"              // Required for: MusicScene
+#include "engine/audio/audio_clip.h"          // Required for: AudioClip
+#include "engine/audio/audio_mixer.h"         // Required for: AudioMixerGroup
+#include "game/presentation/sound_manager.h"  // Required for: SoundPreset, SoundManager
 
 namespace content {
 

@@ -1,5 +1,4 @@
 // synth.cpp — noise, sine table, filter, envelopes, echoes and finishing steps.
-// Depends on audio/synth.
 #include "content/audio/synth.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // A seeded noise source of its own (the game's global generator is left alone, so building the
 // sounds never changes a seeded run), a sine table, a state-variable filter, envelopes, echoes,
 // and the finishing steps every clip goes through (edge fades, peak normalising). Everything is
-// a pure function of its arguments and seeds. Depends on audio/audio_clip.
+// a pure function of its arguments and seeds.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_clip.h"  // Required for: AudioClip
 
 namespace content::synth {
 

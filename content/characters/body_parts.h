@@ -7,14 +7,14 @@
 // ellipsoid around a point, in the bone's space, with one colour. Every face has its own vertices
 // and normal (the flat look). Parts are appended to a mesh placed by a matrix; crowd meshes also
 // record the bone of each vertex and carry the colour in the uvs (u = red × 256 + green, v = blue,
-// each 0..255), the form the crowd shader reads. Depends on render/mesh and core/color.
+// each 0..255), the form the crowd shader reads.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/core/color.h"
-#include "engine/core/mathf.h"
-#include "engine/render/mesh.h"
+#include "engine/core/color.h"   // Required for: Color
+#include "engine/core/mathf.h"   // Required for: Vec2, Vec3, Mat4
+#include "engine/render/mesh.h"  // Required for: Mesh
 
 namespace content {
 

@@ -1,12 +1,12 @@
 // boss_body.cpp — the dummy/boss body, its controller and its look switch.
 #include "content/characters/boss_body.h"
 
-#include "content/characters/character_builder.h"
-#include "content/characters/creature_clips.h"
-#include "content/characters/humanoid.h"
-#include "engine/animation/animator.h"
-#include "engine/scene/game_object.h"
-#include "game/crowd/entity_manager.h"
+#include "content/characters/character_builder.h"  // Required for: AttachLook
+#include "content/characters/creature_clips.h"     // Required for: BossClips, BossBodyClips
+#include "content/characters/humanoid.h"           // Required for: BuildHumanoidSkeleton
+#include "engine/animation/animator.h"             // Required for: Animator
+#include "engine/scene/game_object.h"              // Required for: GameObject, CreateGameObject
+#include "game/crowd/entity_manager.h"             // Required for: EntityManager
 
 namespace content {
 

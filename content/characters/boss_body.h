@@ -4,15 +4,14 @@
 // the armoured boss. BossBodyLook shows the dummy while slot 1 is in the Dummy state and the
 // boss otherwise, the boss at BOSS_SCALE. Its animator has the booleans "Attack" and "Walk"
 // (set by the arena from slot 1's state) and "Dummy" and "Dead" (set by BossBodyLook): idle,
-// walk, attack, the dummy's wobble, a death. Depends on content/characters/*, animation/animator,
-// crowd/entity_manager.
+// walk, attack, the dummy's wobble, a death.
 #pragma once
 
 #include <memory>
 #include <vector>
 
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
+#include "engine/core/mathf.h"       // Required for: Vec3
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 struct AnimatorController;

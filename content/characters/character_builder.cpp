@@ -8,11 +8,11 @@
 
 #include <fmt/format.h>
 
-#include "content/characters/humanoid.h"
-#include "engine/core/log.h"
-#include "engine/core/string_id.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/scene/game_object.h"
+#include "content/characters/humanoid.h"  // Required for: BoneDef, HUMANOID_BONES, Bone
+#include "engine/core/log.h"              // Required for: Log
+#include "engine/core/string_id.h"        // Required for: PropertyToID
+#include "engine/render/mesh_renderer.h"  // Required for: MeshRenderer, MAX_SLOTS
+#include "engine/scene/game_object.h"     // Required for: GameObject, CreateGameObject
 
 namespace content {
 

@@ -8,13 +8,12 @@
 // dressed with the real thing hides. For the crowd the parts of
 // one level of detail are merged into one mesh in the bind pose whose vertices carry the bone they
 // follow (Mesh::boneIndices, in HUMANOID_BONES order) and their colour. Meshes and materials are
-// made once per look and live for the run. Depends on
-// content/characters/{character_looks,humanoid}, render/{mesh,mesh_renderer}, scene.
+// made once per look and live for the run.
 #pragma once
 
 #include <vector>
 
-#include "content/characters/character_looks.h"
+#include "content/characters/character_looks.h"  // Required for: CharacterLook
 
 namespace eng {
 class GameObject;

@@ -8,12 +8,11 @@
 // boss (a horned, armoured brute with a glowing core, drawn at a larger scale), the straw
 // training dummy on its post, and a student in a blazer and trousers. Colours are flat and
 // chosen to read under the arena's light and fog.
-// Depends on content/characters/body_parts.
 #pragma once
 
 #include <vector>
 
-#include "content/characters/body_parts.h"
+#include "content/characters/body_parts.h"  // Required for: BodyPart
 
 namespace content {
 

@@ -1,8 +1,8 @@
 // clip_library.cpp — the clip table, made once from the clip sets.
 #include "content/characters/clip_library.h"
 
-#include "content/characters/creature_clips.h"
-#include "content/characters/humanoid.h"
+#include "content/characters/creature_clips.h"  // Required for: EnemyClips, BossClips, MonsterClips
+#include "content/characters/humanoid.h"        // Required for: HumanoidClips, PlayerClips
 
 namespace content {
 

@@ -2,14 +2,14 @@
 //
 // The crowd's entity types name the clip of each state ("idle", "enemy_walk", ...); the loader
 // refuses a name this library does not know, and the animation bake samples the clips found
-// here. Depends on content/characters/{humanoid,creature_clips}.
+// here.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/animation/animation_clip.h"
+#include "engine/animation/animation_clip.h"  // Required for: AnimationClip
 
 namespace content {
 

@@ -4,10 +4,10 @@
 // its attack is a two-armed overhead smash (no event: the crowd's decision tick deals its
 // damage). The boss stands upright, stomps and hammers down with both fists. The straw dummy
 // only wobbles on its post; "dummy_idle" is the enemy standing still with a small sway, the
-// crowd's Dummy state. Depends on content/characters/humanoid.
+// crowd's Dummy state.
 #pragma once
 
-#include "engine/animation/animation_clip.h"
+#include "engine/animation/animation_clip.h"  // Required for: AnimationClip
 
 namespace content {
 

@@ -3,9 +3,9 @@
 
 #include <fmt/format.h>
 
-#include "content/characters/clip_library.h"
-#include "content/characters/humanoid.h"
-#include "engine/core/log.h"
+#include "content/characters/clip_library.h"  // Required for: FindClip, ClipNames
+#include "content/characters/humanoid.h"      // Required for: DetachedSkeleton, HUMANOID_BONE_COUNT
+#include "engine/core/log.h"                  // Required for: Log
 
 namespace content {
 

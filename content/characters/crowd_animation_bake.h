@@ -3,16 +3,15 @@
 // Every clip of the clip library is sampled on the humanoid skeleton at BAKE_FPS into one
 // texture (the AnimationBaker's layout); each entity type's states then take the window of the
 // clip they name (atlasOffset, atlasScale, animLength). Baked once per process, on first use,
-// on a skeleton outside any scene. Depends on animation/animation_bake, crowd/entity_config,
-// content/characters/{clip_library,humanoid}.
+// on a skeleton outside any scene.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/animation/animation_bake.h"
-#include "game/crowd/entity_config.h"
+#include "engine/animation/animation_bake.h"  // Required for: BakedClipWindow
+#include "game/crowd/entity_config.h"         // Required for: EntityConfigSO
 
 namespace content {
 

@@ -6,7 +6,7 @@
 // only has to be plugged in here.
 #pragma once
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"                 // Required for: Component
 #include "game/presentation/actor_customization.h"  // Required for: MoveSpeedSource
 
 namespace content {

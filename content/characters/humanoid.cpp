@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/rotation.h"
-#include "engine/scene/game_object.h"
+#include "engine/core/rotation.h"      // Required for: AngleAxisDeg
+#include "engine/scene/game_object.h"  // Required for: GameObject, CreateGameObject
 
 namespace content {
 

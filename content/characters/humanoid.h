@@ -8,15 +8,14 @@
 // as quaternions. The player's clips: idle, walk and run cycles with footsteps ("OnFootstep")
 // at each foot fall, three attacks whose strike lands at 35 % of their length, a death; and
 // the school's: seated, writing on a board, standing before a class.
-// Depends on animation/animation_clip and scene.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/animation/animation_clip.h"
-#include "engine/scene/game_object.h"
+#include "engine/animation/animation_clip.h"  // Required for: AnimationClip
+#include "engine/scene/game_object.h"         // Required for: GameObject
 
 namespace content {
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/characters/humanoid.h"
-#include "content/characters/pose_curves.h"
+#include "content/characters/humanoid.h"     // Required for: BodyPose, HumanoidClips, PoseClip
+#include "content/characters/pose_curves.h"  // Required for: TAU, Ramp, Smooth
 
 namespace content {
 

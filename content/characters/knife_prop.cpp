@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "content/characters/character_builder.h"
-#include "content/characters/humanoid.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/transform.h"
+#include "content/characters/character_builder.h"  // Required for: AttachLook
+#include "content/characters/humanoid.h"           // Required for: Bone
+#include "engine/scene/game_object.h"              // Required for: GameObject, CreateGameObject
+#include "engine/scene/transform.h"                // Required for: Transform
 
 namespace content {
 

@@ -4,12 +4,11 @@
 // object under the hand bone (the hand controller hides it at start and when the acid takes
 // it). The stab clip keys no bones (the hand controller moves the arm) and carries the strike
 // event "OnMeleeStrike" at the moment the stab reaches its end marker at the hand controller's
-// default speeds (0.2 s wind-up, 0.05 s hold, 0.083 s thrust). Depends on
-// content/characters/{character_builder,character_looks,humanoid}, animation/animation_clip.
+// default speeds (0.2 s wind-up, 0.05 s hold, 0.083 s thrust).
 #pragma once
 
-#include "content/characters/character_looks.h"
-#include "engine/animation/animation_clip.h"
+#include "content/characters/character_looks.h"  // Required for: CharacterLook
+#include "engine/animation/animation_clip.h"     // Required for: AnimationClip
 
 namespace eng {
 class GameObject;

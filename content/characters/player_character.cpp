@@ -1,18 +1,18 @@
 #include "content/characters/player_character.h"
 
-#include "content/characters/character_builder.h"
-#include "content/characters/fixed_move_speed.h"
-#include "content/characters/humanoid.h"
-#include "content/characters/protagonist_look.h"
-#include "engine/animation/animator.h"
-#include "engine/core/rotation.h"
-#include "engine/physics/character_controller.h"
-#include "engine/render/trail.h"
-#include "engine/scene/game_object.h"
-#include "game/crowd/local_player.h"
-#include "game/player/attack_state_behaviour.h"
-#include "game/player/generic_weapon_controller.h"
-#include "game/player/player_view.h"
+#include "content/characters/character_builder.h"   // Required for: AttachLook
+#include "content/characters/fixed_move_speed.h"    // Required for: FixedMoveSpeed
+#include "content/characters/humanoid.h"            // Required for: HumanoidClips, Bone
+#include "content/characters/protagonist_look.h"    // Required for: DressProtagonist
+#include "engine/animation/animator.h"              // Required for: Animator
+#include "engine/core/rotation.h"                   // Required for: AngleAxisDeg
+#include "engine/physics/character_controller.h"    // Required for: CharacterController
+#include "engine/render/trail.h"                    // Required for: TrailRenderer
+#include "engine/scene/game_object.h"               // Required for: GameObject, CreateGameObject
+#include "game/crowd/local_player.h"                // Required for: LocalPlayer
+#include "game/player/attack_state_behaviour.h"     // Required for: AttackStateBehaviour
+#include "game/player/generic_weapon_controller.h"  // Required for: GenericWeaponController
+#include "game/player/player_view.h"                // Required for: PlayerView
 
 namespace content {
 

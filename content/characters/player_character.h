@@ -6,13 +6,12 @@
 // "Dead"), and the player object: character controller, the skeleton wearing the protagonist's
 // look, animator, player view, the sword arm with its IK target and pose markers, the weapon
 // trail. BuildShowcaseHeroine is the same figure without the game's parts (no controller, no
-// crowd link, no sword arm): the main menu's backdrop. Depends on
-// content/characters/{humanoid,character_builder} and the game's player components.
+// crowd link, no sword arm): the main menu's backdrop.
 #pragma once
 
 #include <memory>
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Vec3
 
 namespace eng {
 struct AnimatorController;

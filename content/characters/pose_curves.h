@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: PI
 
 namespace content::curves {
 

@@ -7,22 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "content/characters/body_parts.h"
-#include "content/characters/character_builder.h"
+#include "content/characters/body_parts.h"         // Required for: BodyPart, PartOutput, PartShape
+#include "content/characters/character_builder.h"  // Required for: HideStandIns
 #include "content/characters/character_looks.h"
-#include "content/characters/fixed_move_speed.h"
-#include "content/characters/humanoid.h"
-#include "engine/core/log.h"
-#include "engine/core/rotation.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/layers.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
-#include "game/presentation/actor_customization.h"
-#include "game/presentation/simple_verlet_chain.h"
-#include "game/presentation/skirt_leg_helper.h"
+#include "content/characters/fixed_move_speed.h"    // Required for: FixedMoveSpeed
+#include "content/characters/humanoid.h"            // Required for: Bone
+#include "engine/core/log.h"                        // Required for: Log
+#include "engine/core/rotation.h"                   // Required for: AngleAxisDeg
+#include "engine/physics/collider.h"                // Required for: CapsuleCollider
+#include "engine/physics/layers.h"                  // Required for: Layers
+#include "engine/render/mesh.h"                     // Required for: Mesh, Material
+#include "engine/render/mesh_renderer.h"            // Required for: MeshRenderer
+#include "engine/scene/game_object.h"               // Required for: GameObject, CreateGameObject
+#include "engine/scene/scene.h"                     // Required for: AwakeBatch
+#include "game/presentation/actor_customization.h"  // Required for: HairVariant, ActorCustomization
+#include "game/presentation/simple_verlet_chain.h"  // Required for: SimpleVerletChain
+#include "game/presentation/skirt_leg_helper.h"     // Required for: SkirtLegHelper
 
 namespace content {
 

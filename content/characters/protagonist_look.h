@@ -3,15 +3,14 @@
 // DressProtagonist adds to a player built on the humanoid skeleton: under "rig:Head" a faces
 // container of low-poly face plates laid onto the head's front (skin in material slot 0, the
 // irises in slot 1, which takes the eye hue, lashes, pupils, brows and the mouth in slot 2, the
-// whites of the eyes and their glints in slot 3: each face has its own eyes and mouth) and three hair variants (a rounded cap, bangs and side locks
-// framing the face, and strands of tapering locks or braid beads that hang on strand bones,
-// each variant with a physics object whose SimpleVerletChains swing the strands around a head
-// and an upper-back collider) that replace the look's stand-in hair (hidden here); under
-// "rig:Hips" pleated skirt panels, the front ones moved out of
-// the way of a lifted leg by SkirtLegHelpers bound to "rig:LeftUpLeg" and "rig:RightUpLeg"; and on
-// the player an ActorCustomization choosing among them, linked to the player's move-speed seam so
-// her height sets her walking speed. Depends on content/characters/{humanoid,body_parts,
-// character_looks,fixed_move_speed} and the game's presentation components.
+// whites of the eyes and their glints in slot 3: each face has its own eyes and mouth) and three
+// hair variants (a rounded cap, bangs and side locks framing the face, and strands of tapering
+// locks or braid beads that hang on strand bones, each variant with a physics object whose
+// SimpleVerletChains swing the strands around a head and an upper-back collider) that replace the
+// look's stand-in hair (hidden here); under "rig:Hips" pleated skirt panels, the front ones moved
+// out of the way of a lifted leg by SkirtLegHelpers bound to "rig:LeftUpLeg" and "rig:RightUpLeg";
+// and on the player an ActorCustomization choosing among them, linked to the player's move-speed
+// seam so her height sets her walking speed.
 #pragma once
 
 namespace eng {

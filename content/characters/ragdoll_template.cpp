@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "content/characters/character_builder.h"
-#include "content/characters/humanoid.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/joint.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/transform.h"
-#include "game/interaction/ragdoll_instance.h"
+#include "content/characters/character_builder.h"  // Required for: AttachLook, CrowdMesh
+#include "content/characters/humanoid.h"  // Required for: HUMANOID_BONES, HUMANOID_BONE_COUNT, Bone
+#include "engine/physics/collider.h"   // Required for: BoxCollider, SphereCollider, CapsuleCollider
+#include "engine/physics/joint.h"      // Required for: Joint, ConeTwistJoint, HingeJoint
+#include "engine/physics/rigidbody.h"  // Required for: Rigidbody
+#include "engine/render/mesh.h"        // Required for: Material
+#include "engine/render/mesh_renderer.h"        // Required for: MeshRenderer
+#include "engine/scene/game_object.h"           // Required for: GameObject, CreateGameObject
+#include "engine/scene/transform.h"             // Required for: Transform
+#include "game/interaction/ragdoll_instance.h"  // Required for: RagdollInstance
 
 namespace content {
 

@@ -4,12 +4,11 @@
 // its main bones (Hips, Spine2, Head, both arms, forearms, thighs and shins) with colliders
 // shaped to the limbs, cone-twist joints with human limits at the spine, neck, shoulders and
 // hips, hinges at the elbows and knees, the look's parts riding on the bones, and the look's
-// crowd mesh with the bone list and bind positions for baking. Depends on
-// content/characters/{character_builder,character_looks,humanoid}, game/interaction/ragdoll_*.
+// crowd mesh with the bone list and bind positions for baking.
 #pragma once
 
-#include "content/characters/character_looks.h"
-#include "game/interaction/ragdoll_manager.h"
+#include "content/characters/character_looks.h"  // Required for: CharacterLook
+#include "game/interaction/ragdoll_manager.h"    // Required for: RagdollTemplate
 
 namespace eng {
 struct Material;

@@ -5,23 +5,23 @@
 #include <functional>
 #include <string>
 
-#include "content/hud/arena_hud_layout.h"
-#include "content/hud/hud_art.h"
-#include "engine/scene/game_object.h"
-#include "engine/ui/widgets.h"
-#include "game/arena/tutorial_quests.h"
+#include "content/hud/arena_hud_layout.h"  // Required for: ApplyArenaHudLayout
+#include "content/hud/hud_art.h"           // Required for: HudIcon, HudIconSprite, ButtonDiscSprite
+#include "engine/scene/game_object.h"      // Required for: GameObject, CreateGameObject
+#include "engine/ui/widgets.h"             // Required for: Text, Image, Button
+#include "game/arena/tutorial_quests.h"    // Required for: TutorialQuests
 #include "game/equipment/anvil_manager.h"
-#include "game/hud/death_overlay.h"
-#include "game/hud/hud_shortcuts.h"
-#include "game/hud/level_badge.h"
-#include "game/hud/low_health_vignette.h"
-#include "game/hud/settings_menu_controller.h"
+#include "game/hud/death_overlay.h"             // Required for: DeathOverlay
+#include "game/hud/hud_shortcuts.h"             // Required for: HudShortcuts
+#include "game/hud/level_badge.h"               // Required for: LevelBadge
+#include "game/hud/low_health_vignette.h"       // Required for: LowHealthVignette
+#include "game/hud/settings_menu_controller.h"  // Required for: SettingsMenuController
 #include "game/hud/ui_item_compare_popup.h"
-#include "game/localization/localized_text.h"
-#include "game/player/dynamic_joystick.h"
-#include "game/player/interaction_button_manager.h"
+#include "game/localization/localized_text.h"        // Required for: LocalizedText
+#include "game/player/dynamic_joystick.h"            // Required for: DynamicJoystick
+#include "game/player/interaction_button_manager.h"  // Required for: InteractionButtonManager
 #include "game/player/player_view.h"
-#include "game/presentation/fps_counter.h"
+#include "game/presentation/fps_counter.h"  // Required for: FPSCounter
 
 namespace content {
 

@@ -6,11 +6,10 @@
 // the arena clock, the tutorial quest panel, the death overlay and the keyboard shortcuts, then
 // the layout for the screen's shape. The level creates the game's components and hands over
 // the few the HUD writes into; the widgets the level's other components write come back in
-// ArenaHud. Depends on content/hud/{equipment_hud,arena_hud_layout,hud_art} and the game's
-// HUD, player and arena components.
+// ArenaHud.
 #pragma once
 
-#include "content/hud/equipment_hud.h"
+#include "content/hud/equipment_hud.h"  // Required for: EquipmentHud
 
 namespace eng {
 class GameObject;

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "engine/platform/platform.h"
-#include "engine/scene/component.h"
-#include "engine/scene/game_object.h"
+#include "engine/platform/platform.h"  // Required for: Screen
+#include "engine/scene/component.h"    // Required for: Component
+#include "engine/scene/game_object.h"  // Required for: GameObject
 
 namespace content {
 

@@ -8,13 +8,13 @@
 // On a landscape screen a second table reshapes the centred panels (two columns where they
 // would be too tall). ApplyArenaHudLayout places the HUD for the
 // screen's shape and keeps it matching when the shape changes (a window resized, a phone
-// turned). Depends on content/hud/hud_layout, platform/platform (Screen), scene/component.
+// turned).
 #pragma once
 
 #include <span>
 #include <vector>
 
-#include "content/hud/hud_layout.h"
+#include "content/hud/hud_layout.h"  // Required for: HudPlacement
 
 namespace eng {
 class GameObject;

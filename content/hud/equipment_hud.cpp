@@ -1,14 +1,14 @@
 #include "content/hud/equipment_hud.h"
 
-#include "content/game_assets.h"
-#include "content/hud/hud_art.h"
-#include "engine/scene/game_object.h"
-#include "engine/ui/widgets.h"
-#include "game/equipment/anvil_manager.h"
-#include "game/hud/hero_status_manager.h"
-#include "game/hud/ui_item_compare_popup.h"
-#include "game/hud/ui_item_tooltip.h"
-#include "game/hud/ui_slot_view.h"
+#include "content/game_assets.h"           // Required for: Assets
+#include "content/hud/hud_art.h"           // Required for: HudIcon, HudIconSprite, ButtonDiscSprite
+#include "engine/scene/game_object.h"      // Required for: GameObject, CreateGameObject
+#include "engine/ui/widgets.h"             // Required for: Text, Image, Button
+#include "game/equipment/anvil_manager.h"  // Required for: AnvilManager
+#include "game/hud/hero_status_manager.h"  // Required for: HeroStatusManager
+#include "game/hud/ui_item_compare_popup.h"  // Required for: UIItemComparePopup
+#include "game/hud/ui_item_tooltip.h"        // Required for: UIItemTooltip
+#include "game/hud/ui_slot_view.h"           // Required for: UISlotView
 
 namespace content {
 

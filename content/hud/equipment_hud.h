@@ -5,7 +5,6 @@
 // the hero status button and panel, all as widget models under a canvas object. EquipmentHud
 // hands a driver (a test, the autoplay) the widgets a player would touch and read. Faces and
 // pictures come from the HUD atlas (hud_art); the charge counter is a badge on the forge button.
-// Depends on content/game_assets, content/hud/hud_art and the game's equipment and HUD components.
 #pragma once
 
 namespace eng {

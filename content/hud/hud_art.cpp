@@ -1,7 +1,6 @@
 // hud_art.cpp — painting the HUD's pictures into the atlas: a small distance-field painter
 // (circles, rounded boxes, capsules, polygons; unions, cuts, strokes; flat or graded fills,
 // dark outlines), the pictures themselves, and the base items with their icons.
-// Depends on hud_art, ui/ui_draw, ui/sprite, equipment/equipment_item, content/game_assets.
 #include "content/hud/hud_art.h"
 
 #include <algorithm>
@@ -9,9 +8,9 @@
 #include <cmath>
 #include <string>
 
-#include "content/game_assets.h"
-#include "engine/ui/ui_draw.h"
-#include "game/equipment/equipment_item.h"
+#include "content/game_assets.h"            // Required for: Assets
+#include "engine/ui/ui_draw.h"              // Required for: UITexture
+#include "game/equipment/equipment_item.h"  // Required for: ItemDefinitionSO
 
 namespace content {
 

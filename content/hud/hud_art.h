@@ -12,13 +12,12 @@
 //                  last four sliced, so they fit any rect) and the joystick's base and knob;
 //                  light grey so the layout's colours tint them
 // ItemsWithIcons() is the assets' base items with their icons set, for the forge.
-// Depends on ui/sprite, ui/ui_draw, equipment/equipment_item and content/game_assets.
 #pragma once
 
 #include <string_view>
 #include <vector>
 
-#include "engine/ui/sprite.h"
+#include "engine/ui/sprite.h"  // Required for: Sprite
 
 namespace eng {
 struct UITexture;

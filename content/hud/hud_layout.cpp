@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-#include "engine/core/log.h"
-#include "engine/scene/game_object.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_renderer.h"
-#include "engine/ui/widgets.h"
+#include "engine/core/log.h"           // Required for: Log
+#include "engine/scene/game_object.h"  // Required for: GameObject
+#include "engine/ui/canvas.h"          // Required for: Canvas
+#include "engine/ui/rect_transform.h"  // Required for: RectTransform
+#include "engine/ui/ui_renderer.h"     // Required for: TextAlignment, TextAnchor
+#include "engine/ui/widgets.h"         // Required for: Text, Image
 
 namespace content {
 

@@ -4,14 +4,13 @@
 // path ("MenuPanel/FogButton/Label"): anchors, pivot, position and size in reference pixels of
 // a 1080×1920 portrait canvas (anchored to the screen's edges and corners, so landscape and
 // desktop windows keep every widget in reach), plus an image colour and a font size. Applying
-// a table gives each object its RectTransform and the root its Canvas. Depends on ui/canvas,
-// ui/rect_transform, ui/widgets.
+// a table gives each object its RectTransform and the root its Canvas.
 #pragma once
 
 #include <span>
 
-#include "engine/core/color.h"
-#include "engine/core/mathf.h"
+#include "engine/core/color.h"  // Required for: Color
+#include "engine/core/mathf.h"  // Required for: Vec2
 
 namespace eng {
 class GameObject;

@@ -6,28 +6,28 @@
 #include <cstdio>
 #include <functional>
 
-#include "content/hud/hud_art.h"
-#include "content/hud/hud_layout.h"
-#include "engine/core/time.h"
-#include "engine/input/gamepad.h"
-#include "engine/input/input.h"
-#include "engine/platform/platform.h"
-#include "engine/scene/game_object.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/widgets.h"
-#include "game/crowd/entity_manager.h"
-#include "game/hud/hud_shortcuts.h"
-#include "game/hud/settings_menu_controller.h"
-#include "game/interaction/exit_door.h"
-#include "game/interaction/interaction_manager.h"
-#include "game/interaction/interaction_ui.h"
-#include "game/interaction/ragdoll_manager.h"
-#include "game/localization/loc.h"
-#include "game/localization/localized_text.h"
-#include "game/player/dynamic_joystick.h"
-#include "game/player/ik.h"
-#include "game/school/end_screen.h"
-#include "game/school/school_schedule.h"
+#include "content/hud/hud_art.h"        // Required for: HudIcon, HudIconSprite, ButtonDiscSprite
+#include "content/hud/hud_layout.h"     // Required for: HudPlacement, At, Fill
+#include "engine/core/time.h"           // Required for: Time
+#include "engine/input/gamepad.h"       // Required for: Gamepad, PadButton
+#include "engine/input/input.h"         // Required for: Input, Key
+#include "engine/platform/platform.h"   // Required for: Screen
+#include "engine/scene/game_object.h"   // Required for: GameObject, CreateGameObject
+#include "engine/ui/canvas.h"           // Required for: Canvas
+#include "engine/ui/widgets.h"          // Required for: Text, Image, Button
+#include "game/crowd/entity_manager.h"  // Required for: EntityManager
+#include "game/hud/hud_shortcuts.h"     // Required for: HudShortcuts
+#include "game/hud/settings_menu_controller.h"     // Required for: SettingsMenuController
+#include "game/interaction/exit_door.h"            // Required for: ExitDoor
+#include "game/interaction/interaction_manager.h"  // Required for: InteractionManager
+#include "game/interaction/interaction_ui.h"       // Required for: InteractionUI, MAX_CLEAR
+#include "game/interaction/ragdoll_manager.h"      // Required for: RagdollManager
+#include "game/localization/loc.h"                 // Required for: Loc
+#include "game/localization/localized_text.h"      // Required for: LocalizedText
+#include "game/player/dynamic_joystick.h"          // Required for: DynamicJoystick
+#include "game/player/ik.h"                        // Required for: IK
+#include "game/school/end_screen.h"                // Required for: EndScreen
+#include "game/school/school_schedule.h"           // Required for: SchoolSchedule, SchoolPeriod
 
 namespace content {
 

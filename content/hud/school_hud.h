@@ -10,11 +10,9 @@
 // menu (Continue, Restart Day, Main Menu, language and sound; Escape or a gamepad's Start
 // does the same while the day is on); the exit's prompt asks to confirm while the rival lives
 // or the knife exists (Enter or E leaves, Escape stays). Laid out for portrait and landscape.
-// Depends on content/hud/{hud_layout,hud_art}, the game's player, interaction, school and
-// localization components.
 #pragma once
 
-#include "content/hud/school_hud_goal.h"
+#include "content/hud/school_hud_goal.h"  // Required for: SchoolGoalWidgets
 
 namespace eng {
 class GameObject;

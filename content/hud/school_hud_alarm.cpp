@@ -4,20 +4,20 @@
 
 #include <cmath>
 
-#include "content/hud/school_hud.h"
-#include "content/levels/level_geometry.h"
-#include "engine/core/time.h"
-#include "engine/platform/platform.h"
-#include "engine/render/camera.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/scene/game_object.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_renderer.h"
-#include "engine/ui/widgets.h"
-#include "game/crowd/entity_manager.h"
-#include "game/school/police_manager.h"
+#include "content/hud/school_hud.h"         // Required for: SchoolHud
+#include "content/levels/level_geometry.h"  // Required for: VisibleBox
+#include "engine/core/time.h"               // Required for: Time
+#include "engine/platform/platform.h"       // Required for: Screen
+#include "engine/render/camera.h"           // Required for: Camera
+#include "engine/render/mesh.h"             // Required for: Material
+#include "engine/render/mesh_renderer.h"    // Required for: MeshRenderer
+#include "engine/scene/game_object.h"       // Required for: GameObject, CreateGameObject
+#include "engine/ui/canvas.h"               // Required for: Canvas
+#include "engine/ui/rect_transform.h"       // Required for: RectTransform
+#include "engine/ui/ui_renderer.h"          // Required for: TextAlignment, TextAnchor
+#include "engine/ui/widgets.h"              // Required for: Text, Image
+#include "game/crowd/entity_manager.h"      // Required for: EntityManager
+#include "game/school/police_manager.h"     // Required for: PoliceManager, TRIGGER_STEP
 
 namespace content {
 

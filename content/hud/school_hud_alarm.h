@@ -6,11 +6,10 @@
 // the police countdown is brought closer by a later alarm, the police panel flashes white for
 // a moment. When the countdown runs out two officers stand a step inside the exit under a red
 // and a blue lamp flashing in turn. Presentation only: nothing here changes who panics, when,
-// or the verdict. Depends on content/hud/school_hud, the game's
-// crowd and school components.
+// or the verdict.
 #pragma once
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Vec3
 
 namespace eng {
 class Transform;

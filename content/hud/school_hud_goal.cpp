@@ -5,28 +5,28 @@
 #include <cmath>
 #include <string>
 
-#include "content/hud/hud_art.h"
-#include "content/hud/school_hud.h"
-#include "engine/core/time.h"
-#include "engine/physics/layers.h"
-#include "engine/physics/physics.h"
+#include "content/hud/hud_art.h"     // Required for: ButtonDiscSprite, PanelSprite, PillSprite
+#include "content/hud/school_hud.h"  // Required for: SchoolHud
+#include "engine/core/time.h"        // Required for: Time
+#include "engine/physics/layers.h"   // Required for: Layers, LayerMask
+#include "engine/physics/physics.h"  // Required for: Physics
 #include "engine/physics/rigidbody.h"
-#include "engine/platform/platform.h"
-#include "engine/render/camera.h"
-#include "engine/scene/game_object.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_renderer.h"
-#include "engine/ui/widgets.h"
-#include "game/crowd/entity_manager.h"
-#include "game/hud/settings.h"
-#include "game/interaction/closet_door.h"
-#include "game/interaction/ragdoll_instance.h"
-#include "game/interaction/ragdoll_manager.h"
-#include "game/localization/loc.h"
-#include "game/localization/localized_text.h"
-#include "game/player/ik.h"
-#include "game/school/end_screen.h"
+#include "engine/platform/platform.h"           // Required for: Screen
+#include "engine/render/camera.h"               // Required for: Camera
+#include "engine/scene/game_object.h"           // Required for: GameObject, CreateGameObject
+#include "engine/ui/canvas.h"                   // Required for: Canvas
+#include "engine/ui/rect_transform.h"           // Required for: RectTransform
+#include "engine/ui/ui_renderer.h"              // Required for: TextAlignment, TextAnchor
+#include "engine/ui/widgets.h"                  // Required for: Text, Image, Button
+#include "game/crowd/entity_manager.h"          // Required for: EntityManager
+#include "game/hud/settings.h"                  // Required for: Settings
+#include "game/interaction/closet_door.h"       // Required for: ClosetDoor
+#include "game/interaction/ragdoll_instance.h"  // Required for: RagdollInstance
+#include "game/interaction/ragdoll_manager.h"   // Required for: RagdollManager
+#include "game/localization/loc.h"              // Required for: Loc
+#include "game/localization/localized_text.h"   // Required for: LocalizedText
+#include "game/player/ik.h"                     // Required for: IK
+#include "game/school/end_screen.h"             // Required for: EndScreen
 
 namespace content {
 

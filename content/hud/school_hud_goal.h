@@ -7,12 +7,10 @@
 // rival while she lives, a closet while a body is held, her body while it lies in the open,
 // the acid vat while the knife exists, then the exit); a name plate over each room's doorway
 // and the exit's sign, shown while near and in sight. The markers and the arrow follow the
-// "Markers" setting; the card, the line and the plates always show. Depends on
-// content/hud/{hud_layout,hud_art}, the game's crowd, interaction, player, school and
-// localization components.
+// "Markers" setting; the card, the line and the plates always show.
 #pragma once
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Vec3
 
 namespace eng {
 class GameObject;

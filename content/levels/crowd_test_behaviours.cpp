@@ -1,10 +1,10 @@
 #include "content/levels/crowd_test_behaviours.h"
 
-#include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/scene/transform.h"
-#include "game/crowd/entity_manager.h"
-#include "game/navigation/waypoint_manager.h"
+#include "engine/core/random.h"                // Required for: Random
+#include "engine/core/time.h"                  // Required for: Time
+#include "engine/scene/transform.h"            // Required for: YawDeg
+#include "game/crowd/entity_manager.h"         // Required for: EntityManager
+#include "game/navigation/waypoint_manager.h"  // Required for: WaypointManager
 
 namespace content {
 

@@ -4,14 +4,13 @@
 // player and a purpose: a patrol that steers the player's slot around the level through its
 // character controller, and a walker that sends each entity from one point of interest to
 // another with a short rest at each.
-// Depends on scene, crowd/entity_manager and navigation/waypoint_manager.
 #pragma once
 
 #include <vector>
 
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
-#include "game/crowd/entity_records.h"
+#include "engine/core/mathf.h"          // Required for: Vec3
+#include "engine/scene/component.h"     // Required for: Component
+#include "game/crowd/entity_records.h"  // Required for: MAX_ENTITIES
 
 namespace content {
 

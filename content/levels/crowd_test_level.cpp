@@ -3,31 +3,31 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/characters/character_builder.h"
-#include "content/characters/fixed_move_speed.h"
-#include "content/characters/humanoid.h"
-#include "content/characters/player_character.h"
-#include "content/game_assets.h"
-#include "content/hud/hud_layout.h"
-#include "content/levels/crowd_test_behaviours.h"
-#include "content/levels/level_geometry.h"
-#include "content/placeholder_art.h"
+#include "content/characters/character_builder.h"  // Required for: AttachLook
+#include "content/characters/fixed_move_speed.h"   // Required for: FixedMoveSpeed
+#include "content/characters/humanoid.h"           // Required for: BuildHumanoidSkeleton
+#include "content/characters/player_character.h"   // Required for: PlayerAnimatorController
+#include "content/game_assets.h"                   // Required for: Assets
+#include "content/hud/hud_layout.h"                // Required for: HudPlacement, At, ApplyHudLayout
+#include "content/levels/crowd_test_behaviours.h"  // Required for: PlayerPatrol, CrowdTestWalker
+#include "content/levels/level_geometry.h"         // Required for: SolidBox, MainCamera
+#include "content/placeholder_art.h"  // Required for: FloorMaterial, WallMaterial, RockMaterial
 
-#include "engine/animation/animator.h"
-#include "engine/core/time.h"
-#include "engine/physics/character_controller.h"
+#include "engine/animation/animator.h"            // Required for: AnimationEventReceiver, Animator
+#include "engine/core/time.h"                     // Required for: Time
+#include "engine/physics/character_controller.h"  // Required for: CharacterController
 #include "engine/physics/collider.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
-#include "engine/ui/widgets.h"
-#include "game/bridge/scene_initializer.h"
-#include "game/bridge/telegram_bridge.h"
-#include "game/crowd/entity_manager.h"
-#include "game/crowd/local_player.h"
-#include "game/game_layers.h"
-#include "game/interaction/door.h"
-#include "game/navigation/waypoint_manager.h"
-#include "game/presentation/fps_counter.h"
+#include "engine/scene/game_object.h"          // Required for: GameObject, CreateGameObject
+#include "engine/scene/scene.h"                // Required for: SceneManager
+#include "engine/ui/widgets.h"                 // Required for: Text
+#include "game/bridge/scene_initializer.h"     // Required for: SceneInitializer
+#include "game/bridge/telegram_bridge.h"       // Required for: TelegramBridge
+#include "game/crowd/entity_manager.h"         // Required for: EntityManager
+#include "game/crowd/local_player.h"           // Required for: LocalPlayer
+#include "game/game_layers.h"                  // Required for: GameLayers, DefineGameLayers
+#include "game/interaction/door.h"             // Required for: Door
+#include "game/navigation/waypoint_manager.h"  // Required for: WaypointManager
+#include "game/presentation/fps_counter.h"     // Required for: FPSCounter
 
 namespace content {
 

@@ -3,8 +3,7 @@
 // A walled floor with an inner wall, twelve waypoints with three points of interest each and a
 // door on one of them, the player with its character controller walking a patrol, the crowd
 // owner with the entity types from the assets, and the test spawner with 30 entities that walk
-// between points of interest. The headless demo runs it. Depends on content/game_assets and the
-// game's crowd, navigation and bridge components.
+// between points of interest. The headless demo runs it.
 #pragma once
 
 #include "game/scene_names.h"  // Required for: CROWD_TEST_SCENE

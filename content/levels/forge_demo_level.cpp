@@ -1,16 +1,16 @@
 #include "content/levels/forge_demo_level.h"
 
-#include "content/characters/fixed_move_speed.h"
-#include "content/game_assets.h"
-#include "content/levels/level_geometry.h"
-#include "engine/animation/animator.h"
-#include "engine/physics/character_controller.h"
-#include "engine/physics/collider.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
-#include "game/bridge/telegram_bridge.h"
-#include "game/crowd/entity_manager.h"
-#include "game/hud/time_manager.h"
+#include "content/characters/fixed_move_speed.h"  // Required for: FixedMoveSpeed
+#include "content/game_assets.h"                  // Required for: Assets
+#include "content/levels/level_geometry.h"        // Required for: MainCamera
+#include "engine/animation/animator.h"            // Required for: Animator
+#include "engine/physics/character_controller.h"  // Required for: CharacterController
+#include "engine/physics/collider.h"              // Required for: BoxCollider
+#include "engine/scene/game_object.h"             // Required for: GameObject, CreateGameObject
+#include "engine/scene/scene.h"                   // Required for: SceneManager
+#include "game/bridge/telegram_bridge.h"          // Required for: TelegramBridge
+#include "game/crowd/entity_manager.h"            // Required for: EntityManager
+#include "game/hud/time_manager.h"                // Required for: TimeManager
 
 namespace content {
 

@@ -2,11 +2,10 @@
 //
 // The crowd owner (for the player's base record), the forge with the base items and levels of
 // the assets, six equipment slot views, the compare popup with its two cards, the hero status
-// panel and the time manager, wired as the HUD wires them. Depends on content/game_assets and the
-// game's equipment and HUD components.
+// panel and the time manager, wired as the HUD wires them.
 #pragma once
 
-#include "content/hud/equipment_hud.h"
+#include "content/hud/equipment_hud.h"  // Required for: EquipmentHud
 #include "game/scene_names.h"  // Required for: FORGE_DEMO_SCENE
 
 namespace content {

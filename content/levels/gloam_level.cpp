@@ -1,34 +1,34 @@
 #include "content/levels/gloam_level.h"
 
-#include "content/audio/sound_library.h"
-#include "content/characters/boss_body.h"
-#include "content/characters/fixed_move_speed.h"
-#include "content/characters/player_character.h"
-#include "content/game_assets.h"
-#include "content/levels/gloam_props.h"
-#include "content/levels/level_geometry.h"
-#include "content/placeholder_art.h"
-#include "engine/animation/animator.h"
-#include "engine/physics/character_controller.h"
+#include "content/audio/sound_library.h"          // Required for: SoundScene, BuildSoundManager
+#include "content/characters/boss_body.h"         // Required for: BuildBossCharacter
+#include "content/characters/fixed_move_speed.h"  // Required for: FixedMoveSpeed
+#include "content/characters/player_character.h"  // Required for: BuildPlayerCharacter
+#include "content/game_assets.h"                  // Required for: Assets
+#include "content/levels/gloam_props.h"           // Required for: BuildGloamArena
+#include "content/levels/level_geometry.h"        // Required for: MainCamera
+#include "content/placeholder_art.h"              // Required for: QuadMesh, DamageNumbersMaterial
+#include "engine/animation/animator.h"            // Required for: Animator
+#include "engine/physics/character_controller.h"  // Required for: CharacterController
 #include "engine/physics/collider.h"
-#include "engine/render/camera.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
-#include "engine/ui/font_atlas.h"
-#include "game/arena/ability_manager.h"
-#include "game/arena/arena_manager.h"
-#include "game/arena/arena_run.h"
+#include "engine/render/camera.h"        // Required for: Camera
+#include "engine/scene/game_object.h"    // Required for: GameObject, CreateGameObject
+#include "engine/scene/scene.h"          // Required for: SceneManager
+#include "engine/ui/font_atlas.h"        // Required for: FontAtlas
+#include "game/arena/ability_manager.h"  // Required for: AbilityManager
+#include "game/arena/arena_manager.h"    // Required for: ArenaManager
+#include "game/arena/arena_run.h"        // Required for: ArenaRun
 #include "game/arena/tutorial_quests.h"
-#include "game/bridge/telegram_bridge.h"
-#include "game/crowd/entity_manager.h"
+#include "game/bridge/telegram_bridge.h"  // Required for: TelegramBridge
+#include "game/crowd/entity_manager.h"    // Required for: EntityManager
 #include "game/equipment/anvil_manager.h"
-#include "game/game_layers.h"
-#include "game/hud/damage_numbers_manager.h"
-#include "game/hud/time_manager.h"
-#include "game/player/camera_controller.h"
-#include "game/player/input_manager.h"
-#include "game/player/player_view.h"
-#include "game/presentation/environment_manager.h"
+#include "game/game_layers.h"                       // Required for: GameLayers, DefineGameLayers
+#include "game/hud/damage_numbers_manager.h"        // Required for: DamageNumbersManager
+#include "game/hud/time_manager.h"                  // Required for: TimeManager
+#include "game/player/camera_controller.h"          // Required for: CameraController
+#include "game/player/input_manager.h"              // Required for: InputManager
+#include "game/player/player_view.h"                // Required for: PlayerView
+#include "game/presentation/environment_manager.h"  // Required for: EnvironmentManager
 
 namespace content {
 

@@ -6,11 +6,10 @@
 // slots, popup, tooltip and hero panel, the experience and health bars, the arena clock, the
 // tutorial panel, the pause and speed buttons with the settings menu, the death overlay and
 // the keyboard shortcuts (content/hud/arena_hud). ArenaHud hands a driver (a test, the
-// autoplay) what a player touches and reads. Depends on content/hud, the characters and the
-// game's components.
+// autoplay) what a player touches and reads.
 #pragma once
 
-#include "content/hud/arena_hud.h"
+#include "content/hud/arena_hud.h"  // Required for: ArenaHud
 #include "game/scene_names.h"  // Required for: GLOAM_SCENE
 
 namespace content {

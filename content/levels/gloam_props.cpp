@@ -5,13 +5,13 @@
 #include <cmath>
 #include <vector>
 
-#include "content/characters/body_parts.h"
-#include "content/levels/level_geometry.h"
-#include "content/placeholder_art.h"
-#include "engine/core/rotation.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/scene/game_object.h"
-#include "game/game_layers.h"
+#include "content/characters/body_parts.h"  // Required for: BodyPart, PartOutput, PartShape
+#include "content/levels/level_geometry.h"  // Required for: SolidBox
+#include "content/placeholder_art.h"      // Required for: WallMaterial, RockMaterial, StoneMaterial
+#include "engine/core/rotation.h"         // Required for: AngleAxisDeg
+#include "engine/render/mesh_renderer.h"  // Required for: MeshRenderer
+#include "engine/scene/game_object.h"     // Required for: GameObject, CreateGameObject
+#include "game/game_layers.h"             // Required for: GameLayers
 
 namespace content {
 

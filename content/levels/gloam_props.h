@@ -8,11 +8,9 @@
 // Static pieces are merged into one mesh per material and cell of a grid over the arena, what
 // stands apart from what lies flat on the floor, made once (no random numbers: the layout is
 // the same in every run); the floor collides as one box and is drawn in tiles.
-// Depends on content/characters/body_parts, content/levels/level_geometry,
-// content/placeholder_art, game/game_layers.
 #pragma once
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Vec3
 
 namespace game {
 struct GameLayers;

@@ -1,23 +1,23 @@
 #include "content/levels/home_level.h"
 
-#include "content/audio/sound_library.h"
+#include "content/audio/sound_library.h"  // Required for: SoundScene, BuildSoundManager
 
 #include <functional>
 #include <span>
 
-#include "content/hud/hud_art.h"
-#include "content/hud/hud_layout.h"
-#include "content/levels/home_level_backdrop.h"
-#include "engine/platform/platform.h"
+#include "content/hud/hud_art.h"                 // Required for: HudIcon, HudIconSprite, PillSprite
+#include "content/hud/hud_layout.h"              // Required for: HudPlacement, At, Fill
+#include "content/levels/home_level_backdrop.h"  // Required for: BuildMenuBackdrop
+#include "engine/platform/platform.h"            // Required for: Screen
 #include "engine/render/camera.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
-#include "engine/ui/font_atlas.h"
-#include "engine/ui/widgets.h"
-#include "game/bridge/link_opener.h"
-#include "game/bridge/telegram_bridge.h"
-#include "game/hud/main_menu.h"
-#include "game/localization/localized_text.h"
+#include "engine/scene/game_object.h"          // Required for: GameObject, CreateGameObject
+#include "engine/scene/scene.h"                // Required for: SceneManager
+#include "engine/ui/font_atlas.h"              // Required for: FontAtlas
+#include "engine/ui/widgets.h"                 // Required for: Text, Image, Button
+#include "game/bridge/link_opener.h"           // Required for: LinkOpener
+#include "game/bridge/telegram_bridge.h"       // Required for: TelegramBridge
+#include "game/hud/main_menu.h"                // Required for: MainMenu, NEW_RUN_KEY
+#include "game/localization/localized_text.h"  // Required for: LocalizedText
 
 namespace content {
 

@@ -4,12 +4,10 @@
 // corner of the arena, home_level_backdrop), a Continue button that loads the arena, a School
 // Day button that loads the school, a language button that switches English and Russian and a
 // store button that opens the game's store page (game/bridge/link_opener), all in the chosen
-// language and laid out so they fit portrait and landscape screens. Depends on
-// content/hud/{hud_layout,hud_art}, content/levels/home_level_backdrop, hud/main_menu and
-// localization/localized_text.
+// language and laid out so they fit portrait and landscape screens.
 #pragma once
 
-#include "content/levels/home_level_backdrop.h"
+#include "content/levels/home_level_backdrop.h"  // Required for: MenuBackdrop
 #include "game/scene_names.h"  // Required for: HOME_SCENE
 
 namespace eng {

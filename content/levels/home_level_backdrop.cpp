@@ -3,18 +3,18 @@
 
 #include <cmath>
 
-#include "content/characters/body_parts.h"
-#include "content/characters/player_character.h"
-#include "content/levels/gloam_props.h"
-#include "content/levels/level_geometry.h"
-#include "content/placeholder_art.h"
+#include "content/characters/body_parts.h"        // Required for: PartOutput, PartShape, LOD_ALL
+#include "content/characters/player_character.h"  // Required for: BuildShowcaseHeroine
+#include "content/levels/gloam_props.h"           // Required for: BuildGloamArena
+#include "content/levels/level_geometry.h"        // Required for: MainCamera
+#include "content/placeholder_art.h"              // Required for: IronMaterial, FlameMaterial
 #include "engine/render/camera.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/render_settings.h"
-#include "engine/scene/game_object.h"
-#include "game/arena/arena_manager.h"
-#include "game/game_layers.h"
+#include "engine/render/mesh.h"             // Required for: Mesh
+#include "engine/render/mesh_renderer.h"    // Required for: MeshRenderer
+#include "engine/render/render_settings.h"  // Required for: RenderSettings, FogMode
+#include "engine/scene/game_object.h"       // Required for: GameObject, CreateGameObject
+#include "game/arena/arena_manager.h"       // Required for: ArenaManager
+#include "game/game_layers.h"               // Required for: DefineGameLayers
 
 namespace content {
 

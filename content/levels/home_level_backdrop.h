@@ -4,11 +4,10 @@
 // the two sunlit walls meet, two braziers burning to her sides, and the protagonist idling in
 // front of them, sword in hand; the camera stands a few steps before her at chest height,
 // framed for a phone held upright so that she shows between the title and the buttons. The
-// fog is a thin dusk of the menu's background colour. Depends on content/levels/gloam_props,
-// content/characters/{player_character,body_parts}, render/camera, game/game_layers.
+// fog is a thin dusk of the menu's background colour.
 #pragma once
 
-#include "engine/core/color.h"
+#include "engine/core/color.h"  // Required for: Color
 #include "engine/core/mathf.h"
 
 namespace eng {

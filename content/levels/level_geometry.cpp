@@ -1,11 +1,11 @@
 #include "content/levels/level_geometry.h"
 
-#include "content/placeholder_art.h"
-#include "engine/core/rotation.h"
-#include "engine/physics/collider.h"
-#include "engine/render/camera.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/scene/game_object.h"
+#include "content/placeholder_art.h"      // Required for: BoxMesh
+#include "engine/core/rotation.h"         // Required for: LookRotation
+#include "engine/physics/collider.h"      // Required for: BoxCollider
+#include "engine/render/camera.h"         // Required for: Camera
+#include "engine/render/mesh_renderer.h"  // Required for: MeshRenderer
+#include "engine/scene/game_object.h"     // Required for: GameObject, CreateGameObject
 
 namespace content {
 

@@ -1,11 +1,10 @@
 // level_geometry.h — solid, visible pieces of a level.
 //
 // A box that collides (on a layer) and draws (with a material), the body of a character until
-// its modelled mesh arrives, and the level's main camera. Depends on physics/collider,
-// render/mesh_renderer, render/camera and content/placeholder_art.
+// its modelled mesh arrives, and the level's main camera.
 #pragma once
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Vec3
 
 namespace eng {
 class Camera;

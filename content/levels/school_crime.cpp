@@ -2,24 +2,24 @@
 
 #include <string>
 
-#include "content/characters/character_looks.h"
-#include "content/characters/clip_library.h"
-#include "content/characters/humanoid.h"
-#include "content/characters/knife_prop.h"
-#include "content/characters/player_character.h"
-#include "content/characters/ragdoll_template.h"
-#include "content/levels/level_geometry.h"
-#include "content/levels/school_looks.h"
-#include "engine/animation/animator.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/transform.h"
-#include "game/interaction/acid_door.h"
-#include "game/interaction/closet_door.h"
-#include "game/interaction/ragdoll_manager.h"
-#include "game/player/generic_weapon_controller.h"
-#include "game/player/ik.h"
-#include "game/player/ik_hand_rig.h"
-#include "game/presentation/graybox_color.h"
+#include "content/characters/character_looks.h"     // Required for: StudentLook, SwordLook
+#include "content/characters/clip_library.h"        // Required for: FindClip
+#include "content/characters/humanoid.h"            // Required for: Bone
+#include "content/characters/knife_prop.h"          // Required for: BuildKnifeProp, KnifeStabClip
+#include "content/characters/player_character.h"    // Required for: PlayerAnimatorController
+#include "content/characters/ragdoll_template.h"    // Required for: RagdollTemplateOf
+#include "content/levels/level_geometry.h"          // Required for: VisibleBox
+#include "content/levels/school_looks.h"            // Required for: RivalLook
+#include "engine/animation/animator.h"              // Required for: Animator
+#include "engine/scene/game_object.h"               // Required for: GameObject, CreateGameObject
+#include "engine/scene/transform.h"                 // Required for: Transform
+#include "game/interaction/acid_door.h"             // Required for: AcidDoor
+#include "game/interaction/closet_door.h"           // Required for: ClosetDoor
+#include "game/interaction/ragdoll_manager.h"       // Required for: RagdollManager
+#include "game/player/generic_weapon_controller.h"  // Required for: GenericWeaponController
+#include "game/player/ik.h"                         // Required for: IK
+#include "game/player/ik_hand_rig.h"                // Required for: IKHandRig
+#include "game/presentation/graybox_color.h"        // Required for: GrayboxColor
 
 namespace content {
 

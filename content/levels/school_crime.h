@@ -6,15 +6,13 @@
 // container on the chemistry room's vat; and the player's knife hand: the sword hidden and its
 // arm controller off, the knife in the right hand, the hand rig on the right arm with the stab's
 // and the drag's markers, and an animator controller that adds the "Stab" state (the stab's
-// clip with its strike event) to the protagonist's own. Depends on content/characters/
-// {humanoid,knife_prop,player_character,ragdoll_template,character_looks},
-// content/levels/{level_geometry,school_looks}, the game's interaction and player components.
+// clip with its strike event) to the protagonist's own.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "content/levels/school_props.h"
+#include "content/levels/school_props.h"  // Required for: SCHOOL_CLOSETS
 #include "engine/core/mathf.h"
 
 namespace eng {

@@ -1,6 +1,6 @@
 #include "content/levels/school_daylight.h"
 
-#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/gl/gl_renderer.h"  // Required for: SceneLight
 
 namespace content {
 

@@ -4,13 +4,12 @@
 // south windows, onto the boards on the north walls) but is a little softer, the ambient is
 // brighter and warmer, as rooms under a bright sky are, so the faces in shade stay readable;
 // the moving shadow map covers a smaller square, the rooms being small, which makes its texels
-// finer. The scene's light is given back as it was when the school unloads. Depends on
-// scene/component and render/gl (the renderer's scene light).
+// finer. The scene's light is given back as it was when the school unloads.
 #pragma once
 
-#include "engine/core/color.h"
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
+#include "engine/core/color.h"       // Required for: Color
+#include "engine/core/mathf.h"       // Required for: Vec3
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace content {
 

@@ -6,9 +6,9 @@
 #include <deque>
 #include <string>
 
-#include "content/characters/body_parts.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/scene/game_object.h"
+#include "content/characters/body_parts.h"  // Required for: PartOutput, PartShape, LOD_ALL
+#include "engine/render/mesh_renderer.h"    // Required for: MeshRenderer
+#include "engine/scene/game_object.h"       // Required for: GameObject, CreateGameObject
 
 namespace content {
 

@@ -9,14 +9,14 @@
 // the outer walls windows, the doorways frames with a clear band above them for the room's
 // name plate; the furniture its shape (desks with chairs, boards with chalk writing, lockers,
 // wardrobes, the chemistry bench, canteen tables with benches, stalls and sinks); outside,
-// a schoolyard and its fence. Depends on content/characters/body_parts, render/mesh_renderer.
+// a schoolyard and its fence.
 #pragma once
 
 #include <vector>
 
-#include "engine/core/color.h"
-#include "engine/core/mathf.h"
-#include "engine/render/mesh.h"
+#include "engine/core/color.h"   // Required for: Color
+#include "engine/core/mathf.h"   // Required for: Vec3
+#include "engine/render/mesh.h"  // Required for: Mesh
 
 namespace content {
 

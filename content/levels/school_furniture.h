@@ -2,11 +2,10 @@
 //
 // Each function draws one thing where the building's layout puts it; none adds a collider
 // (the layout keeps its plain boxes for that). Positions are world metres, x east, z north;
-// a heading in degrees turns a piece about the vertical (0 faces +z). Depends on
-// content/levels/school_dressing.
+// a heading in degrees turns a piece about the vertical (0 faces +z).
 #pragma once
 
-#include "content/levels/school_dressing.h"
+#include "content/levels/school_dressing.h"  // Required for: SchoolDressing, SchoolPaint
 
 namespace content {
 

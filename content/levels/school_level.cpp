@@ -3,43 +3,43 @@
 #include <cmath>
 #include <deque>
 
-#include "content/audio/sound_library.h"
-#include "content/characters/fixed_move_speed.h"
-#include "content/characters/player_character.h"
-#include "content/game_assets.h"
-#include "content/hud/school_hud.h"
-#include "content/hud/school_hud_alarm.h"
-#include "content/levels/level_geometry.h"
-#include "content/levels/school_daylight.h"
-#include "content/levels/school_looks.h"
-#include "content/levels/school_props.h"
-#include "content/levels/school_teachers.h"
-#include "content/placeholder_art.h"
-#include "engine/animation/animator.h"
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/physics/character_controller.h"
-#include "engine/render/camera.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
-#include "engine/ui/font_atlas.h"
-#include "game/bridge/telegram_bridge.h"
-#include "game/crowd/entity_manager.h"
-#include "game/game_layers.h"
-#include "game/hud/time_manager.h"
+#include "content/audio/sound_library.h"          // Required for: SoundScene, BuildSoundManager
+#include "content/characters/fixed_move_speed.h"  // Required for: FixedMoveSpeed
+#include "content/characters/player_character.h"  // Required for: BuildPlayerCharacter
+#include "content/game_assets.h"                  // Required for: Assets
+#include "content/hud/school_hud.h"        // Required for: SchoolHud, BuildSchoolHud, BindSchoolHud
+#include "content/hud/school_hud_alarm.h"  // Required for: BuildSchoolAlarm
+#include "content/levels/level_geometry.h"        // Required for: MainCamera
+#include "content/levels/school_daylight.h"       // Required for: SchoolDaylight
+#include "content/levels/school_looks.h"          // Required for: RivalEntityType
+#include "content/levels/school_props.h"          // Required for: SchoolBuilding, SCHOOL_CLOSETS
+#include "content/levels/school_teachers.h"       // Required for: BuildSchoolTeachers
+#include "content/placeholder_art.h"              // Required for: CrowdMaterial, WireCrowdArt
+#include "engine/animation/animator.h"            // Required for: Animator
+#include "engine/core/log.h"                      // Required for: Log
+#include "engine/core/random.h"                   // Required for: Random
+#include "engine/physics/character_controller.h"  // Required for: CharacterController
+#include "engine/render/camera.h"                 // Required for: Camera
+#include "engine/scene/game_object.h"             // Required for: GameObject, CreateGameObject
+#include "engine/scene/scene.h"                   // Required for: SceneManager
+#include "engine/ui/font_atlas.h"                 // Required for: FontAtlas
+#include "game/bridge/telegram_bridge.h"          // Required for: TelegramBridge
+#include "game/crowd/entity_manager.h"            // Required for: EntityManager
+#include "game/game_layers.h"                     // Required for: GameLayers, DefineGameLayers
+#include "game/hud/time_manager.h"                // Required for: TimeManager
 #include "game/interaction/acid_door.h"
 #include "game/interaction/closet_door.h"
-#include "game/interaction/door.h"
+#include "game/interaction/door.h"  // Required for: Door
 #include "game/interaction/exit_door.h"
-#include "game/interaction/interaction_manager.h"
+#include "game/interaction/interaction_manager.h"  // Required for: InteractionManager
 #include "game/interaction/interaction_ui.h"
 #include "game/navigation/waypoint_manager.h"
-#include "game/player/camera_controller.h"
-#include "game/player/input_manager.h"
-#include "game/presentation/environment_manager.h"
+#include "game/player/camera_controller.h"          // Required for: CameraController
+#include "game/player/input_manager.h"              // Required for: InputManager
+#include "game/presentation/environment_manager.h"  // Required for: EnvironmentManager
 #include "game/school/end_screen.h"
-#include "game/school/police_manager.h"
-#include "game/school/school_schedule.h"
+#include "game/school/police_manager.h"   // Required for: PoliceManager
+#include "game/school/school_schedule.h"  // Required for: SchoolSchedule
 
 namespace content {
 

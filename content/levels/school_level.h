@@ -14,9 +14,9 @@
 // school and player components.
 #pragma once
 
-#include "content/hud/school_hud.h"
-#include "content/levels/school_crime.h"
-#include "engine/core/mathf.h"
+#include "content/hud/school_hud.h"       // Required for: SchoolHud
+#include "content/levels/school_crime.h"  // Required for: SchoolCrime
+#include "engine/core/mathf.h"            // Required for: Vec3
 #include "game/scene_names.h"  // Required for: SCHOOL_SCENE
 
 namespace eng {

@@ -1,6 +1,6 @@
 #include "content/levels/school_looks.h"
 
-#include "content/characters/character_builder.h"
+#include "content/characters/character_builder.h"  // Required for: CrowdMesh
 
 namespace content {
 

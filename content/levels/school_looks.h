@@ -2,12 +2,11 @@
 //
 // The rival wears the students' cut in her own colours, a pink blazer and long blonde hair, so
 // she is told from the crowd at a glance. Her crowd type copies the student type (its states
-// and animations) with her merged meshes. Depends on content/characters/{character_looks,
-// character_builder}, crowd/entity_config.
+// and animations) with her merged meshes.
 #pragma once
 
-#include "content/characters/character_looks.h"
-#include "game/crowd/entity_config.h"
+#include "content/characters/character_looks.h"  // Required for: CharacterLook
+#include "game/crowd/entity_config.h"            // Required for: EntityConfigSO
 
 namespace content {
 

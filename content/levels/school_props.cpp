@@ -3,17 +3,17 @@
 #include <deque>
 #include <initializer_list>
 
-#include "content/levels/level_geometry.h"
-#include "content/levels/school_dressing.h"
-#include "content/levels/school_furniture.h"
-#include "engine/physics/layers.h"
-#include "engine/render/mesh.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/transform.h"
-#include "game/game_layers.h"
-#include "game/interaction/door.h"
-#include "game/interaction/exit_door.h"
-#include "game/navigation/waypoint_manager.h"
+#include "content/levels/level_geometry.h"     // Required for: SolidBox
+#include "content/levels/school_dressing.h"    // Required for: SchoolDressing, SchoolPaint
+#include "content/levels/school_furniture.h"   // Required for: RoomLook, WallGap, FloorPattern
+#include "engine/physics/layers.h"             // Required for: Layers
+#include "engine/render/mesh.h"                // Required for: Material
+#include "engine/scene/game_object.h"          // Required for: GameObject, CreateGameObject
+#include "engine/scene/transform.h"            // Required for: Transform, EulerDeg
+#include "game/game_layers.h"                  // Required for: GameLayers
+#include "game/interaction/door.h"             // Required for: Door
+#include "game/interaction/exit_door.h"        // Required for: ExitDoor
+#include "game/navigation/waypoint_manager.h"  // Required for: WaypointManager
 
 namespace content {
 

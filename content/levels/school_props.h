@@ -7,11 +7,10 @@
 // x 13). The hide room is a sealed box west of the school. Each classroom holds twelve desks
 // (a "desk"-tagged marker and a "Desk" point of interest each), the canteen twelve seats at
 // three tables, the corridor lockers and windows, the hall benches, the washroom sinks, the
-// chemistry room its windows, its lab bench and the acid vat's place. Depends on
-// content/levels/level_geometry, navigation/waypoint_manager, interaction/{door,exit_door}.
+// chemistry room its windows, its lab bench and the acid vat's place.
 #pragma once
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Vec3
 
 namespace eng {
 class Transform;

@@ -3,14 +3,14 @@
 #include <memory>
 #include <string_view>
 
-#include "content/characters/character_builder.h"
-#include "content/characters/humanoid.h"
-#include "engine/animation/animator.h"
-#include "engine/animation/animator_controller.h"
-#include "engine/core/rotation.h"
-#include "engine/core/time.h"
-#include "engine/scene/game_object.h"
-#include "game/school/school_schedule.h"
+#include "content/characters/character_builder.h"  // Required for: AttachLook
+#include "content/characters/humanoid.h"  // Required for: HumanoidClips, BuildHumanoidSkeleton
+#include "engine/animation/animator.h"    // Required for: Animator
+#include "engine/animation/animator_controller.h"  // Required for: AnimatorTransition
+#include "engine/core/rotation.h"                  // Required for: AngleAxisDeg
+#include "engine/core/time.h"                      // Required for: Time
+#include "engine/scene/game_object.h"              // Required for: GameObject, CreateGameObject
+#include "game/school/school_schedule.h"           // Required for: SchoolSchedule, SchoolPeriod
 
 namespace content {
 

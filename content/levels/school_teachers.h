@@ -5,13 +5,12 @@
 // writing on the board and one standing before the class. In a lesson a teacher alternates
 // between the two at the front of the room; between lessons the teachers are in the staff
 // room (not drawn, their animators still). They watch nothing: the day's witnesses are the
-// students. Depends on content/characters/{humanoid,character_builder,character_looks},
-// school/school_schedule.
+// students.
 #pragma once
 
-#include "content/characters/character_looks.h"
+#include "content/characters/character_looks.h"  // Required for: CharacterLook
 #include "engine/core/mathf.h"
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 class Animator;

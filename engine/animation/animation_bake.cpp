@@ -1,14 +1,12 @@
 // animation_bake.cpp — sampling clips into bone-matrix rows.
-// Depends on animation/animation_bake, animation/{animation_clip,clip_binding}, scene/transform,
-// core/log.
 #include "engine/animation/animation_bake.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/animation/clip_binding.h"
-#include "engine/core/log.h"
-#include "engine/scene/transform.h"
+#include "engine/animation/clip_binding.h"  // Required for: ClipBinding, HierarchyFingerprint
+#include "engine/core/log.h"                // Required for: Log
+#include "engine/scene/transform.h"         // Required for: Transform
 
 namespace eng {
 

@@ -7,14 +7,13 @@
 // height. A clip of n rows samples its times 0, L/(n−1), ..., L; the window starts half a row in,
 // so phase 0 reads the first row, phase → 1 the last, and rounding never reaches a neighbour's
 // rows. Layout: three RGBA32F texels per bone holding the matrix's rows, bone b at texels 3b..3b+2.
-// Depends on animation/animation_clip, render/animation_texture, scene/transform.
 #pragma once
 
 #include <vector>
 
-#include "engine/animation/animation_clip.h"
-#include "engine/core/mathf.h"
-#include "engine/render/animation_texture.h"
+#include "engine/animation/animation_clip.h"  // Required for: AnimationClip
+#include "engine/core/mathf.h"                // Required for: Mat4
+#include "engine/render/animation_texture.h"  // Required for: AnimationTexture
 
 namespace eng {
 

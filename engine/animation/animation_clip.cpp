@@ -3,17 +3,16 @@
 // Keys are interpolated linearly between the two that enclose the time (rotations by slerp along
 // the shorter arc) and held before the first and after the last; a looping clip's time wraps,
 // any other clamps. The sampled pose is blended over each bone's current local pose by a weight.
-// Bones a clip keys but the skeleton lacks are reported once and skipped. Depends on
-// animation/clip_binding, scene/transform, scene/game_object, core/rotation and core/log.
+// Bones a clip keys but the skeleton lacks are reported once and skipped.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
-#include "engine/animation/clip_binding.h"
-#include "engine/core/log.h"
-#include "engine/core/rotation.h"
+#include "engine/animation/clip_binding.h"  // Required for: ClipBinding, HierarchyFingerprint
+#include "engine/core/log.h"                // Required for: Log
+#include "engine/core/rotation.h"           // Required for: Slerp
 #include "engine/scene/game_object.h"
-#include "engine/scene/transform.h"
+#include "engine/scene/transform.h"  // Required for: Transform
 
 namespace eng {
 

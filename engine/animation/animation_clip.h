@@ -3,13 +3,13 @@
 // A clip keys local rotations and positions of named bones over its length and carries events
 // that call a named method at a clip time (a footstep, the knife strike). SampleClip poses a
 // skeleton (transforms found by bone name under a root) at a time. Clips are built by content
-// (procedural) and shared by every animator that plays them. Depends on core/mathf.
+// (procedural) and shared by every animator that plays them.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Vec3, Quat
 
 namespace eng {
 

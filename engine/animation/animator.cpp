@@ -4,16 +4,15 @@
 // controller, then flattens it into the runtime's index-linked records, makes this animator's
 // own hook instances and sizes every per-frame buffer; a controller set while the animator is
 // advancing (from a hook or an event) takes over when that update ends. The frame's playback is
-// in animator_playback.cpp. Depends on animation/animator_runtime, scene/player_loop,
-// scene/game_object and core/log.
+// in animator_playback.cpp.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
-#include "engine/animation/animator_runtime.h"
-#include "engine/core/log.h"
+#include "engine/animation/animator_runtime.h"  // Required for: Param, Transition, BlendChild
+#include "engine/core/log.h"                    // Required for: Log
 #include "engine/scene/game_object.h"
-#include "engine/scene/player_loop.h"
+#include "engine/scene/player_loop.h"  // Required for: PlayerLoop, LoopPhase
 
 namespace eng {
 

@@ -6,8 +6,7 @@
 // once per frame with the scaled frame time: transitions first, then the hooks (enter, update
 // with the normalised time, exit), then events whose clip time was crossed, then the pose.
 // Events go to the components of the animator's object that implement AnimationEventReceiver.
-// Without a controller only the parameters exist. Depends on scene/component,
-// animation/animator_controller and core/string_id.
+// Without a controller only the parameters exist.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/animation/animator_controller.h"
-#include "engine/core/string_id.h"
-#include "engine/scene/component.h"
+#include "engine/animation/animator_controller.h"  // Required for: AnimatorStateInfo
+#include "engine/core/string_id.h"                 // Required for: StringHash
+#include "engine/scene/component.h"                // Required for: Component
 
 namespace eng {
 

@@ -3,13 +3,12 @@
 // Validate walks parameters, layers, states, their clips and transitions in declaration order
 // and names the first problem it finds: anything the animator would otherwise have to guess at
 // or guard every frame (unknown names, a parameter of the wrong type for its use, clips that
-// cannot be sampled, keys out of time order). Depends on animation/animator_controller and
-// animation/animator (for the parameter table's size).
+// cannot be sampled, keys out of time order).
 #include "engine/animation/animator_controller.h"
 
 #include <fmt/format.h>
 
-#include "engine/animation/animator.h"
+#include "engine/animation/animator.h"  // Required for: Animator, MAX_PARAMETERS
 
 namespace eng {
 

@@ -5,8 +5,7 @@
 // state) when all their conditions hold (triggers, booleans, float comparisons) and, if they
 // have one, after an exit time. Behaviours are hooks the game attaches to states: each animator
 // gets its own instances, made by the factories stored here. A controller is built once by
-// content and shared by the animators that use it. Depends on animation/animation_clip and
-// core/string_id.
+// content and shared by the animators that use it.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/animation_clip.h"
+#include "engine/animation/animation_clip.h"  // Required for: AnimationClip
 
 namespace eng {
 

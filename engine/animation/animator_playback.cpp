@@ -9,14 +9,13 @@
 // play head swept this update go to the object's AnimationEventReceivers; (5) the pose: the
 // state's clips (two neighbours of a blend tree) sampled onto the skeleton, the fade's two
 // states weighted by its progress. Hooks and receivers may set parameters or call Play: those
-// change the records at once, and the hooks they cause run at the next update. Depends on
-// animation/animator_runtime, scene/game_object and core/log.
+// change the records at once, and the hooks they cause run at the next update.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
-#include "engine/animation/animator_runtime.h"
-#include "engine/core/log.h"
+#include "engine/animation/animator_runtime.h"  // Required for: Param, Condition, Transition
+#include "engine/core/log.h"                    // Required for: Log
 #include "engine/scene/game_object.h"
 
 namespace eng::animator_detail {

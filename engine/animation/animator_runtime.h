@@ -4,16 +4,15 @@
 // transitions, conditions, blend children, clip bindings, hook instances) built once by
 // SetController, and per layer the playing state, an optional fade destination and the exit
 // hooks still to deliver. Per-frame work only reads and writes these records, so it never
-// allocates. animator.cpp builds and queries it; animator_playback.cpp advances it. Depends on
-// animation/animator and animation/clip_binding.
+// allocates. animator.cpp builds and queries it; animator_playback.cpp advances it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "engine/animation/animator.h"
-#include "engine/animation/clip_binding.h"
+#include "engine/animation/animator.h"      // Required for: Animator, MAX_PARAMETERS
+#include "engine/animation/clip_binding.h"  // Required for: ClipBinding
 
 namespace eng::animator_detail {
 

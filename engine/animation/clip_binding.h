@@ -4,14 +4,14 @@
 // clip it plays, so a frame neither searches names nor allocates. A binding remembers the root
 // and a fingerprint of the hierarchy under it: when a bone is destroyed or moved the fingerprint
 // changes and the binding is rebuilt before any cached pointer is used again. Engine-internal
-// (the animation folder only). Depends on animation/animation_clip and scene/transform.
+// (the animation folder only).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "engine/animation/animation_clip.h"
+#include "engine/animation/animation_clip.h"  // Required for: AnimationClip
 
 namespace eng {
 

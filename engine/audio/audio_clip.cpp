@@ -1,12 +1,11 @@
 // audio_clip.cpp — clip construction and the WAV reader.
-// Depends on audio/audio_clip and core/log.
 #include "engine/audio/audio_clip.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/log.h"
+#include "engine/core/log.h"  // Required for: Log
 
 namespace eng {
 

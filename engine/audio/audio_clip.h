@@ -6,7 +6,7 @@
 // no samples: its AudioStream renders any stretch of its 16-bit frames on demand, so a long
 // piece (the music) costs nothing until a device plays it, and then a few blocks at a time. Each
 // clip gets an id that is never reused, so a device can cache its upload without trusting
-// addresses. Depends on nothing but the standard library.
+// addresses.
 #pragma once
 
 #include <cstdint>

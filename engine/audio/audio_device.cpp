@@ -1,19 +1,16 @@
 // audio_device.cpp — the audio service: the device in use, the voice owners, the frame update.
-// Depends on audio/audio_device, audio/null_audio_device, audio/openal_device (private),
-// audio/audio_source, audio/audio_listener, render/camera (the main camera as listener),
-// core/time and core/log.
 #include "engine/audio/audio_device.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/audio/audio_listener.h"
-#include "engine/audio/audio_source.h"
-#include "engine/audio/null_audio_device.h"
-#include "engine/audio/openal_device.h"
-#include "engine/core/log.h"
-#include "engine/core/time.h"
-#include "engine/render/camera.h"
+#include "engine/audio/audio_listener.h"     // Required for: AudioListener
+#include "engine/audio/audio_source.h"       // Required for: AudioSource
+#include "engine/audio/null_audio_device.h"  // Required for: NullAudioDevice
+#include "engine/audio/openal_device.h"      // Required for: OpenOpenAlDevice
+#include "engine/core/log.h"                 // Required for: Log
+#include "engine/core/time.h"                // Required for: Time
+#include "engine/render/camera.h"            // Required for: Camera
 #include "engine/scene/game_object.h"
 
 namespace eng {

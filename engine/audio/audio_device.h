@@ -6,13 +6,13 @@
 // Audio service owns the device in use, gives voices to playing AudioSources, and once per frame
 // (from the sources' LateUpdate) moves the device's clock, hands back finished voices and sends
 // every playing source's gain, pitch and listener-relative position. Nothing here includes
-// OpenAL. Depends on core/mathf and audio/audio_clip.
+// OpenAL.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/audio/audio_clip.h"
-#include "engine/core/mathf.h"
+#include "engine/audio/audio_clip.h"  // Required for: AudioClip
+#include "engine/core/mathf.h"        // Required for: Vec3
 
 namespace eng {
 

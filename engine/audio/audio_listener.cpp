@@ -1,8 +1,7 @@
 // audio_listener.cpp — the listener component's registration.
-// Depends on audio/audio_listener and scene/world (finding another enabled listener).
 #include "engine/audio/audio_listener.h"
 
-#include "engine/scene/world.h"
+#include "engine/scene/world.h"  // Required for: World
 
 namespace eng {
 

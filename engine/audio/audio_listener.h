@@ -3,10 +3,9 @@
 // One volume over everything that plays, 0..1; muting sets it to 0. The mixer reads it every
 // frame. Positional sounds are heard from the most recently enabled AudioListener component;
 // without one, from the main camera; without either, from the world origin facing +z.
-// Depends on scene/component.
 #pragma once
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 

@@ -2,7 +2,7 @@
 //
 // A source that names a group is heard at its own volume times the group's; the effects and the
 // music of a level each have one, so either can be turned down as a whole. Groups are made by
-// content and live for the run; sources refer to them by pointer. Depends on nothing.
+// content and live for the run; sources refer to them by pointer.
 #pragma once
 
 #include <string>

@@ -1,8 +1,7 @@
 // audio_source.cpp — the source component: play, stop, and the per-frame audio update.
-// Depends on audio/audio_source, audio/audio_device and scene/game_object.
 #include "engine/audio/audio_source.h"
 
-#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_device.h"  // Required for: Audio
 #include "engine/scene/game_object.h"
 
 namespace eng {

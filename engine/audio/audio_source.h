@@ -4,13 +4,12 @@
 // mixer group and distance attenuation bounds, read again every frame while playing, so a
 // routine may fade a source by writing its volume. Play starts the clip from the beginning on a
 // device voice (restarting it when it already plays); the voice is given back when the clip
-// ends, on Stop, and when the source is disabled or destroyed. Depends on scene/component,
-// audio/audio_clip and audio/audio_mixer.
+// ends, on Stop, and when the source is disabled or destroyed.
 #pragma once
 
-#include "engine/audio/audio_clip.h"
-#include "engine/audio/audio_mixer.h"
-#include "engine/scene/component.h"
+#include "engine/audio/audio_clip.h"   // Required for: AudioClip
+#include "engine/audio/audio_mixer.h"  // Required for: AudioMixerGroup
+#include "engine/scene/component.h"    // Required for: Component
 
 namespace eng {
 

@@ -1,12 +1,11 @@
 // null_audio_device.cpp — voices that keep time without sound, and the play records.
-// Depends on audio/null_audio_device and core/time (the real clock of a start).
 #include "engine/audio/null_audio_device.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/time.h"
+#include "engine/core/time.h"  // Required for: Time
 
 namespace eng {
 

@@ -4,13 +4,13 @@
 // real clock at their pitch, end when their clip ends (or start over when looping), and apply
 // the gain the audio service sends, exactly as a real device would. Every start is kept in a
 // ring of the latest MAX_RECORDS plays: clip name, volume, gain, pitch, blend, world position
-// and real time. Fixed arrays only: playing allocates nothing. Depends on audio/audio_device.
+// and real time. Fixed arrays only: playing allocates nothing.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_device.h"  // Required for: VoiceParams, AudioDevice, MAX_VOICES
 
 namespace eng {
 

@@ -8,7 +8,7 @@
 // are rendered ahead and queued, and refilled from the frame's advance as the source plays them,
 // so the clip's frames are made about a third of a second before they sound. Distance
 // attenuation is computed by the audio service, so AL's own distance model is off and every
-// source sits relative to a listener at the origin. Depends on audio/openal_device and OpenAL.
+// source sits relative to a listener at the origin.
 #include "engine/audio/openal_device.h"
 
 #ifdef MOONFORGE_OPENAL
@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/core/log.h"  // Required for: Log
 
 namespace eng::audio_detail {
 

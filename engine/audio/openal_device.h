@@ -1,13 +1,13 @@
 // openal_device.h — private to engine/audio: opening the OpenAL backend.
 //
 // The backend's type and every AL call stay in openal_device.cpp; a build without OpenAL gets a
-// stub that always fails. Depends on audio/audio_device.
+// stub that always fails.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_device.h"  // Required for: AudioDevice
 
 namespace eng::audio_detail {
 

@@ -1,5 +1,4 @@
 // color.h — colours as the game writes them: four floats 0..1, and bytes out of 255.
-// Depends on nothing.
 #pragma once
 
 #include <cstdint>

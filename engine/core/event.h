@@ -4,7 +4,6 @@
 // Unsubscribe<&T::Method>(obj) removes the most recently added equal entry (same object, same
 // method), and Raise calls the listeners in the order they subscribed, as the list stood when it
 // was raised (a listener may subscribe or unsubscribe, itself or others, while it runs).
-// Depends on nothing.
 #pragma once
 
 #include <cstddef>

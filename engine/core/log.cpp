@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/core/string_id.h"
+#include "engine/core/string_id.h"  // Required for: StringHash
 
 namespace eng {
 

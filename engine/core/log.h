@@ -3,7 +3,7 @@
 // Info, warning and error lines built with fmt (positional "{0}" placeholders work), written to
 // stderr or to an installed sink (tests read lines through it). ErrorOnce reports a message the
 // first time it is seen and stays quiet after, for missing collaborators found every frame.
-// Formatting uses a stack buffer, so a short line costs no heap allocation. Depends on fmt.
+// Formatting uses a stack buffer, so a short line costs no heap allocation.
 #pragma once
 
 #include <fmt/format.h>

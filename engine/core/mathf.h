@@ -2,7 +2,7 @@
 //
 // glm vector types under the engine's names, round-half-to-even, the heading convention (degrees
 // about the vertical axis; heading h faces (sin h, 0, cos h)) and the turning rule every rotating
-// thing in the crowd uses. Depends on glm.
+// thing in the crowd uses.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // A finite double is M * 2^E with an integer M below 2^53, so its exact value is an integer N
 // over 10^k: N = M * 2^E with k = 0 when E >= 0, N = M * 5^-E with k = -E otherwise. N is built
 // in a small base-2^32 big integer and written out in decimal, which gives every digit of the
-// value; rounding then works on that digit string. Depends on nothing.
+// value; rounding then works on that digit string.
 #include "engine/core/number_format.h"
 
 #include <algorithm>

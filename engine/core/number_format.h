@@ -7,7 +7,7 @@
 // take 15 significant digits, as .NET does for doubles, then round halves away from zero
 // (0.15 -> "0.2", 1.005 -> "1.01"). A result that rounds to zero has no minus sign; NaN and
 // infinities read "NaN", "Infinity", "-Infinity". No C locale is involved. Results are returned
-// as strings; texts are built on events, not every frame. Depends on nothing.
+// as strings; texts are built on events, not every frame.
 #pragma once
 
 #include <string>

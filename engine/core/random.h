@@ -2,7 +2,7 @@
 //
 // Seedable and identical on every target (xoshiro128** with its own float and integer mapping,
 // no standard-library distributions), so a seeded run repeats exactly. Float ranges include both
-// ends; integer ranges are stated inclusively by the caller. Depends on glm for the vector results.
+// ends; integer ranges are stated inclusively by the caller.
 #pragma once
 
 #include <cstdint>

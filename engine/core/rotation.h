@@ -2,10 +2,10 @@
 //
 // Angle-axis in degrees, a look rotation from forward and up (its +z is forward, +y as close to
 // up as the two allow), spherical interpolation clamped to 0..1 and a pure yaw. Products follow
-// the usual order: in a * b, b is applied first. Depends on core/mathf.
+// the usual order: in a * b, b is applied first.
 #pragma once
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Vec3, Quat
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 // string_id.h — stable 32-bit identifiers for names.
 //
 // Shader properties, animator parameters and states are addressed by the hash of their name,
-// computed once and compared as integers. FNV-1a, the same on every target. Depends on nothing.
+// computed once and compared as integers. FNV-1a, the same on every target.
 #pragma once
 
 #include <cstdint>

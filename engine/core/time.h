@@ -3,7 +3,7 @@
 // Scaled frame time and clock (what game logic follows), real frame time and clock (music,
 // cross-fades, throttles), the global time scale and the fixed physics step. The player loop
 // advances the clocks once per frame; during a fixed step DeltaTime() is the fixed step, as the
-// physics callbacks expect. Depends on nothing.
+// physics callbacks expect.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// gamepad.cpp — the pad's state, its presses and the stick shaping. Depends on input/gamepad.
+// gamepad.cpp — the pad's state, its presses and the stick shaping.
 #include "engine/input/gamepad.h"
 
 #include <cmath>

@@ -3,13 +3,12 @@
 // Platform-neutral: a backend (SDL's game controller on desktop, the browser's Gamepad API on
 // the web) writes the sticks and buttons while it polls its events; the game reads them like
 // the keyboard. Sticks are -1..1 (x right, y up) with a dead zone taken out; a button's press
-// counts in the frame it went down. Without a backend nothing is ever connected. Depends on
-// core/mathf.
+// counts in the frame it went down. Without a backend nothing is ever connected.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Vec2
 
 namespace eng {
 

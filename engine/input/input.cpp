@@ -1,6 +1,6 @@
 #include "engine/input/input.h"
 
-#include "engine/input/gamepad.h"
+#include "engine/input/gamepad.h"  // Required for: Gamepad
 
 namespace eng {
 

@@ -5,12 +5,11 @@
 // page, the headless script) feed raw events between BeginFrame and EndEvents; the game reads
 // the result for the rest of the frame. The UI input pass marks the touches that began on a UI
 // widget before the game's Update runs, so the game's own touch handling can leave them alone.
-// Depends on core/mathf.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Vec2
 
 namespace eng {
 

@@ -1,5 +1,4 @@
 // input_actions.cpp — parsing input-action assets and reading their actions from the keys.
-// Depends on input/input and nlohmann-json.
 #include "engine/input/input_actions.h"
 
 #include <fmt/format.h>

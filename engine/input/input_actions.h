@@ -7,8 +7,7 @@
 // optionally "2DVector(mode=1)") followed by its parts "up", "down", "left", "right". Reading
 // an action polls eng::Input's keys, so there is no event queue and no allocation per read; a
 // disabled action reads zero. Every problem in the text is refused with one message naming the
-// source, the JSON place and the problem; nothing throws out of here. Depends on input/input
-// and nlohmann-json (in the source file only).
+// source, the JSON place and the problem; nothing throws out of here.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/mathf.h"
-#include "engine/input/input.h"
+#include "engine/core/mathf.h"   // Required for: Vec2
+#include "engine/input/input.h"  // Required for: Key
 
 namespace eng {
 

@@ -1,21 +1,11 @@
 // job_system.h — a small worker pool for short jobs started late in a frame.
 //
-// A job is a plain record copied into a fixed ring of job slots (no allocation per scheduled
-// job): a single job has `void Execute()`, a parallel-for job `void Execute(int index)` and is
-// run over 0..length-1 in batches that the workers (and a completing thread) claim one at a
-// time, so each index is executed exactly once. A job may depend on one earlier handle and only
-// starts when that one has finished; Complete waits for a handle, running ready batches itself
-// meanwhile. A job whose dependency has finished runs inline, when it is scheduled, on the
-// calling thread if it is one batch (nothing could run beside it) or at most INLINE_MAX_LENGTH
-// indices (handing it over would cost more than the work); its handle is then complete. A job
-// behind an unfinished one waits in the ring and is run by whichever thread finishes that one,
-// so a chain of small jobs stays on one worker. Scheduling a ready job wakes one sleeping
-// worker, and a worker that claims a batch of a wide job wakes one more while batches remain:
-// no wake-up is ever broadcast. On the web (built without threads) and with zero workers every
-// job runs inline, when it is scheduled, on the calling thread. Scheduling and completing happen on
-// the main thread; job bodies may run on any thread and must only touch the data their record
-// points at. The pool starts on first use with workers sized from the hardware (at least one) and
-// stops at exit, after finishing what was scheduled. Depends on nothing but the standard library.
+// A job is a plain record copied into a fixed ring (no allocation per job): `Execute()` for a
+// single job, `Execute(int index)` for a parallel-for run in batches, each index exactly once.
+// A job may wait on one earlier handle; Complete waits for a handle and helps with its batches
+// meanwhile. Short ready jobs run inline on the calling thread, as does everything on the web
+// (no threads) and with zero workers. Schedule and complete on the main thread; a job body
+// touches only the data its record points at.
 #pragma once
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 // PersistentArray<T> owns `length` zero-cleared elements of a plain type from Allocate until
 // Dispose (or its destruction); it never grows, so nothing is allocated after start-up. Jobs get
 // a JobSpan of it: a pointer and a length, copied into the job record by value. The owner must
-// complete the jobs that use a span before disposing of the array. Depends on nothing.
+// complete the jobs that use a span before disposing of the array.
 #pragma once
 
 #include <cassert>

@@ -1,6 +1,6 @@
 #include "engine/jobs/transform_access.h"
 
-#include "engine/scene/transform.h"
+#include "engine/scene/transform.h"  // Required for: Transform
 
 namespace eng {
 

@@ -6,13 +6,13 @@
 // world position depends on its parents, which animation poses on the main thread, and every
 // write bumps a global counter). The main thread applies the written positions, in list order
 // (parents before children in a chain), after completing the jobs. Allocated once; released
-// explicitly or on destruction. Depends on jobs/persistent_array and scene/transform.
+// explicitly or on destruction.
 #pragma once
 
 #include <memory>
 
-#include "engine/core/mathf.h"
-#include "engine/jobs/persistent_array.h"
+#include "engine/core/mathf.h"             // Required for: Vec3
+#include "engine/jobs/persistent_array.h"  // Required for: JobSpan, PersistentArray
 
 namespace eng {
 

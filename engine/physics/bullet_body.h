@@ -4,7 +4,7 @@
 // beside it, the per-collider record (its shape and, when it stands alone, its collision
 // object), the per-rigidbody record (compound shape, motion state, btRigidBody), conversions
 // between glm and Bullet types, shape geometry tests and the internal entry points the
-// components call. Depends on Bullet, physics/*.h and scene/game_object.
+// components call.
 #pragma once
 
 #include <btBulletCollisionCommon.h>
@@ -13,11 +13,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics/character_controller.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/joint.h"
+#include "engine/physics/character_controller.h"  // Required for: CharacterController
+#include "engine/physics/collider.h"              // Required for: Collider
+#include "engine/physics/joint.h"                 // Required for: Joint
 #include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/rigidbody.h"  // Required for: Rigidbody
 #include "engine/scene/game_object.h"
 
 namespace eng {

@@ -8,14 +8,13 @@
 // something it cannot stand on is not taken: the move is walked again without it. Ground counts
 // as walkable when its normal is within slopeLimit of up and, when landing higher than the move
 // started, no more than stepOffset above the feet; on an edge the face under the contact decides.
-// Depends on bullet_body.h, core/time and core/log.
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/core/time.h"
-#include "engine/physics/bullet_body.h"
+#include "engine/core/log.h"             // Required for: Log
+#include "engine/core/time.h"            // Required for: Time
+#include "engine/physics/bullet_body.h"  // Required for: ColliderBody, QueryFilter, SweepHit
 
 namespace eng {
 

@@ -5,15 +5,14 @@
 // move standing on ground. It never rotates and is not pushed by bodies; bodies that let
 // controllers through (Rigidbody::SetCollidesWithControllers) do not stop it. Other queries see it
 // as a collider on its object's layer, so it is a Collider (queries return it as one). Radius,
-// height and centre are in world units; the centre offset turns with the object. Depends on
-// physics/collider and physics/physics.
+// height and centre are in world units; the centre offset turns with the object.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/core/mathf.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/layers.h"
+#include "engine/core/mathf.h"        // Required for: Vec3
+#include "engine/physics/collider.h"  // Required for: Collider
+#include "engine/physics/layers.h"    // Required for: LayerMask, ALL_LAYERS
 
 namespace eng {
 

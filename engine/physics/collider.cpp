@@ -3,13 +3,13 @@
 // A collider builds its shape when enabled, with its object's lossy scale baked in, and either
 // places it alone in the world (static colliders, triggers, meshes) or adds it to the compound of
 // the Rigidbody on the same object. Setters rebuild at once and keep the collider's add order.
-// Mesh data is validated before Bullet sees it. Depends on bullet_body.h and core/log.
+// Mesh data is validated before Bullet sees it.
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/physics/bullet_body.h"
+#include "engine/core/log.h"             // Required for: Log
+#include "engine/physics/bullet_body.h"  // Required for: ColliderBody, PhysicsWorld
 
 namespace eng {
 

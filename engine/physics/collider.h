@@ -4,15 +4,15 @@
 // position, rotation and scale; `center` offsets it in the object's local space. A collider on
 // an object with a Rigidbody moves with that body, otherwise it is static. Triggers and mesh
 // colliders always stand alone and follow their transform. Shape setters rebuild the shape at
-// once. Depends on scene/component and physics/physics.
+// once.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
+#include "engine/core/mathf.h"       // Required for: Vec3
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 

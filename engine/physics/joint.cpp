@@ -5,15 +5,14 @@
 // enabled and connected and both bodies are in the world: at enable, when a body enters the
 // world, at Connect. It goes when the joint is disabled or destroyed and before either body
 // leaves the world; a destroyed body leaves the joint unconnected. Every joint is listed here
-// for the body hooks; the lists change only at set-up and on those events. Depends on
-// bullet_body.h, physics/joint and core/log.
+// for the body hooks; the lists change only at set-up and on those events.
 #include "engine/physics/joint.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/log.h"
-#include "engine/physics/bullet_body.h"
+#include "engine/core/log.h"             // Required for: Log
+#include "engine/physics/bullet_body.h"  // Required for: RigidBodyState, PhysicsWorld
 
 namespace eng {
 

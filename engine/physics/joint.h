@@ -8,14 +8,13 @@
 // good: after the bodies left and rejoined the world (an object deactivated and activated
 // again) the joint holds its original limits around that rest pose, whatever pose the bodies
 // are in by then. The Bullet constraint exists while the joint is enabled, connected and both
-// bodies are in the world; the two bodies never collide with each other. Depends on
-// scene/component and core/mathf.
+// bodies are in the world; the two bodies never collide with each other.
 #pragma once
 
 #include <memory>
 
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
+#include "engine/core/mathf.h"       // Required for: Vec3
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 

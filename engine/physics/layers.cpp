@@ -2,7 +2,7 @@
 //
 // 32 names; the engine's built-in ones sit at their fixed indices, game layers are handed out
 // from FIRST_USER_LAYER up. Names are copied at definition time (start-up), lookups compare
-// in place. Depends on physics/layers.
+// in place.
 
 #include "engine/physics/layers.h"
 

@@ -3,7 +3,6 @@
 // 32 layers. The engine names "Default" (0), "TransparentFX" (1), "Ignore Raycast" (2),
 // "Water" (4) and "UI" (5); the game defines its own names ("Wall", "Door", ...) at start-up
 // with Define, which takes the first free index from 8 up. A mask has bit i set for layer i.
-// Depends on nothing.
 #pragma once
 
 #include <cstdint>

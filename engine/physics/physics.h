@@ -4,11 +4,11 @@
 // themselves when enabled and leave when disabled. Queries test against the layer mask of the
 // object a collider sits on (triggers included). Before a query or a step, colliders whose
 // transforms changed are moved in the world. The player loop runs Simulate in the physics step
-// phase. Depends on physics/layers and core/mathf; Bullet stays inside physics/*.cpp.
+// phase.
 #pragma once
 
-#include "engine/core/mathf.h"
-#include "engine/physics/layers.h"
+#include "engine/core/mathf.h"      // Required for: Vec3
+#include "engine/physics/layers.h"  // Required for: LayerMask, ALL_LAYERS
 
 namespace eng {
 

@@ -7,7 +7,7 @@
 // the way they do, the physics step allocates nothing on the heap. Blocks are kept for the run,
 // never handed back to the system; larger requests go to the heap and back each time. Installed
 // before main (and again, harmlessly, when the world is made), so no Bullet block comes from
-// anywhere else. Depends on Bullet's LinearMath.
+// anywhere else.
 #pragma once
 
 #include <cstddef>

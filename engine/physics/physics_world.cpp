@@ -6,14 +6,13 @@
 // change takes effect on the next step. SyncTransforms moves collision objects whose transforms
 // changed; Simulate applies queued moves, syncs, steps and writes dynamic bodies back. Nothing
 // here allocates once bodies are in place, and Bullet's own blocks come from physics_heap.
-// Depends on bullet_body.h, physics/physics_heap, scene/player_loop and scene/transform.
 
 #include <algorithm>
 
-#include "engine/core/log.h"
-#include "engine/physics/bullet_body.h"
-#include "engine/physics/physics_heap.h"
-#include "engine/scene/player_loop.h"
+#include "engine/core/log.h"             // Required for: Log
+#include "engine/physics/bullet_body.h"  // Required for: ColliderBody, RigidBodyState, PhysicsWorld
+#include "engine/physics/physics_heap.h"  // Required for: Install
+#include "engine/scene/player_loop.h"     // Required for: PlayerLoop, LoopPhase
 
 namespace eng {
 

@@ -5,12 +5,12 @@
 // by the layer of the collider's object, skip the caller's own object, skip shapes the ray or
 // sphere starts inside, and map each hit back to its collider (compound children by index).
 // Overlaps are exact sphere tests, written in the order colliders were added, into the caller's
-// array. Every query syncs moved transforms first and allocates nothing. Depends on bullet_body.h.
+// array. Every query syncs moved transforms first and allocates nothing.
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/bullet_body.h"
+#include "engine/physics/bullet_body.h"  // Required for: ColliderBody, PhysicsWorld, QueryFilter
 
 namespace eng {
 

@@ -4,12 +4,12 @@
 // with the object's origin as the body origin. Mass and inertia follow the colliders (one child:
 // its own inertia moved to its offset; several: the compound's box estimate; none: a 0.5 m ball).
 // Kinematic bodies have no mass and follow their transform or Move* targets; dynamic bodies are
-// written back to their transform after each step. Depends on bullet_body.h and core/log.
+// written back to their transform after each step.
 
 #include <algorithm>
 
-#include "engine/core/log.h"
-#include "engine/physics/bullet_body.h"
+#include "engine/core/log.h"             // Required for: Log
+#include "engine/physics/bullet_body.h"  // Required for: ColliderBody, RigidBodyState, PhysicsWorld
 
 namespace eng {
 

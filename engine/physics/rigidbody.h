@@ -2,14 +2,13 @@
 //
 // Mass, a kinematic switch (moved by its transform, pushes others, is not pushed), gravity,
 // linear and angular velocity, forces and impulses, rotation moves and a collision switch.
-// Dynamic bodies write their pose back to the transform after every physics step. Depends on
-// scene/component and physics/collider.
+// Dynamic bodies write their pose back to the transform after every physics step.
 #pragma once
 
 #include <memory>
 
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
+#include "engine/core/mathf.h"       // Required for: Vec3, Quat
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 

@@ -3,11 +3,11 @@
 // Queries need answers Bullet's casts do not give directly: whether a ray starts inside a shape,
 // whether a sphere touches a shape (overlaps), whether a swept sphere started inside the shape or
 // the mesh triangle it reports. Boxes, spheres and capsules are solved in closed form in the
-// shape's frame; meshes test the triangles near the sphere. Depends on bullet_body.h.
+// shape's frame; meshes test the triangles near the sphere.
 
 #include <algorithm>
 
-#include "engine/physics/bullet_body.h"
+#include "engine/physics/bullet_body.h"  // Required for: ColliderBody, PhysicsInternal, ShapeKind
 
 namespace eng {
 

@@ -2,7 +2,7 @@
 //
 // Platform-neutral: a backend raises OnSuspend when the page is hidden or closed (a phone
 // browser may drop a hidden page without notice) and when the desktop window is closing, while
-// the scene still lives, so the game can store what must outlive it. Depends on core/event.
+// the scene still lives, so the game can store what must outlive it.
 #pragma once
 
 #include "engine/core/event.h"  // Required for: eng::Event

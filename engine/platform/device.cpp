@@ -3,7 +3,7 @@
 // Finding the temperature file lists folders and allocates; DeviceTemperatureCelsius does it once
 // per root and then only reads the file it found with plain open/read into a stack buffer, so the
 // twice-a-second readout costs no heap allocation. A file that stops reading sends it looking
-// again. Depends on platform/device, the standard library's filesystem and POSIX file reads.
+// again.
 #include "engine/platform/device.h"
 
 #include <fcntl.h>

@@ -6,7 +6,7 @@
 // Celsius: on Linux a battery's temperature from sysfs (power_supply/*/temp, tenths of a degree),
 // else a thermal zone's (thermal/thermal_zone*/temp, millidegrees), else 0; the web build reads 0.
 // The sysfs root ("/sys") is settable so tests can point it at a folder of their own; the file
-// names below it are fixed patterns. Depends on nothing.
+// names below it are fixed patterns.
 #pragma once
 
 #include <optional>

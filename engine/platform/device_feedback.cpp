@@ -1,5 +1,4 @@
-// device_feedback.cpp — forwarding to the installed backend. Depends on
-// platform/device_feedback.
+// device_feedback.cpp — forwarding to the installed backend.
 #include "engine/platform/device_feedback.h"
 
 namespace eng {

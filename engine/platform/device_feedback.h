@@ -3,7 +3,7 @@
 //
 // Platform-neutral: the backend that has them installs the two functions (the web page: the
 // browser's vibration and its prefers-reduced-motion query); elsewhere a vibration does nothing
-// and reduced motion is not asked for. Depends on nothing.
+// and reduced motion is not asked for.
 #pragma once
 
 namespace eng {

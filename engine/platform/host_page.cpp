@@ -1,4 +1,4 @@
-// host_page.cpp — the host-page transport in use, if any. Depends on platform/host_page.
+// host_page.cpp — the host-page transport in use, if any.
 #include "engine/platform/host_page.h"
 
 namespace eng {

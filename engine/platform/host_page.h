@@ -4,7 +4,7 @@
 // match through named messages with one text argument. The backend in use installs the
 // transport: the web build calls the page's moonforgeHost.onGameMessage(method, argument);
 // elsewhere there is none and a message is only dropped. Method names are the game's own
-// constants; neither text is ever interpreted here. Depends on nothing.
+// constants; neither text is ever interpreted here.
 #pragma once
 
 #include <string_view>

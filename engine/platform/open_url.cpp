@@ -1,6 +1,6 @@
 #include "engine/platform/open_url.h"
 
-#include "engine/core/log.h"
+#include "engine/core/log.h"  // Required for: Log
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <spawn.h>

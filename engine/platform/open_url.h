@@ -3,7 +3,7 @@
 // Only absolute http and https addresses without spaces or control characters are opened; the
 // address is handed over as one argument and never passes through a shell. The backend in use
 // decides how: desktop starts xdg-open, headless runs record the address instead of opening
-// anything. Depends on nothing.
+// anything.
 #pragma once
 
 #include <string>

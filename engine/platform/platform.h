@@ -2,7 +2,7 @@
 //
 // A backend feeds input events, says how long the last frame took in real time and what the
 // real clock reads, knows the screen's size and refresh rate and presents the frame. Desktop,
-// web and headless each implement it under platform/. Depends on core/mathf.
+// web and headless each implement it under platform/.
 #pragma once
 
 #include "engine/core/mathf.h"

@@ -9,8 +9,7 @@
 // the last good file survives any failure and two copies saving at once never tear it. A
 // settings file that is a symbolic link is saved through to the link's target, in the target's
 // folder, and the link stays. Temporary files left by a killed process are removed when the file is
-// opened and after a save. Keys only ever appear inside the JSON, never in a path. Depends on
-// core/log, nlohmann-json and POSIX file calls.
+// opened and after a save. Keys only ever appear inside the JSON, never in a path.
 #include "engine/platform/prefs.h"
 
 #include <fcntl.h>
@@ -32,7 +31,7 @@
 #include <set>
 #include <variant>
 
-#include "engine/core/log.h"
+#include "engine/core/log.h"  // Required for: Log
 
 namespace eng {
 

@@ -11,7 +11,7 @@
 // warning line; values of the wrong type are ignored, with a warning for each of the first few
 // and one line counting the rest. Headless runs use a file given on the command line or memory
 // only. The web build keeps the same JSON text in the page's local storage through a PrefsStorage
-// (platform/web/web_prefs). Depends on core/log.
+// (platform/web/web_prefs).
 #pragma once
 
 #include <functional>

@@ -2,7 +2,6 @@
 //
 // Platform-neutral: the game raises the request, a platform that can end (the desktop window,
 // a headless run) reads it as its own quit; the web page never quits and ignores it.
-// Depends on nothing.
 #pragma once
 
 namespace eng {

@@ -2,7 +2,7 @@
 //
 // Reads the locale variables with getenv and never calls setlocale: that is process-global and
 // would change how printf writes numbers. Overrides set from the command line or tests take the
-// place of the environment. Depends on nothing.
+// place of the environment.
 #include "engine/platform/system_language.h"
 
 #include <algorithm>

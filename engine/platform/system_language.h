@@ -3,7 +3,7 @@
 // The language comes from LANGUAGE (its first entry), LC_ALL, LC_MESSAGES, LANG, the first that
 // is set and not empty; the decimal separator from LC_ALL, LC_NUMERIC, LANG the same way (LC_ALL
 // overrides every category, as the C library has it). A
-// command-line override (tests, demos) replaces the environment. Depends on nothing.
+// command-line override (tests, demos) replaces the environment.
 #pragma once
 
 #include <string>

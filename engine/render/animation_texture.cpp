@@ -1,8 +1,7 @@
-// animation_texture.cpp — the material → animation texture links. Depends on
-// render/animation_texture and core/log.
+// animation_texture.cpp — the material → animation texture links.
 #include "engine/render/animation_texture.h"
 
-#include "engine/core/log.h"
+#include "engine/core/log.h"  // Required for: Log
 
 namespace eng {
 

@@ -4,7 +4,7 @@
 // start-up, e.g. a crowd's baked bone matrices. AnimationTextures links a material to the
 // texture its shader samples as "_AnimTex": content sets the link when it bakes, the renderer
 // reads it when it binds the material. Fixed capacity, no allocation; textures and materials
-// are referred to by address and live for the run. Depends on nothing but the standard library.
+// are referred to by address and live for the run.
 #pragma once
 
 #include <cstdint>

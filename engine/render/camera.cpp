@@ -1,11 +1,10 @@
 // camera.cpp — the camera's matrices and its world-to-screen mapping.
-// Depends on render/camera, scene/game_object (the main camera's tag), platform/platform (Screen).
 #include "engine/render/camera.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/platform.h"
+#include "engine/platform/platform.h"  // Required for: Screen
 #include "engine/scene/game_object.h"
 
 namespace eng {

@@ -6,15 +6,14 @@
 // an ordinary GL perspective. The aspect ratio is the screen's. Camera::main() is the first
 // enabled camera on an active object tagged "MainCamera", found in the list of cameras (in
 // creation order) that every camera joins when made and leaves when destroyed, so asking for it
-// every frame never searches the scene by type. Depends on scene/component,
-// platform/platform (Screen), core/color and core/mathf.
+// every frame never searches the scene by type.
 #pragma once
 
 #include <vector>
 
-#include "engine/core/color.h"
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
+#include "engine/core/color.h"       // Required for: Color
+#include "engine/core/mathf.h"       // Required for: Vec3, Mat4
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 

@@ -1,6 +1,6 @@
 #include "engine/render/draw_list.h"
 
-#include "engine/core/log.h"
+#include "engine/core/log.h"  // Required for: Log
 
 namespace eng {
 

@@ -3,13 +3,13 @@
 // Game code records draws here (instanced procedural draws of a mesh with a material and a
 // property block, with an instance count); the GL backend executes the list at the end of the
 // frame and tests read it. The list is emptied when a frame begins. Fixed capacity, no
-// allocation. Depends on render/mesh and render/property_block.
+// allocation.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/core/mathf.h"
-#include "engine/render/property_block.h"
+#include "engine/core/mathf.h"             // Required for: Vec3
+#include "engine/render/property_block.h"  // Required for: MaterialPropertyBlock, Scalar
 
 namespace eng {
 

@@ -1,10 +1,9 @@
 // material_colors.cpp — the run-time colour table of materials.
-// Depends on render/material_colors, render/mesh, core/string_id and core/log.
 #include "engine/render/material_colors.h"
 
-#include "engine/core/log.h"
-#include "engine/core/string_id.h"
-#include "engine/render/mesh.h"
+#include "engine/core/log.h"        // Required for: Log
+#include "engine/core/string_id.h"  // Required for: PropertyToID
+#include "engine/render/mesh.h"     // Required for: Material
 
 namespace eng {
 

@@ -6,12 +6,11 @@
 // at once (per-renderer differences go into a MaterialPropertyBlock instead). The renderer reads
 // a material's entries when it binds it; game code and tests read them back. No allocation: the
 // table has a fixed capacity. Entries refer to materials by address; materials live for the run.
-// Depends on core/color.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/core/color.h"
+#include "engine/core/color.h"  // Required for: Color
 
 namespace eng {
 

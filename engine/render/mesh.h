@@ -4,15 +4,14 @@
 // follows in a baked animation and material slots as index ranges; a Material names its shader and
 // carries its colour and textures' names. Both are made by content at start-up and live for
 // the run; draws refer to them by pointer. The GL backend uploads them on first use.
-// Depends on core/mathf and core/color.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/core/color.h"
-#include "engine/core/mathf.h"
+#include "engine/core/color.h"  // Required for: Color
+#include "engine/core/mathf.h"  // Required for: Vec2, Vec3
 
 namespace eng {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/log.h"
-#include "engine/render/mesh.h"
+#include "engine/core/log.h"     // Required for: Log
+#include "engine/render/mesh.h"  // Required for: Material
 
 namespace eng {
 

@@ -10,14 +10,13 @@
 // shadow rendered once and drawn front to back, those marked `isGround` (the floor and what
 // lies flat on it) after the standing ones, as they hide little; a renderer marked `silhouette`
 // (the player's body) shows as a flat shape where something stands between it and the camera.
-// Depends on scene/component, render/mesh and render/property_block.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "engine/render/property_block.h"
-#include "engine/scene/component.h"
+#include "engine/render/property_block.h"  // Required for: MaterialPropertyBlock
+#include "engine/scene/component.h"        // Required for: Component
 
 namespace eng {
 

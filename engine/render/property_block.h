@@ -4,12 +4,12 @@
 // Arrays are copied into the block's fixed storage, so a caller's array may change after the
 // call; a block reused between draws carries the values it had when each draw was recorded
 // (the draw list copies the scalars; arrays set before the first draw of a frame stay put for
-// that frame). No allocation: capacities are fixed. Depends on core/mathf.
+// that frame). No allocation: capacities are fixed.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Vec4
 
 namespace eng {
 

@@ -3,11 +3,11 @@
 // The fog of the scene (on/off, mode, colour, density, linear range, an optional clear sphere
 // around the player) and the quality settings (multisample count, vertical sync, target frame
 // rate, the cheaper ways of a software rasteriser). The renderer reads them every frame; the game's
-// settings menu and environment presets write them. Depends on core/color, core/mathf.
+// settings menu and environment presets write them.
 #pragma once
 
-#include "engine/core/color.h"
-#include "engine/core/mathf.h"
+#include "engine/core/color.h"  // Required for: Color
+#include "engine/core/mathf.h"  // Required for: Vec3
 
 namespace eng {
 

@@ -1,9 +1,9 @@
-// trail.cpp — recording and fading the trail's points. Depends on render/trail, core/time.
+// trail.cpp — recording and fading the trail's points.
 #include "engine/render/trail.h"
 
 #include <algorithm>
 
-#include "engine/core/time.h"
+#include "engine/core/time.h"  // Required for: Time
 #include "engine/scene/transform.h"
 
 namespace eng {

@@ -7,14 +7,13 @@
 // once. The points sit in a fixed ring (the oldest is overwritten when it is full), so recording
 // never allocates. The renderer draws the ribbon of every trail in All() from points(), tests
 // read them.
-// Depends on scene/component, core/time, core/color and core/mathf.
 #pragma once
 
 #include <vector>
 
-#include "engine/core/color.h"
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
+#include "engine/core/color.h"       // Required for: Color
+#include "engine/core/mathf.h"       // Required for: Vec3
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/log.h"
+#include "engine/core/log.h"  // Required for: Log
 #include "engine/scene/game_object.h"
-#include "engine/scene/world.h"
+#include "engine/scene/world.h"  // Required for: World
 
 namespace eng {
 

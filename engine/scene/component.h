@@ -5,13 +5,13 @@
 // active; Start once, before its first Update or FixedUpdate; Update, FixedUpdate, LateUpdate
 // each frame or physics step while enabled; OnDisable when it stops being enabled and active;
 // OnDestroy when its destruction takes effect at the end of the frame (only if it was awoken).
-// A component also owns the routines it started. Depends on scene/routine.
+// A component also owns the routines it started.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "engine/scene/routine.h"
+#include "engine/scene/routine.h"  // Required for: Routine, Handle, RoutineId
 
 namespace eng {
 

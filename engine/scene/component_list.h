@@ -6,14 +6,14 @@
 // its components in the same order as a walk over all of them would. A pass may change the list
 // it walks: a component added behind the pass's position is visited in this pass, one added
 // before it is not (as with an index walk over the whole registry), and a removed one leaves a
-// hole that Compact drops later. Depends on scene/component.
+// hole that Compact drops later.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 

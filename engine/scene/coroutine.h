@@ -1,7 +1,7 @@
 // coroutine.h — picks the C++20 coroutine header each compiler ships.
 //
 // g++ has <coroutine>; the web toolchain's clang 14 has only <experimental/coroutine>. Engine
-// code names the types through eng::coro. Depends on nothing.
+// code names the types through eng::coro.
 #pragma once
 
 #if __has_include(<coroutine>) && defined(__cpp_impl_coroutine)

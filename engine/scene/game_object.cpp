@@ -1,6 +1,6 @@
 #include "engine/scene/game_object.h"
 
-#include "engine/scene/world.h"
+#include "engine/scene/world.h"  // Required for: World
 
 namespace eng {
 

@@ -3,7 +3,7 @@
 // Name, tag, layer, an active flag, a Transform and the components it owns. Components are
 // added with AddComponent<T>() and found with GetComponent<T>() on the object, its children or
 // its parents. Objects are created with CreateGameObject and destroyed with Destroy, which takes
-// effect at the end of the frame. Depends on scene/transform and scene/component.
+// effect at the end of the frame.
 #pragma once
 
 #include <memory>
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/component.h"
-#include "engine/scene/transform.h"
+#include "engine/scene/component.h"  // Required for: Component
+#include "engine/scene/transform.h"  // Required for: Transform
 
 namespace eng {
 

@@ -1,9 +1,9 @@
 #include "engine/scene/player_loop.h"
 
-#include "engine/core/time.h"
-#include "engine/input/input.h"
-#include "engine/render/draw_list.h"
-#include "engine/scene/world.h"
+#include "engine/core/time.h"         // Required for: Time
+#include "engine/input/input.h"       // Required for: Input
+#include "engine/render/draw_list.h"  // Required for: DrawList
+#include "engine/scene/world.h"       // Required for: World
 
 namespace eng {
 

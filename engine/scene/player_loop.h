@@ -7,10 +7,9 @@
 // batch on top); deferred destruction and scene loads. Engine modules that run inside the frame
 // (physics, animation, UI, rendering) register a system for their phase, so the loop does not
 // depend on them.
-// Depends on scene/world, core/time, input/input, platform/platform.
 #pragma once
 
-#include "engine/platform/platform.h"
+#include "engine/platform/platform.h"  // Required for: Platform
 
 namespace eng {
 

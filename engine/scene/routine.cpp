@@ -1,6 +1,6 @@
 #include "engine/scene/routine.h"
 
-#include "engine/core/time.h"
+#include "engine/core/time.h"  // Required for: Time
 
 namespace eng {
 

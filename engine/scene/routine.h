@@ -4,7 +4,7 @@
 // time), `co_await WaitRealSeconds{s}` (real time) and `co_return` to stop. A component starts
 // it with StartRoutine: it runs at once up to its first wait, then resumes in the player loop's
 // routine phase once its wait is over. The owner keeps the frame; destroying or deactivating the
-// owner destroys its routines. Depends on scene/coroutine and core/time.
+// owner destroys its routines.
 #pragma once
 
 #include <cstdint>

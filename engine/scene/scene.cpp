@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/core/log.h"
-#include "engine/scene/world.h"
+#include "engine/core/log.h"     // Required for: Log
+#include "engine/scene/world.h"  // Required for: World, FindWithTag, FindGameObjectsWithTag
 
 namespace eng {
 

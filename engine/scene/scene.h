@@ -4,7 +4,7 @@
 // creates the scene's objects; LoadScene replaces the active scene at the end of the frame.
 // Objects marked with DontDestroyOnLoad move to the persistent scene and outlive every load.
 // While a builder runs, Awake calls wait until every object of the scene exists, so a
-// component's Awake can find the rest of its level. Depends on scene/game_object, core/event.
+// component's Awake can find the rest of its level.
 #pragma once
 
 #include <functional>
@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/event.h"
-#include "engine/scene/game_object.h"
+#include "engine/core/event.h"         // Required for: Event
+#include "engine/scene/game_object.h"  // Required for: GameObject
 
 namespace eng {
 

@@ -3,14 +3,14 @@
 // Local TRS relative to the parent, world values derived on demand through the parents, ordered
 // children. The world is y up and z forward; a rotation about +y by h degrees turns +z into
 // (sin h, 0, cos h), the game's heading rule. Every write bumps a global generation counter that
-// lets the physics world resync colliders only when something moved. Depends on core/mathf.
+// lets the physics world resync colliders only when something moved.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Vec3, Quat, Mat4
 
 namespace eng {
 

@@ -1,15 +1,14 @@
 // world.h — the registry of live objects and the lifecycle passes over it.
 //
 // The player loop calls the passes in frame order; game code uses the find functions (active
-// objects only, in creation order, skipping objects whose destruction is pending). Depends on
-// scene/scene.
+// objects only, in creation order, skipping objects whose destruction is pending).
 #pragma once
 
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/component_list.h"
-#include "engine/scene/scene.h"
+#include "engine/scene/component_list.h"  // Required for: ComponentList
+#include "engine/scene/scene.h"           // Required for: Scene, SceneManager, AwakeBatch
 
 namespace eng {
 

@@ -1,15 +1,13 @@
 // canvas.cpp — the canvas registry, the scale factor and screen rects of UI objects.
-// Depends on ui/canvas, ui/ui_renderer and ui/ui_input (registered with the first canvas),
-// platform/platform, core/log.
 #include "engine/ui/canvas.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/platform/platform.h"
-#include "engine/ui/ui_input.h"
-#include "engine/ui/ui_renderer.h"
+#include "engine/core/log.h"           // Required for: Log
+#include "engine/platform/platform.h"  // Required for: Screen
+#include "engine/ui/ui_input.h"        // Required for: UIInput
+#include "engine/ui/ui_renderer.h"     // Required for: UIRenderer
 
 namespace eng {
 

@@ -12,15 +12,14 @@
 // one, parents before children, children in hierarchy order) with each object's screen rect:
 // the UI pass draws in this order, and the UI input pass hit-tests in it (the last hit is the
 // topmost). Enabling the first canvas registers the UI input and UI loop systems.
-// Depends on scene/game_object, ui/rect_transform, platform/platform (Screen), core/log.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/core/mathf.h"
-#include "engine/scene/game_object.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_kinds.h"
+#include "engine/core/mathf.h"         // Required for: Vec2
+#include "engine/scene/game_object.h"  // Required for: GameObject
+#include "engine/ui/rect_transform.h"  // Required for: Rect, RectTransform, ResolveRect
+#include "engine/ui/ui_kinds.h"        // Required for: FindUIPart
 
 namespace eng {
 

@@ -1,14 +1,12 @@
 // font_atlas.cpp — rasterising DejaVu Sans (regular and bold) into the UI's glyph atlas, glyph
 // and kerning look-ups, and UTF-8 decoding.
-// Depends on ui/font_atlas, ui/ui_draw, core/log and stb_truetype with stb_rect_pack, compiled
-// here with internal linkage so no other copy of stb can clash with it.
 #include "engine/ui/font_atlas.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "engine/core/log.h"
+#include "engine/core/log.h"  // Required for: Log
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"

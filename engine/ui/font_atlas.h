@@ -11,14 +11,13 @@
 // atlas then stays empty, ready() is false and the UI draws no text.
 //
 // DecodeUtf8 reads text for it: malformed UTF-8 gives U+FFFD and never reads past the end.
-// Depends on ui/ui_draw, core/mathf, core/log and stb_truetype (libstb-dev).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "engine/core/mathf.h"
-#include "engine/ui/ui_draw.h"
+#include "engine/core/mathf.h"  // Required for: Vec2
+#include "engine/ui/ui_draw.h"  // Required for: UITexture
 
 namespace eng {
 

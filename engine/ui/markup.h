@@ -5,7 +5,7 @@
 // what follows as a share of the line width, and line breaks ("\n"). A tag the parser does not
 // know, or a malformed one, is kept as plain text. The renderer lays out runs; tests and
 // console output use PlainText; WalkMarkup reads the same rules without allocating, for the
-// text layout that runs every frame. Depends on core/color.
+// text layout that runs every frame.
 //
 // Runs are as long as the style allows: neighbours on one line with the same style are one run,
 // and runs with empty text are left out (a <pos> with nothing after it on its line leaves no
@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/color.h"
+#include "engine/core/color.h"  // Required for: Color
 
 namespace eng {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/scene/game_object.h"
-#include "engine/ui/widgets.h"
+#include "engine/scene/game_object.h"  // Required for: GameObject
+#include "engine/ui/widgets.h"         // Required for: Button
 
 namespace eng {
 

@@ -5,10 +5,9 @@
 // a finger or the mouse, tests and the autoplay driver call it directly with the object.
 // A handler may add, disable or Destroy components; it must not free objects at once (an
 // immediate scene load) while the event is being delivered.
-// Depends on scene/game_object and core/mathf.
 #pragma once
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Vec2
 
 namespace eng {
 

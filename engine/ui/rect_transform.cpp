@@ -1,5 +1,4 @@
 // rect_transform.cpp — resolving anchors, pivot, position and size against the parent's rect.
-// Depends on ui/rect_transform.
 #include "engine/ui/rect_transform.h"
 
 namespace eng {

@@ -9,11 +9,10 @@
 // Positions and sizes are in canvas units (reference-resolution pixels); the canvas's scale
 // factor turns them into screen pixels. An object without a RectTransform has its parent's
 // rect. The Transform's own position, rotation and scale play no part in UI layout.
-// Depends on scene/component and core/mathf.
 #pragma once
 
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
+#include "engine/core/mathf.h"       // Required for: Vec2
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 

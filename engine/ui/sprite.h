@@ -6,12 +6,11 @@
 // sprite without a texture draws as a plain rectangle of the image's colour. A sprite with a
 // border is sliced: its corners keep their size (border pixels × the canvas scale), its edges
 // stretch one way and its middle both, so one small rounded panel fits any rect.
-// Depends on core/mathf.
 #pragma once
 
 #include <string>
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Vec2, Vec4
 
 namespace eng {
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/core/log.h"
+#include "engine/core/log.h"  // Required for: Log
 
 namespace eng {
 

@@ -5,14 +5,14 @@
 // a sprite's picture, or plain white) and tinted by a colour; the GL backend draws the batch on
 // top of the 3D frame, tests read it. Textures are CPU images registered once (RGBA8 or A8);
 // the backend uploads each the first time it sees it and again when its version changes.
-// Fixed capacity, no allocation per frame. Depends on core/mathf and core/color.
+// Fixed capacity, no allocation per frame.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/color.h"
-#include "engine/core/mathf.h"
+#include "engine/core/color.h"  // Required for: Color
+#include "engine/core/mathf.h"  // Required for: Vec2
 
 namespace eng {
 

@@ -1,15 +1,13 @@
 // ui_input.cpp — hit-testing touches and the mouse against the canvases, the per-finger
 // press and hover state, and the events and clicks that follow from it.
-// Depends on ui/ui_input, ui/canvas, ui/pointer_events, ui/widgets, input/input,
-// scene/player_loop.
 #include "engine/ui/ui_input.h"
 
-#include "engine/input/input.h"
-#include "engine/scene/player_loop.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/pointer_events.h"
-#include "engine/ui/ui_kinds.h"
-#include "engine/ui/widgets.h"
+#include "engine/input/input.h"        // Required for: Touch, Input, TouchPhase
+#include "engine/scene/player_loop.h"  // Required for: PlayerLoop, LoopPhase
+#include "engine/ui/canvas.h"          // Required for: Canvas, UIVisitContext, VisitUI
+#include "engine/ui/pointer_events.h"  // Required for: PointerEventData, EventSystem
+#include "engine/ui/ui_kinds.h"        // Required for: UIKindsOf
+#include "engine/ui/widgets.h"         // Required for: Button
 
 namespace eng {
 

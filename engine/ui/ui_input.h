@@ -17,10 +17,9 @@
 // Events go through EventSystem. Targets held between frames are checked against this frame's
 // walk of the canvases before any event is sent to them; an object that went away or became
 // inactive gets no more events. Fixed state, no allocation.
-// Depends on ui/canvas, ui/pointer_events, ui/widgets, input/input, scene/player_loop.
 #pragma once
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Vec2
 
 namespace eng {
 

@@ -1,11 +1,10 @@
 // ui_kinds.cpp — working out a component's UI kinds, once.
-// Depends on ui/ui_kinds, ui/{rect_transform,widgets,ui_renderer,pointer_events}.
 #include "engine/ui/ui_kinds.h"
 
-#include "engine/ui/pointer_events.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_renderer.h"
-#include "engine/ui/widgets.h"
+#include "engine/ui/pointer_events.h"  // Required for: IPointerEnterHandler, IPointerExitHandler
+#include "engine/ui/rect_transform.h"  // Required for: RectTransform
+#include "engine/ui/ui_renderer.h"     // Required for: TextAlignment
+#include "engine/ui/widgets.h"         // Required for: Text, Image, Button
 
 namespace eng {
 

@@ -4,14 +4,13 @@
 // each component whether it is a rect transform, an image, a text, a button, a text alignment or
 // a pointer handler. Asked by dynamic_cast, that was most of the game's own frame; the answer
 // never changes for a component, so it is worked out on the first ask and kept in the component
-// (Component::lookupKinds), and later frames test a bit. Depends on scene/component,
-// scene/game_object.
+// (Component::lookupKinds), and later frames test a bit.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/scene/component.h"
-#include "engine/scene/game_object.h"
+#include "engine/scene/component.h"    // Required for: Component
+#include "engine/scene/game_object.h"  // Required for: GameObject
 
 namespace eng {
 

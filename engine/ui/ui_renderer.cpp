@@ -1,20 +1,18 @@
 // ui_renderer.cpp — drawing images, laying out and drawing texts, the markup reading the layout
 // uses, and the per-frame pass over the canvases.
-// Depends on ui/ui_renderer, ui/canvas, ui/widgets, ui/font_atlas, ui/ui_draw, ui/ui_input,
-// scene/player_loop, core/log.
 #include "engine/ui/ui_renderer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/scene/player_loop.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/font_atlas.h"
-#include "engine/ui/ui_draw.h"
-#include "engine/ui/ui_input.h"
-#include "engine/ui/ui_kinds.h"
-#include "engine/ui/widgets.h"
+#include "engine/core/log.h"           // Required for: Log
+#include "engine/scene/player_loop.h"  // Required for: PlayerLoop, LoopPhase
+#include "engine/ui/canvas.h"          // Required for: UIVisitContext, VisitUI
+#include "engine/ui/font_atlas.h"      // Required for: Glyph, FontAtlas, FontFace
+#include "engine/ui/ui_draw.h"         // Required for: UITexture, UIQuad, UIDrawBatch
+#include "engine/ui/ui_input.h"        // Required for: UIInput
+#include "engine/ui/ui_kinds.h"        // Required for: UIKindsOf, FindUIPart
+#include "engine/ui/widgets.h"         // Required for: Text, Image, Button
 
 namespace eng {
 

@@ -18,17 +18,15 @@
 // Inactive objects (and their children) and disabled components draw nothing, nor does
 // anything fully transparent. Text quads sample the font atlas, which the first canvas builds.
 // The pass uses fixed scratch and allocates nothing.
-// Depends on ui/markup (WalkMarkup), ui/canvas, ui/widgets, ui/font_atlas, ui/ui_draw, ui/ui_input
-// (pressed buttons), scene/player_loop, core/log.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "engine/core/color.h"
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 #include "engine/ui/markup.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_transform.h"  // Required for: Rect
 
 namespace eng {
 

@@ -3,7 +3,7 @@
 // Text (a string with inline markup, a size and a colour), Image (a sprite, a colour, a fill
 // amount, and its enabled switch) and Button (click listeners and an interactable switch). The
 // model is the same headless and on screen: the renderer draws it, tests read it. Setting a text
-// or a colour only stores it. Depends on scene/component, core/color and ui/sprite.
+// or a colour only stores it.
 #pragma once
 
 #include <functional>
@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/color.h"
-#include "engine/scene/component.h"
-#include "engine/ui/sprite.h"
+#include "engine/core/color.h"       // Required for: Color
+#include "engine/scene/component.h"  // Required for: Component
+#include "engine/ui/sprite.h"        // Required for: Sprite
 
 namespace eng {
 

@@ -1,18 +1,16 @@
 // ability_manager.cpp — experience, the bar and the player's level-up.
-// Depends on crowd/entity_manager, equipment/anvil_manager, player/player_view,
-// hud/hero_status_manager, ui/widgets, core/log.
 #include "game/arena/ability_manager.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
+#include "engine/core/log.h"  // Required for: Log
 #include "engine/ui/widgets.h"
-#include "game/crowd/entity_manager.h"
-#include "game/equipment/anvil_manager.h"
-#include "game/hud/hero_status_manager.h"
-#include "game/player/player_view.h"
-#include "game/presentation/sound_manager.h"
+#include "game/crowd/entity_manager.h"        // Required for: EntityManager
+#include "game/equipment/anvil_manager.h"     // Required for: AnvilManager
+#include "game/hud/hero_status_manager.h"     // Required for: HeroStatusManager
+#include "game/player/player_view.h"          // Required for: PlayerView
+#include "game/presentation/sound_manager.h"  // Required for: SoundManager
 
 namespace game {
 

@@ -4,12 +4,11 @@
 // collection): a forge charge, a higher base maximum health, a full heal, and refreshed health
 // bar and hero panel. The experience bar starts at the start's true fraction (empty at level 1)
 // and skips changes of half a percent or less.
-// Depends on crowd/entity_manager, equipment/anvil_manager, player/player_view, ui/widgets.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 class Image;

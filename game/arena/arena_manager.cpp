@@ -1,7 +1,4 @@
 // arena_manager.cpp — the arena's tutorial hand-off, waves, clock and boss.
-// Depends on arena/tutorial_quests, crowd/entity_manager, equipment/item_generator,
-// presentation/{sound_link,environment_link}, animation/animator, ui/widgets, core/{log,random,
-// rotation}.
 #include "game/arena/arena_manager.h"
 
 #include <fmt/format.h>
@@ -10,18 +7,18 @@
 #include <cmath>
 #include <string_view>
 
-#include "engine/animation/animator.h"
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/core/rotation.h"
-#include "engine/core/time.h"
+#include "engine/animation/animator.h"  // Required for: Animator
+#include "engine/core/log.h"            // Required for: Log
+#include "engine/core/random.h"         // Required for: Random
+#include "engine/core/rotation.h"       // Required for: YawRotation
+#include "engine/core/time.h"           // Required for: Time
 #include "engine/scene/game_object.h"
 #include "engine/ui/widgets.h"
-#include "game/arena/tutorial_quests.h"
-#include "game/crowd/entity_manager.h"
-#include "game/equipment/item_generator.h"
-#include "game/presentation/environment_manager.h"
-#include "game/presentation/sound_manager.h"
+#include "game/arena/tutorial_quests.h"             // Required for: TutorialQuests, TutorialStep
+#include "game/crowd/entity_manager.h"              // Required for: EntityManager
+#include "game/equipment/item_generator.h"          // Required for: ItemGenerator
+#include "game/presentation/environment_manager.h"  // Required for: EnvironmentManager
+#include "game/presentation/sound_manager.h"        // Required for: MusicMood, SoundManager
 
 namespace game {
 

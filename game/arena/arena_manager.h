@@ -6,15 +6,13 @@
 // as its level; every fifth minute (5..30) a boss enters slot 1 and the clock stands still
 // while it lives. Boss kills after the tutorial grant god-roll charges. The boss body mirrors
 // slot 1. When the hero dies the clock stops for good and the scene fades back to its default
-// look, so the overlay's minute is the one the HUD shows. Depends on crowd/entity_manager,
-// arena/tutorial_quests, equipment/item_generator, presentation links, animation/animator,
-// ui/widgets.
+// look, so the overlay's minute is the one the HUD shows.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
+#include "engine/core/mathf.h"       // Required for: Vec3
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 class Animator;

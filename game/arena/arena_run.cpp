@@ -1,28 +1,24 @@
 // arena_run.cpp — storing the arena run, putting a stored one back, and the moments for both.
-// Depends on arena/{arena_run,arena_run_record,arena_manager,ability_manager,tutorial_quests},
-// crowd/entity_manager, equipment/{anvil_manager,item_generator}, hud/{ui_slot_view,
-// death_overlay,hero_status_manager}, player/player_view, platform/{prefs,app_lifecycle},
-// scene/scene, core/{log,random}.
 #include "game/arena/arena_run.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/platform/app_lifecycle.h"
-#include "engine/platform/prefs.h"
-#include "engine/scene/scene.h"
+#include "engine/core/log.h"                // Required for: Log
+#include "engine/core/random.h"             // Required for: Random, State
+#include "engine/platform/app_lifecycle.h"  // Required for: AppLifecycle
+#include "engine/platform/prefs.h"          // Required for: Prefs
+#include "engine/scene/scene.h"             // Required for: SceneManager
 #include "game/arena/ability_manager.h"
 #include "game/arena/arena_manager.h"
-#include "game/arena/tutorial_quests.h"
+#include "game/arena/tutorial_quests.h"  // Required for: TutorialQuests, TutorialStep
 #include "game/crowd/entity_manager.h"
-#include "game/equipment/anvil_manager.h"
-#include "game/equipment/item_generator.h"
+#include "game/equipment/anvil_manager.h"   // Required for: AnvilManager
+#include "game/equipment/item_generator.h"  // Required for: ItemGenerator
 #include "game/hud/death_overlay.h"
-#include "game/hud/hero_status_manager.h"
-#include "game/hud/ui_slot_view.h"
-#include "game/player/player_view.h"
+#include "game/hud/hero_status_manager.h"  // Required for: HeroStatusManager
+#include "game/hud/ui_slot_view.h"         // Required for: UISlotView
+#include "game/player/player_view.h"       // Required for: PlayerView
 
 namespace game {
 

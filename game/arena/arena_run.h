@@ -9,10 +9,7 @@
 // arena rebuild its crowd. A missing or unreadable record gives one warning and the fresh run
 // the level was built with; nothing is applied until the whole record has been checked against
 // the level. An arena loaded directly (tests, demos, autoplay) neither reads nor writes the
-// store until the menu has been used. Depends on arena/{arena_run_record,arena_manager,
-// ability_manager,tutorial_quests}, crowd/entity_manager, equipment/{anvil_manager,
-// item_generator}, hud/{ui_slot_view,death_overlay}, player/player_view, platform/{prefs,
-// app_lifecycle}, scene/scene, core/{log,random}.
+// store until the menu has been used.
 #pragma once
 
 #include <optional>  // Required for: Capture's result

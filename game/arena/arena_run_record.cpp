@@ -1,5 +1,5 @@
 // arena_run_record.cpp — the stored run's JSON text: writing it, and reading it back with every
-// field checked. Depends on nlohmann-json and fmt.
+// field checked.
 #include "game/arena/arena_run_record.h"
 
 #include <fmt/format.h>

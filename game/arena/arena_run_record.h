@@ -5,7 +5,7 @@
 // the forge, the equipped items with every stat line, the kills so far and the random
 // generator's state. The crowd itself is not stored: the arena rebuilds it at the stored clock.
 // Encoded as one versioned JSON text; decoding checks every field and refuses the whole record
-// (with the reason) rather than hand back part of it. Depends on nlohmann-json.
+// (with the reason) rather than hand back part of it.
 #pragma once
 
 #include <cstdint>      // Required for: int32_t, uint32_t

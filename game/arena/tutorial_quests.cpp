@@ -1,14 +1,13 @@
 // tutorial_quests.cpp — the tutorial's steps, its events and the quest panel.
-// Depends on arena/arena_manager, localization/loc, ui/widgets, scene/game_object.
 #include "game/arena/tutorial_quests.h"
 
 #include <fmt/format.h>
 
 #include "engine/scene/game_object.h"
-#include "engine/scene/world.h"
+#include "engine/scene/world.h"  // Required for: World
 #include "engine/ui/widgets.h"
-#include "game/arena/arena_manager.h"
-#include "game/localization/loc.h"
+#include "game/arena/arena_manager.h"  // Required for: ArenaManager
+#include "game/localization/loc.h"     // Required for: Loc
 
 namespace game {
 

@@ -2,13 +2,12 @@
 //
 // Use the forge five times, then kill the training dummy. A small panel shows the current quest
 // in the current language; each step raises its event when done (the arena listens to both).
-// Depends on core/event, localization/loc, ui/widgets, equipment/forge_links.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/core/event.h"
-#include "engine/scene/component.h"
+#include "engine/core/event.h"       // Required for: Event
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 class GameObject;

@@ -1,6 +1,6 @@
 #include "game/bridge/link_opener.h"
 
-#include "engine/platform/open_url.h"
+#include "engine/platform/open_url.h"  // Required for: OpenUrl
 
 namespace game {
 

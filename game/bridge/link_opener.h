@@ -1,13 +1,12 @@
 // link_opener.h — a button action that opens the game's store page.
 //
 // The address is a setting of the component with the store page as its default; opening goes
-// through the engine's safe URL opener (no shell, one argument). Depends on scene and
-// platform/open_url.
+// through the engine's safe URL opener (no shell, one argument).
 #pragma once
 
 #include <string>
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace game {
 

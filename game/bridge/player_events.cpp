@@ -1,7 +1,7 @@
 #include "game/bridge/player_events.h"
 
-#include "game/arena/ability_manager.h"
-#include "game/crowd/entity_manager.h"
+#include "game/arena/ability_manager.h"  // Required for: AbilityManager
+#include "game/crowd/entity_manager.h"   // Required for: EntityManager
 
 namespace game {
 

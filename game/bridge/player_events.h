@@ -3,8 +3,7 @@
 // The web page turns them into haptic feedback inside Telegram. A hit is a drop of the player's
 // health (slot 0 of the crowd's data pool) since the last frame in the same crowd; a level-up a
 // rise of the level in the same ability manager. A new scene's crowd or ability manager only
-// starts the watch again, so a scene change is never felt as a hit. Depends on game/crowd
-// (EntityManager) and game/arena (AbilityManager).
+// starts the watch again, so a scene change is never felt as a hit.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "game/bridge/scene_initializer.h"
 
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "game/crowd/entity_manager.h"
+#include "engine/core/log.h"            // Required for: Log
+#include "engine/core/random.h"         // Required for: Random
+#include "game/crowd/entity_manager.h"  // Required for: EntityManager
 
 namespace game {
 

@@ -1,12 +1,12 @@
 // scene_initializer.h — a test spawner for a level.
 //
 // At its first frame it fills slots 1..countToSpawn with level-1 entities of type 1 or 2 at
-// random points within spawnRadius of the origin. Depends on scene and crowd/entity_manager.
+// random points within spawnRadius of the origin.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace game {
 

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/log.h"
-#include "engine/platform/host_page.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
+#include "engine/core/log.h"            // Required for: Log
+#include "engine/platform/host_page.h"  // Required for: SendHostMessage
+#include "engine/scene/game_object.h"   // Required for: Destroy
+#include "engine/scene/scene.h"         // Required for: SceneManager
 
 namespace game {
 

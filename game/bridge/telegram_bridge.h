@@ -4,15 +4,14 @@
 // forwards these toward the host page and logs the host's three replies. A match is reported as
 // started at most once until it is reported as finished. One bridge lives for the whole run: the
 // first one survives scene loads and any later one removes itself. Without a host page (the
-// phone build) the outgoing calls only write to the log. Depends on scene, core/log and
-// platform/host_page.
+// phone build) the outgoing calls only write to the log.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace game {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "game/data/json_reader.h"
+#include "game/data/json_reader.h"  // Required for: JsonReader, Json, QuotedText
 
 namespace game {
 

@@ -9,13 +9,13 @@
 // hand, and a file without a type the game spawns (the player's, the arena's enemy, the
 // school's student). Of a level of detail only "mesh" is read; "material" and "maxDistance",
 // which older files hold, are not (the crowd material draws every level and the manager's
-// lod0Distance chooses between them). Depends on crowd/entity_records.
+// lod0Distance chooses between them).
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "game/crowd/entity_records.h"
+#include "game/crowd/entity_records.h"  // Required for: EntityState, MAX_LOD_LEVELS
 
 namespace eng {
 struct Material;

@@ -10,21 +10,18 @@
 // pass that lays the crowd out for the instanced shaders (entity_manager_draw.cpp), the knife
 // strike and kills (entity_manager_knife.cpp) and the evidence records
 // (entity_manager_evidence.cpp).
-// Depends on scene, physics, animation, crowd records and config, navigation, bridge,
-// equipment/anvil_manager, hud/{damage_numbers_manager,settings}, player/{input_manager,
-// player_view}, arena/ability_manager.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/mathf.h"
-#include "engine/render/property_block.h"
-#include "engine/scene/component.h"
-#include "game/crowd/entity_config.h"
-#include "game/crowd/entity_manager_school_records.h"
-#include "game/crowd/entity_records.h"
-#include "game/crowd/separation_grid.h"
+#include "engine/core/mathf.h"                         // Required for: Vec3, Vec4
+#include "engine/render/property_block.h"              // Required for: MaterialPropertyBlock
+#include "engine/scene/component.h"                    // Required for: Component
+#include "game/crowd/entity_config.h"                  // Required for: EntityConfigSO
+#include "game/crowd/entity_manager_school_records.h"  // Required for: SchoolAgent, SchoolDayCounts
+#include "game/crowd/entity_records.h"                 // Required for: Tint, HotData, ColdData
+#include "game/crowd/separation_grid.h"                // Required for: SeparationGrid
 
 namespace eng {
 struct Material;

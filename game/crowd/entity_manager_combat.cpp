@@ -6,15 +6,15 @@
 #include <climits>
 #include <cmath>
 
-#include "engine/core/random.h"
-#include "game/arena/ability_manager.h"
-#include "game/bridge/telegram_bridge.h"
-#include "game/crowd/entity_manager.h"
-#include "game/equipment/anvil_manager.h"
-#include "game/hud/damage_numbers_manager.h"
-#include "game/player/camera_shake.h"
-#include "game/player/player_view.h"
-#include "game/presentation/sound_manager.h"
+#include "engine/core/random.h"           // Required for: Random
+#include "game/arena/ability_manager.h"   // Required for: AbilityManager
+#include "game/bridge/telegram_bridge.h"  // Required for: TelegramBridge
+#include "game/crowd/entity_manager.h"    // Required for: EntityManager, StrikeFigures, StrikeTally
+#include "game/equipment/anvil_manager.h"     // Required for: AnvilManager
+#include "game/hud/damage_numbers_manager.h"  // Required for: DamageNumbersManager
+#include "game/player/camera_shake.h"         // Required for: CameraShake, CRIT, KILL
+#include "game/player/player_view.h"          // Required for: PlayerView
+#include "game/presentation/sound_manager.h"  // Required for: SoundManager
 
 namespace game {
 

@@ -7,15 +7,15 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/log.h"
-#include "engine/core/string_id.h"
-#include "engine/render/draw_list.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/render_settings.h"
+#include "engine/core/log.h"                // Required for: Log
+#include "engine/core/string_id.h"          // Required for: PropertyToID
+#include "engine/render/draw_list.h"        // Required for: DrawList
+#include "engine/render/mesh_renderer.h"    // Required for: MeshRenderer
+#include "engine/render/render_settings.h"  // Required for: CrowdLook, HIT_FLASH_STEPS
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
-#include "game/crowd/entity_manager.h"
-#include "game/hud/damage_numbers_manager.h"
+#include "game/crowd/entity_manager.h"        // Required for: EntityManager, HIT_FLASH_DURATION
+#include "game/hud/damage_numbers_manager.h"  // Required for: DamageNumbersManager
 
 namespace game {
 

@@ -6,9 +6,9 @@
 // and its doorways. Records never expire.
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "game/crowd/entity_manager.h"
-#include "game/navigation/waypoint_manager.h"
+#include "engine/core/log.h"                   // Required for: Log
+#include "game/crowd/entity_manager.h"         // Required for: EntityManager
+#include "game/navigation/waypoint_manager.h"  // Required for: WaypointManager
 #include "game/school/end_screen.h"  // Required for: EndScreen::OnPanic
 
 namespace game {

@@ -5,13 +5,13 @@
 // witness (one who escapes the school can name the killer).
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/physics/layers.h"
-#include "engine/physics/physics.h"
-#include "game/crowd/entity_manager.h"
-#include "game/interaction/ragdoll_manager.h"
-#include "game/navigation/waypoint_manager.h"
-#include "game/presentation/sound_manager.h"
+#include "engine/core/log.h"                   // Required for: Log
+#include "engine/physics/layers.h"             // Required for: Layers, LayerMask
+#include "engine/physics/physics.h"            // Required for: Physics
+#include "game/crowd/entity_manager.h"         // Required for: EntityManager
+#include "game/interaction/ragdoll_manager.h"  // Required for: RagdollManager
+#include "game/navigation/waypoint_manager.h"  // Required for: WaypointManager
+#include "game/presentation/sound_manager.h"   // Required for: SoundManager
 #include "game/school/end_screen.h"  // Required for: EndScreen::OnKill, OnPanic
 
 namespace game {

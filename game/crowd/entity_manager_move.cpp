@@ -1,10 +1,10 @@
 // The crowd's frame: play time, the hot update of every live slot and the decision schedule
 // (the tick itself is in entity_manager_tick.cpp).
-#include "engine/core/log.h"
-#include "engine/core/time.h"
+#include "engine/core/log.h"   // Required for: Log
+#include "engine/core/time.h"  // Required for: Time
 #include "engine/physics/character_controller.h"
 #include "engine/scene/transform.h"
-#include "game/crowd/entity_manager.h"
+#include "game/crowd/entity_manager.h"              // Required for: EntityManager
 #include "game/player/input_manager.h"              // Required for: InputManager::CancelAttack
 #include "game/presentation/actor_customization.h"  // Required for: MoveSpeedSource
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "game/crowd/entity_manager.h"
+#include "engine/core/log.h"            // Required for: Log
+#include "engine/core/random.h"         // Required for: Random
+#include "game/crowd/entity_manager.h"  // Required for: EntityManager
 #include "game/interaction/door.h"
-#include "game/navigation/waypoint_manager.h"
+#include "game/navigation/waypoint_manager.h"  // Required for: WaypointNode, WaypointManager
 
 namespace game {
 

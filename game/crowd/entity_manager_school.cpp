@@ -28,16 +28,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "game/crowd/entity_manager.h"
-#include "game/hud/settings.h"
+#include "engine/core/log.h"            // Required for: Log
+#include "engine/core/random.h"         // Required for: Random
+#include "game/crowd/entity_manager.h"  // Required for: EntityManager
+#include "game/hud/settings.h"          // Required for: Settings
 #include "game/interaction/door.h"
-#include "game/navigation/waypoint_manager.h"
-#include "game/presentation/sound_manager.h"
-#include "game/school/end_screen.h"
-#include "game/school/police_manager.h"
-#include "game/school/school_schedule.h"
+#include "game/navigation/waypoint_manager.h"  // Required for: PointOfInterest, WaypointNode
+#include "game/presentation/sound_manager.h"   // Required for: SoundManager
+#include "game/school/end_screen.h"            // Required for: EndScreen
+#include "game/school/police_manager.h"        // Required for: PoliceManager
+#include "game/school/school_schedule.h"       // Required for: SchoolSchedule, SchoolPeriod
 
 namespace game {
 

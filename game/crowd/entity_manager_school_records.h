@@ -3,13 +3,12 @@
 // One record per slot beside the crowd's pools, read and written only by the school's decision
 // tick: the activity (choosing a point, walking to it, using it, panicking, gone), what the
 // claimed point is for, the waypoint of the current hop and two clocks. Also the tally of the
-// crowd by activity that the headless run prints and the tests read. Depends on
-// navigation/poi_kind.
+// crowd by activity that the headless run prints and the tests read.
 #pragma once
 
 #include <cstdint>
 
-#include "game/navigation/poi_kind.h"
+#include "game/navigation/poi_kind.h"  // Required for: PoiKind
 
 namespace game {
 

@@ -1,16 +1,16 @@
 // Creation of the crowd owner, spawning into slots and state changes.
 #include <cmath>
 
-#include "engine/animation/animator.h"
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/world.h"
+#include "engine/animation/animator.h"  // Required for: Animator
+#include "engine/core/log.h"            // Required for: Log
+#include "engine/core/random.h"         // Required for: Random
+#include "engine/scene/game_object.h"   // Required for: GameObject, Destroy
+#include "engine/scene/world.h"         // Required for: FindWithTag, FindGameObjectsWithTag
 #include "game/arena/arena_manager.h"  // Required for: ArenaManager::OnBoss_1_ChangedAnimation
-#include "game/bridge/telegram_bridge.h"
-#include "game/crowd/entity_manager.h"
-#include "game/equipment/item_generator.h"
-#include "game/navigation/waypoint_manager.h"
+#include "game/bridge/telegram_bridge.h"       // Required for: TelegramBridge
+#include "game/crowd/entity_manager.h"         // Required for: EntityManager
+#include "game/equipment/item_generator.h"     // Required for: ItemGenerator
+#include "game/navigation/waypoint_manager.h"  // Required for: WaypointManager
 
 namespace game {
 

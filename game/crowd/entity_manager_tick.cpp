@@ -7,21 +7,21 @@
 #include <cmath>
 
 #include "engine/animation/animator.h"
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/platform/device_feedback.h"
+#include "engine/core/log.h"                  // Required for: Log
+#include "engine/core/random.h"               // Required for: Random
+#include "engine/core/time.h"                 // Required for: Time
+#include "engine/platform/device_feedback.h"  // Required for: DeviceFeedback
 #include "engine/scene/transform.h"
 #include "game/arena/arena_manager.h"  // Required for: ArenaManager::OnEntityDestroyed
-#include "game/bridge/telegram_bridge.h"
-#include "game/crowd/entity_manager.h"
-#include "game/equipment/anvil_manager.h"
-#include "game/hud/damage_numbers_manager.h"
-#include "game/hud/settings.h"
-#include "game/player/camera_shake.h"
-#include "game/player/input_manager.h"
-#include "game/player/player_view.h"
-#include "game/presentation/sound_manager.h"
+#include "game/bridge/telegram_bridge.h"      // Required for: TelegramBridge
+#include "game/crowd/entity_manager.h"        // Required for: EntityManager
+#include "game/equipment/anvil_manager.h"     // Required for: AnvilManager
+#include "game/hud/damage_numbers_manager.h"  // Required for: DamageNumbersManager
+#include "game/hud/settings.h"                // Required for: Settings
+#include "game/player/camera_shake.h"         // Required for: CameraShake, DAMAGE_TAKEN
+#include "game/player/input_manager.h"        // Required for: InputManager
+#include "game/player/player_view.h"          // Required for: PlayerView
+#include "game/presentation/sound_manager.h"  // Required for: SoundManager
 
 namespace game {
 

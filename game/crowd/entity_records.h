@@ -5,12 +5,11 @@
 // EntityData (combat statistics and rewards). Records start all zero; the manager's creation
 // and spawning give each field its meaning. Slot 0 is the player, slot 1 the boss or the
 // training dummy, slots 2..99 ordinary enemies. A state above Dead means alive and present.
-// Depends on core/mathf.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Vec3
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/crowd/local_player.h"
 
-#include "engine/scene/game_object.h"
+#include "engine/scene/game_object.h"  // Required for: Destroy
 
 namespace game {
 

@@ -1,9 +1,9 @@
 // local_player.h — marks the scene's player character.
 //
-// The first one to wake registers itself; any later one removes its own object. Depends on scene.
+// The first one to wake registers itself; any later one removes its own object.
 #pragma once
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace game {
 

@@ -1,5 +1,4 @@
 // separation_grid.cpp — filing bodies into hashed cells and gathering a body's overlaps.
-// Depends on crowd/separation_grid.
 #include "game/crowd/separation_grid.h"
 
 #include <algorithm>

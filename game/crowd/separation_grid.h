@@ -8,13 +8,12 @@
 // candidates that the overlap test rejects. Filing is a counting sort (linear in the bodies, no
 // allocation); the overlapping neighbours of a body are returned in ascending slot order, so a
 // pass that visits each body's later neighbours in turn sees the overlapping pairs in the same
-// order as a pass over all pairs, and its sums come out bit for bit the same. Depends on crowd
-// records.
+// order as a pass over all pairs, and its sums come out bit for bit the same.
 #pragma once
 
 #include <cstdint>
 
-#include "game/crowd/entity_records.h"
+#include "game/crowd/entity_records.h"  // Required for: HotData, ColdData, MAX_ENTITIES
 
 namespace game {
 

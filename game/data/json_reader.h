@@ -8,7 +8,7 @@
 // document keeping the path of each value in hand
 // ("$.types[1].lods") and refuses integers outside the field's range, numbers that do not fit
 // a float and text with a NUL, so every refusal reads "<path>: <problem>". No JSON library
-// exception leaves this module. Depends on nlohmann-json and fmt.
+// exception leaves this module.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,4 @@
 // anvil_manager.cpp — the forge's crafting, experience and equipment totals.
-// Depends on equipment/{anvil_manager,item_generator,forge_links}, hud/{ui_slot_view,
-// ui_item_compare_popup,hero_status_manager}, presentation/sound_link, ui/widgets, core/log.
 #include "game/equipment/anvil_manager.h"
 
 #include <algorithm>
@@ -9,16 +7,16 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/log.h"
-#include "engine/core/random.h"
+#include "engine/core/log.h"     // Required for: Log
+#include "engine/core/random.h"  // Required for: Random
 #include "engine/ui/widgets.h"
 #include "game/arena/tutorial_quests.h"  // Required for: TutorialQuests::RegisterForgeUse
-#include "game/equipment/item_generator.h"
-#include "game/hud/hero_status_manager.h"
+#include "game/equipment/item_generator.h"  // Required for: ForgeLevelData, ItemGenerator
+#include "game/hud/hero_status_manager.h"   // Required for: HeroStatusManager
 #include "game/hud/ui_item_compare_popup.h"
-#include "game/hud/ui_slot_view.h"
+#include "game/hud/ui_slot_view.h"    // Required for: UISlotView
 #include "game/player/player_view.h"  // Required for: PlayerView::RefreshEquipmentStats
-#include "game/presentation/sound_manager.h"
+#include "game/presentation/sound_manager.h"  // Required for: SoundManager
 
 namespace game {
 

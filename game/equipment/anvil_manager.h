@@ -6,16 +6,14 @@
 // views are the equipment: RecalculateTotalStats sums what they show into CachedStats, which
 // combat and the hero panel read. While the popup is open a craft does nothing, so the pair the
 // player is looking at is never replaced and lost. The last forge to wake is Instance.
-// Depends on equipment/{equipment_stats,item_generator,forge_links}, hud/{ui_slot_view,
-// ui_item_compare_popup,hero_status_manager}, presentation/sound_link, ui/widgets, core/log.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "engine/scene/component.h"
-#include "game/equipment/equipment_item.h"
-#include "game/equipment/equipment_stats.h"
+#include "engine/scene/component.h"          // Required for: Component
+#include "game/equipment/equipment_item.h"   // Required for: ItemDefinitionSO, EquipmentItemPtr
+#include "game/equipment/equipment_stats.h"  // Required for: EquipmentStats
 
 namespace eng {
 class Text;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "game/data/json_reader.h"
+#include "game/data/json_reader.h"  // Required for: JsonReader, Json, QuotedText
 
 namespace game {
 

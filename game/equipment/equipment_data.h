@@ -6,13 +6,12 @@
 // forge without levels, a level whose "level" is not its place in the list (1, 2, ...), a
 // slot without a base item, an empty or blank item name and experience figures beyond their
 // bounds are refused here, not found out in play.
-// Depends on equipment/item_generator.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "game/equipment/item_generator.h"
+#include "game/equipment/item_generator.h"  // Required for: ForgeConfigSO
 
 namespace game {
 

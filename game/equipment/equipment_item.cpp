@@ -3,8 +3,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/number_format.h"
-#include "game/localization/loc.h"
+#include "engine/core/number_format.h"  // Required for: FormatZeroHash, FormatZeroPointZeroZero
+#include "game/localization/loc.h"      // Required for: Loc
 
 namespace game {
 

@@ -4,7 +4,6 @@
 // piece of one: rank, up to three main stats and the stat lines rolled for it. Items are shared
 // by whoever holds them (a slot view, the compare popup); a scrapped item is simply dropped.
 // Texts: one line per stat, the localized stat names, the invariant number formats.
-// Depends on equipment/item_types, localization/loc, ui/sprite.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/equipment/item_types.h"
+#include "game/equipment/item_types.h"  // Required for: ItemRank, EquipSlotType, StatType
 
 namespace eng {
 struct Sprite;

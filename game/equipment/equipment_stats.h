@@ -3,7 +3,7 @@
 // Sixteen floats, filled by the forge from the items its slot views show and read by combat and
 // the hero panel as a copy. Flat fields are points (attack speed flat is an addend to the speed
 // factor, regeneration flat hit points per second); the others are fractions (0.1 = +10 %).
-// Nothing is capped here: every reader applies its own caps and bases. Depends on nothing.
+// Nothing is capped here: every reader applies its own caps and bases.
 #pragma once
 
 namespace game {

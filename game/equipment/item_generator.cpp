@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/core/mathf.h"
-#include "engine/core/random.h"
+#include "engine/core/log.h"     // Required for: Log
+#include "engine/core/mathf.h"   // Required for: RoundHalfToEven
+#include "engine/core/random.h"  // Required for: Random
 
 namespace game {
 

@@ -3,13 +3,13 @@
 // The forge's level gives rank weights (ForgeLevelData::RollRank); Generate rolls the slot's
 // main stats and the rank's stat lines, everything scaled by 1.3 to the power of the rank. A
 // god-roll charge makes the next ranked item repeat its first stat line. All draws use the
-// engine's global generator. Depends on equipment/equipment_item and core/random.
+// engine's global generator.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "game/equipment/equipment_item.h"
+#include "game/equipment/equipment_item.h"  // Required for: ItemDefinitionSO, ItemAffix
 
 namespace game {
 

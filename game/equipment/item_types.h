@@ -1,6 +1,6 @@
 // item_types.h — ranks, equipment slots and stat kinds.
 //
-// Flat kinds carry points; percent kinds carry percent units (12.5 = 12.5 %). Depends on nothing.
+// Flat kinds carry points; percent kinds carry percent units (12.5 = 12.5 %).
 #pragma once
 
 #include <cstdint>

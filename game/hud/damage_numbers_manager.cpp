@@ -1,14 +1,13 @@
 // damage_numbers_manager.cpp — spawning, merging, ageing and drawing the floating numbers.
-// Depends on render/draw_list, render/property_block, core/random, core/time, core/log.
 #include "game/hud/damage_numbers_manager.h"
 
 #include <climits>
 
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/core/string_id.h"
-#include "engine/core/time.h"
-#include "engine/render/draw_list.h"
+#include "engine/core/log.h"          // Required for: Log
+#include "engine/core/random.h"       // Required for: Random
+#include "engine/core/string_id.h"    // Required for: PropertyToID
+#include "engine/core/time.h"         // Required for: Time
+#include "engine/render/draw_list.h"  // Required for: DrawList
 
 namespace game {
 

@@ -4,14 +4,14 @@
 // quick succession merge into one growing number. Every frame the records age; the manager
 // then fills two per-instance vector arrays ("_DmgPosAgeArray", "_DmgDataArray") and records
 // one instanced draw of a quad for all of them. Glyphs: the digits, comma, minus, E, X, P and a
-// space. No allocation after wake. Depends on render/draw_list, core/random.
+// space. No allocation after wake.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/core/mathf.h"
-#include "engine/render/property_block.h"
-#include "engine/scene/component.h"
+#include "engine/core/mathf.h"             // Required for: Vec3, Vec4
+#include "engine/render/property_block.h"  // Required for: MaterialPropertyBlock
+#include "engine/scene/component.h"        // Required for: Component
 
 namespace eng {
 struct Mesh;

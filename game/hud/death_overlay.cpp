@@ -1,6 +1,5 @@
 // death_overlay.cpp — counting the run's kills, noticing the hero's death, the overlay's texts
-// and its two buttons. Depends on hud/death_overlay, crowd/entity_manager,
-// arena/{arena_manager,ability_manager}, localization/loc, scene/scene, ui/widgets, fmt.
+// and its two buttons.
 #include "game/hud/death_overlay.h"
 
 #include <fmt/format.h>
@@ -8,12 +7,12 @@
 #include <iterator>
 
 #include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
+#include "engine/scene/scene.h"  // Required for: SceneManager
 #include "engine/ui/widgets.h"
-#include "game/arena/ability_manager.h"
-#include "game/arena/arena_manager.h"
-#include "game/crowd/entity_manager.h"
-#include "game/localization/loc.h"
+#include "game/arena/ability_manager.h"  // Required for: AbilityManager
+#include "game/arena/arena_manager.h"    // Required for: ArenaManager
+#include "game/crowd/entity_manager.h"   // Required for: EntityManager
+#include "game/localization/loc.h"       // Required for: Loc
 
 namespace game {
 

@@ -5,15 +5,14 @@
 // figures of the run (the arena minute reached, the kills, the player level) and shows its
 // panel over the HUD. Its two buttons load the arena again or go back to the main menu. The
 // texts follow the language. Without a crowd it does nothing; without an arena or a level
-// keeper the minute reads 0 and the level the hero's record. Depends on crowd/entity_manager,
-// arena/{arena_manager,ability_manager}, localization/loc, scene/scene, ui/widgets.
+// keeper the minute reads 0 and the level the hero's record.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "engine/scene/component.h"
-#include "game/crowd/entity_records.h"
+#include "engine/scene/component.h"     // Required for: Component
+#include "game/crowd/entity_records.h"  // Required for: HotData, EntityState, MAX_ENTITIES
 #include "game/scene_names.h"  // Required for: the scenes it loads
 
 namespace eng {

@@ -1,20 +1,18 @@
 // hero_status_manager.cpp — building the offense, defense and sustain texts.
-// Depends on hud/hero_status_manager, equipment/anvil_manager, crowd/entity_manager,
-// localization/loc, ui/widgets, core/{number_format,mathf,log}, platform/system_language.
 #include "game/hud/hero_status_manager.h"
 
 #include <algorithm>
 #include <string>
 
-#include "engine/core/log.h"
-#include "engine/core/mathf.h"
-#include "engine/core/number_format.h"
-#include "engine/platform/system_language.h"
+#include "engine/core/log.h"                  // Required for: Log
+#include "engine/core/mathf.h"                // Required for: RoundHalfToEven
+#include "engine/core/number_format.h"        // Required for: FormatFixed
+#include "engine/platform/system_language.h"  // Required for: DeviceDecimalSeparator
 #include "engine/scene/game_object.h"
 #include "engine/ui/widgets.h"
-#include "game/crowd/entity_manager.h"
-#include "game/equipment/anvil_manager.h"
-#include "game/localization/loc.h"
+#include "game/crowd/entity_manager.h"     // Required for: EntityManager
+#include "game/equipment/anvil_manager.h"  // Required for: AnvilManager
+#include "game/localization/loc.h"         // Required for: Loc
 
 namespace game {
 

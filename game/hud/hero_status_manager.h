@@ -4,14 +4,12 @@
 // and the forge's equipment totals, with the caps and bases combat applies. Rebuilt when the
 // panel opens, when the equipment changes, on a level-up and on a language switch; requests
 // while it is hidden are ignored. Decimals follow the device's number format. Hidden on wake.
-// Depends on equipment/anvil_manager, crowd/entity_manager, localization/loc, ui/widgets,
-// core/{number_format,log}, platform/system_language.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 class GameObject;

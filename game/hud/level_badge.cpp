@@ -1,12 +1,11 @@
-// level_badge.cpp — writing the level when it changes. Depends on hud/level_badge,
-// arena/ability_manager, ui/widgets.
+// level_badge.cpp — writing the level when it changes.
 #include "game/hud/level_badge.h"
 
 #include <charconv>
 #include <string_view>
 
 #include "engine/ui/widgets.h"
-#include "game/arena/ability_manager.h"
+#include "game/arena/ability_manager.h"  // Required for: AbilityManager
 
 namespace game {
 

@@ -2,12 +2,12 @@
 //
 // Shows AbilityManager's current level in its text widget and rewrites it only when the level
 // has changed (a level-up), so steady frames write nothing. Without a level keeper or a text it
-// does nothing. Depends on arena/ability_manager and ui/widgets.
+// does nothing.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 class Text;

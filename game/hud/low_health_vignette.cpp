@@ -1,16 +1,14 @@
 // low_health_vignette.cpp — the health share, the strength and the layers' alpha.
-// Depends on hud/low_health_vignette, crowd/entity_manager, equipment/anvil_manager,
-// ui/widgets, core/time.
 #include "game/hud/low_health_vignette.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/time.h"
+#include "engine/core/time.h"  // Required for: Time
 #include "engine/scene/game_object.h"
 #include "engine/ui/widgets.h"
-#include "game/crowd/entity_manager.h"
-#include "game/equipment/anvil_manager.h"
+#include "game/crowd/entity_manager.h"     // Required for: EntityManager
+#include "game/equipment/anvil_manager.h"  // Required for: AnvilManager
 
 namespace game {
 

@@ -3,13 +3,12 @@
 // Below `threshold` of the maximum health (30 %) the edge layers show, stronger the lower the
 // health, with a slow heartbeat pulse on the real clock; above it, or once she has died, they
 // are hidden and cost nothing. Reads slot 0 of the crowd and the forge's maximum health each
-// frame; without a crowd it stays hidden. Depends on crowd/entity_manager,
-// equipment/anvil_manager, ui/widgets.
+// frame; without a crowd it stays hidden.
 #pragma once
 
 #include <vector>
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 class GameObject;

@@ -1,12 +1,11 @@
-// main_menu.cpp — the main menu's button handlers and keys. Depends on scene/scene,
-// input/input, platform/quit_request, arena/arena_run and localization/{loc,localized_text}.
+// main_menu.cpp — the main menu's button handlers and keys.
 #include "game/hud/main_menu.h"
 
-#include "engine/input/input.h"
-#include "engine/platform/quit_request.h"
-#include "engine/scene/scene.h"
-#include "game/arena/arena_run.h"
-#include "game/localization/loc.h"
+#include "engine/input/input.h"            // Required for: Input, Key
+#include "engine/platform/quit_request.h"  // Required for: QuitRequest
+#include "engine/scene/scene.h"            // Required for: SceneManager
+#include "game/arena/arena_run.h"          // Required for: ArenaRun
+#include "game/localization/loc.h"         // Required for: Loc
 #include "game/localization/localized_text.h"
 
 namespace game {

@@ -6,11 +6,9 @@
 // and the second throws the run away; SchoolDay loads the school day ("school") the same way;
 // LangToggle switches between English and Russian. On a keyboard Enter presses Continue and
 // Escape asks to quit (the desktop window closes; a web page stays). Needs no time manager.
-// Depends on scene/scene, input/input, platform/quit_request, arena/arena_run and
-// localization/{loc,localized_text}.
 #pragma once
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 #include "game/scene_names.h"  // Required for: the scenes it loads
 
 namespace game {

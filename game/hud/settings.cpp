@@ -1,10 +1,9 @@
 // settings.cpp — the option setters, each writing its flag or the engine switch it stands for.
-// Depends on render/render_settings, audio/audio_listener and platform/device_feedback.
 #include "game/hud/settings.h"
 
-#include "engine/audio/audio_listener.h"
-#include "engine/platform/device_feedback.h"
-#include "engine/render/render_settings.h"
+#include "engine/audio/audio_listener.h"      // Required for: AudioListener
+#include "engine/platform/device_feedback.h"  // Required for: DeviceFeedback
+#include "engine/render/render_settings.h"    // Required for: RenderSettings, QualitySettings
 
 namespace game {
 

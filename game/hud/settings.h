@@ -3,8 +3,7 @@
 // A static holder; nothing here is stored, so every start begins with the defaults (all flags
 // off, the camera shake on unless the system asks for reduced motion). Fog and anti-aliasing live
 // in the engine's render and quality settings and start as the project sets them; mute drives the
-// global listener volume. The crowd's decision tick reads UseOnlyLQ. Depends on
-// render/render_settings, audio/audio_listener and platform/device_feedback.
+// global listener volume. The crowd's decision tick reads UseOnlyLQ.
 #pragma once
 
 namespace game {

@@ -1,20 +1,18 @@
 // settings_menu_controller.cpp — the pause menu's button handlers and its text refresh.
-// Depends on ui/widgets, core/log, render/render_settings, hud/settings, hud/time_manager and
-// localization/loc.
 #include "game/hud/settings_menu_controller.h"
 
 #include <fmt/format.h>
 
-#include "engine/core/color.h"
-#include "engine/core/log.h"
-#include "engine/render/render_settings.h"
+#include "engine/core/color.h"              // Required for: Color
+#include "engine/core/log.h"                // Required for: Log
+#include "engine/render/render_settings.h"  // Required for: QualitySettings
 #include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
-#include "engine/ui/widgets.h"
-#include "game/hud/hero_status_manager.h"
-#include "game/hud/settings.h"
-#include "game/hud/time_manager.h"
-#include "game/localization/loc.h"
+#include "engine/scene/scene.h"            // Required for: Scene, SceneManager
+#include "engine/ui/widgets.h"             // Required for: Text
+#include "game/hud/hero_status_manager.h"  // Required for: HeroStatusManager
+#include "game/hud/settings.h"             // Required for: Settings
+#include "game/hud/time_manager.h"         // Required for: TimeManager
+#include "game/localization/loc.h"         // Required for: Loc
 
 namespace game {
 

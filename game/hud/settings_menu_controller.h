@@ -7,11 +7,10 @@
 // may be absent: the step that needs it is skipped. Restart loads the scene being played afresh
 // (the arena run or the school day from its start) and Main Menu loads the home scene; both
 // lift the pause first, so the scene that follows starts at normal speed. Without a TimeManager the
-// menu still opens and closes, but nothing pauses or speeds up. Depends on ui/widgets,
-// hud/settings, hud/time_manager and localization/loc.
+// menu still opens and closes, but nothing pauses or speeds up.
 #pragma once
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 #include "game/scene_names.h"  // Required for: the scenes it loads
 
 namespace eng {

@@ -1,8 +1,7 @@
 // time_manager.cpp — the flags of the time manager and the one place that sets the time scale.
-// Depends on core/time.
 #include "game/hud/time_manager.h"
 
-#include "engine/core/time.h"
+#include "engine/core/time.h"  // Required for: Time
 
 namespace game {
 

@@ -3,10 +3,9 @@
 // Three flags decide it, first match wins: paused 0, forge popup open 0.3 (slowed), fast-forward
 // 2, else 1. The fast-forward flag survives a pause or a popup and applies again after them.
 // The last one created is Instance and applies the scale at once (so a new level starts at 1).
-// Depends on core/time and scene/component.
 #pragma once
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace game {
 

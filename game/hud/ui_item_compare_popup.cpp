@@ -1,6 +1,4 @@
 // ui_item_compare_popup.cpp — the two cards, the better/worse mark and the choice.
-// Depends on hud/{ui_item_compare_popup,ui_slot_view,time_manager}, ui/widgets,
-// scene/game_object, fmt.
 #include "game/hud/ui_item_compare_popup.h"
 
 #include <fmt/format.h>
@@ -8,11 +6,11 @@
 #include <utility>
 
 #include "engine/scene/game_object.h"
-#include "engine/ui/widgets.h"
-#include "game/hud/time_manager.h"
-#include "game/hud/ui_slot_view.h"
-#include "game/localization/loc.h"
-#include "game/presentation/sound_manager.h"
+#include "engine/ui/widgets.h"                // Required for: Text, Image
+#include "game/hud/time_manager.h"            // Required for: TimeManager
+#include "game/hud/ui_slot_view.h"            // Required for: UISlotView, ItemName, ShowCardIcon
+#include "game/localization/loc.h"            // Required for: Loc
+#include "game/presentation/sound_manager.h"  // Required for: SoundManager
 
 namespace game {
 

@@ -5,14 +5,13 @@
 // its power score differs by more than 0.01. Each card's button names the forge experience its
 // choice yields by scrapping the other item. While open the game runs slowed. Tapping a card
 // closes the popup, restores the time scale, then hands the choice to the forge exactly once.
-// Depends on equipment/equipment_item, ui/widgets, hud/{ui_slot_view,time_manager}.
 #pragma once
 
 #include <functional>
 #include <string_view>
 
-#include "engine/scene/component.h"
-#include "game/equipment/equipment_item.h"
+#include "engine/scene/component.h"         // Required for: Component
+#include "game/equipment/equipment_item.h"  // Required for: EquipmentItemPtr
 
 namespace eng {
 class Button;

@@ -1,15 +1,14 @@
 // ui_item_tooltip.cpp — filling in and showing the item tooltip.
-// Depends on hud/{ui_item_tooltip,ui_slot_view}, ui/widgets, scene/game_object, fmt.
 #include "game/hud/ui_item_tooltip.h"
 
-#include "engine/core/time.h"
-#include "engine/input/input.h"
+#include "engine/core/time.h"    // Required for: Time
+#include "engine/input/input.h"  // Required for: Input, TouchPhase
 
 #include <fmt/format.h>
 
 #include "engine/scene/game_object.h"
 #include "engine/ui/widgets.h"
-#include "game/hud/ui_slot_view.h"
+#include "game/hud/ui_slot_view.h"  // Required for: UISlotView, ItemName, ShowCardIcon
 
 namespace game {
 

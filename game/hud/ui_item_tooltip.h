@@ -3,13 +3,13 @@
 // Icon, rank colour, "<name> <b><rank></b>" and the stat lines. Hidden when it wakes; the slot
 // views show and hide it. A slot tapped (pressed and let go on it at once, as a mouse click)
 // pins it: it then stays until the next press anywhere. It stays where the scene placed it. The
-// last to wake is Instance. Depends on equipment/equipment_item, ui/widgets, hud/ui_slot_view.
+// last to wake is Instance.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/scene/component.h"
-#include "game/equipment/equipment_item.h"
+#include "engine/scene/component.h"         // Required for: Component
+#include "game/equipment/equipment_item.h"  // Required for: EquipmentItemPtr
 
 namespace eng {
 class Image;

@@ -1,13 +1,12 @@
 // ui_slot_view.cpp — drawing a slot, rank colours, the tooltip on press and hover.
-// Depends on hud/{ui_slot_view,ui_item_tooltip}, ui/widgets, scene/game_object.
 #include "game/hud/ui_slot_view.h"
 
 #include <utility>
 
-#include "engine/core/time.h"
+#include "engine/core/time.h"  // Required for: Time
 #include "engine/scene/game_object.h"
-#include "engine/ui/widgets.h"
-#include "game/hud/ui_item_tooltip.h"
+#include "engine/ui/widgets.h"         // Required for: Image
+#include "game/hud/ui_item_tooltip.h"  // Required for: UIItemTooltip
 
 namespace game {
 

@@ -3,15 +3,14 @@
 // Shows the item's icon on a frame tinted by its rank (an empty slot: no icon, a grey
 // half-transparent frame). Hovering or pressing a filled slot shows the item tooltip; leaving
 // or releasing hides it. The forge treats its list of slot views as the equipment.
-// Depends on equipment/equipment_item, ui/widgets, ui/pointer_events, hud/ui_item_tooltip.
 #pragma once
 
 #include <string>
 
-#include "engine/core/color.h"
-#include "engine/scene/component.h"
-#include "engine/ui/pointer_events.h"
-#include "game/equipment/equipment_item.h"
+#include "engine/core/color.h"              // Required for: Color
+#include "engine/scene/component.h"         // Required for: Component
+#include "engine/ui/pointer_events.h"       // Required for: PointerEventData, IPointerEnterHandler
+#include "game/equipment/equipment_item.h"  // Required for: EquipmentItem, EquipmentItemPtr
 
 namespace eng {
 class Image;

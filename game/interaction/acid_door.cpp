@@ -1,9 +1,9 @@
 #include "game/interaction/acid_door.h"
 
-#include "engine/core/log.h"
+#include "engine/core/log.h"  // Required for: Log
 #include "engine/scene/transform.h"
-#include "game/player/ik.h"
-#include "game/presentation/sound_manager.h"
+#include "game/player/ik.h"                   // Required for: IK
+#include "game/presentation/sound_manager.h"  // Required for: SoundManager
 
 namespace game {
 

@@ -1,11 +1,11 @@
 // acid_door.h — the chemistry room's acid container: using it destroys the knife.
 //
 // Every use asks the player's hand to destroy the knife; the flag only ever turns true and the
-// end screen reads it. Depends on scene/component, interaction/interactable, player/ik.
+// end screen reads it.
 #pragma once
 
-#include "engine/scene/component.h"
-#include "game/interaction/interactable.h"
+#include "engine/scene/component.h"         // Required for: Component
+#include "game/interaction/interactable.h"  // Required for: IInteractable
 
 namespace game {
 

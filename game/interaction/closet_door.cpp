@@ -1,22 +1,20 @@
-// closet_door.cpp — storing and releasing a corpse, the tint, the swing. Depends on
-// interaction/{closet_door,ragdoll_instance,ragdoll_manager}, crowd/entity_manager, player/ik,
-// presentation/graybox_color, physics/rigidbody, scene, core/{rotation,time,log}.
+// closet_door.cpp — storing and releasing a corpse, the tint, the swing.
 #include "game/interaction/closet_door.h"
 
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/core/rotation.h"
-#include "engine/core/time.h"
+#include "engine/core/log.h"       // Required for: Log
+#include "engine/core/rotation.h"  // Required for: Slerp
+#include "engine/core/time.h"      // Required for: Time
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/transform.h"
-#include "game/crowd/entity_manager.h"
+#include "engine/scene/transform.h"     // Required for: EulerDeg
+#include "game/crowd/entity_manager.h"  // Required for: EntityManager
 #include "game/interaction/ragdoll_instance.h"
-#include "game/interaction/ragdoll_manager.h"
-#include "game/player/ik.h"
+#include "game/interaction/ragdoll_manager.h"  // Required for: RagdollManager
+#include "game/player/ik.h"                    // Required for: IK
 #include "game/presentation/graybox_color.h"
-#include "game/presentation/sound_manager.h"
+#include "game/presentation/sound_manager.h"  // Required for: SoundManager
 
 namespace game {
 

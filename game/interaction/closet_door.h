@@ -5,17 +5,15 @@
 // holds a corpse; used while shut with a corpse inside, it drops the body at its drop zone and
 // opens. Otherwise it simply swings open or shut. While it swings, uses are ignored. The
 // corpse's evidence record follows the body to the hide room and back to the drop zone, where
-// the body settles and bakes again. Depends on scene, interaction/
-// {interactable,ragdoll_instance}, crowd/entity_manager, player/ik,
-// presentation/graybox_color.
+// the body settles and bakes again.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
-#include "engine/scene/routine.h"
-#include "game/interaction/interactable.h"
+#include "engine/core/mathf.h"              // Required for: Vec3, Quat
+#include "engine/scene/component.h"         // Required for: Component
+#include "engine/scene/routine.h"           // Required for: Routine, RoutineId
+#include "game/interaction/interactable.h"  // Required for: IInteractable
 
 namespace eng {
 class Transform;

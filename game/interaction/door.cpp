@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/time.h"
+#include "engine/core/time.h"  // Required for: Time
 #include "engine/scene/transform.h"
-#include "game/presentation/sound_manager.h"
+#include "game/presentation/sound_manager.h"  // Required for: SoundManager
 
 namespace game {
 

@@ -5,13 +5,13 @@
 // remaining way, and within 0.01 m it lands exactly on the target. Uses during a slide are
 // ignored. Routing reads isClosed at once: the waypoint a closed door stands on cannot be
 // entered, and the waypoint graph links each door to the node it stands on. The prompt sits
-// 1 m above the door. Depends on scene/component, scene/routine, interaction/interactable.
+// 1 m above the door.
 #pragma once
 
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
-#include "engine/scene/routine.h"
-#include "game/interaction/interactable.h"
+#include "engine/core/mathf.h"              // Required for: Vec3
+#include "engine/scene/component.h"         // Required for: Component
+#include "engine/scene/routine.h"           // Required for: Routine, RoutineId
+#include "game/interaction/interactable.h"  // Required for: IInteractable
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/interaction/exit_door.h"
 
-#include "engine/core/log.h"
-#include "game/school/end_screen.h"
+#include "engine/core/log.h"         // Required for: Log
+#include "game/school/end_screen.h"  // Required for: EndScreen
 
 namespace game {
 

@@ -1,12 +1,11 @@
 // exit_door.h — the school's way out: using it ends the day.
 //
 // Interact shows the end screen's verdict (EndScreen::OnGameEnd); the prompt, "END DAY", sits
-// 1 m above the door. Without an end screen the use is logged once and does nothing. Depends on
-// scene/component, interaction/interactable, school/end_screen.
+// 1 m above the door. Without an end screen the use is logged once and does nothing.
 #pragma once
 
-#include "engine/scene/component.h"
-#include "game/interaction/interactable.h"
+#include "engine/scene/component.h"         // Required for: Component
+#include "game/interaction/interactable.h"  // Required for: IInteractable
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #include "game/interaction/interaction_manager.h"
 
-#include "engine/core/log.h"
-#include "engine/core/time.h"
+#include "engine/core/log.h"   // Required for: Log
+#include "engine/core/time.h"  // Required for: Time
 #include "engine/scene/game_object.h"
-#include "engine/scene/world.h"
-#include "game/crowd/entity_manager.h"
+#include "engine/scene/world.h"         // Required for: World
+#include "game/crowd/entity_manager.h"  // Required for: EntityManager
 #include "game/interaction/interaction_ui.h"
 
 namespace game {

@@ -6,14 +6,13 @@
 // of equally near ones, remembers it for ExecuteInteraction (the prompt's button) and hands the
 // prompt its place, the position plus the offset; with nothing in reach the prompt is told to
 // hide (its target back at the world origin).
-// Depends on scene, core/time, crowd/entity_manager, interaction/{interactable,interaction_ui}.
 #pragma once
 
 #include <vector>
 
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
-#include "game/interaction/interactable.h"
+#include "engine/core/mathf.h"              // Required for: Vec3
+#include "engine/scene/component.h"         // Required for: Component
+#include "game/interaction/interactable.h"  // Required for: IInteractable
 
 namespace game {
 

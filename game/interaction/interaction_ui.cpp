@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/platform/platform.h"
-#include "engine/render/camera.h"
-#include "engine/scene/game_object.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "game/crowd/entity_manager.h"
+#include "engine/core/log.h"            // Required for: Log
+#include "engine/platform/platform.h"   // Required for: Screen
+#include "engine/render/camera.h"       // Required for: Camera
+#include "engine/scene/game_object.h"   // Required for: GameObject
+#include "engine/ui/canvas.h"           // Required for: GetScreenRect
+#include "engine/ui/rect_transform.h"   // Required for: Rect, RectTransform
+#include "game/crowd/entity_manager.h"  // Required for: EntityManager
 
 namespace game {
 

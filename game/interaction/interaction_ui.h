@@ -8,12 +8,11 @@
 // band that keeps clear of the HUD's top line and its action buttons, so it still names the action
 // and its button (and E) still works. Wherever it goes, it never covers the buttons listed in
 // keepClearOf: it moves to the nearest place beside them. The button is a widget anchored at the
-// canvas's bottom left, pivot at its centre. Depends on scene, render/camera,
-// ui/{canvas,rect_transform}, platform (the screen's size), crowd/entity_manager.
+// canvas's bottom left, pivot at its centre.
 #pragma once
 
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
+#include "engine/core/mathf.h"       // Required for: Vec2, Vec3
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 class Camera;

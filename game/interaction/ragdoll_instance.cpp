@@ -1,23 +1,21 @@
 // ragdoll_instance.cpp — posing, tinting, throwing, baking and waking one body.
-// Depends on interaction/{ragdoll_instance,ragdoll_manager}, physics/{collider,joint,rigidbody},
-// animation/animation_clip, render/{mesh_renderer,property_block}, core/{random,string_id,log}.
 #include "game/interaction/ragdoll_instance.h"
 
 #include <cstring>
 
-#include "engine/animation/animation_clip.h"
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/core/string_id.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/joint.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/property_block.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/transform.h"
-#include "game/crowd/entity_records.h"
-#include "game/interaction/ragdoll_manager.h"
+#include "engine/animation/animation_clip.h"   // Required for: AnimationClip, SampleClip
+#include "engine/core/log.h"                   // Required for: Log
+#include "engine/core/random.h"                // Required for: Random
+#include "engine/core/string_id.h"             // Required for: PropertyToID
+#include "engine/physics/collider.h"           // Required for: Collider
+#include "engine/physics/joint.h"              // Required for: Joint
+#include "engine/physics/rigidbody.h"          // Required for: Rigidbody, ForceMode
+#include "engine/render/mesh_renderer.h"       // Required for: MeshRenderer
+#include "engine/render/property_block.h"      // Required for: MaterialPropertyBlock
+#include "engine/scene/game_object.h"          // Required for: GameObject
+#include "engine/scene/transform.h"            // Required for: YawDeg
+#include "game/crowd/entity_records.h"         // Required for: FloatUintUnion
+#include "game/interaction/ragdoll_manager.h"  // Required for: RagdollManager
 
 namespace game {
 

@@ -9,17 +9,16 @@
 // crowd's shading) and switches all physics on the body off: joints, colliders and bodies leave
 // the world, so a corpse at rest costs one draw and nothing in the physics step. Waking puts the
 // physics back for dragging. Its bodies let character controllers through: lying, falling or
-// dragged, a body never pushes or stops the player. Depends on scene/component, render/mesh and
-// core/mathf.
+// dragged, a body never pushes or stops the player.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "engine/core/mathf.h"
-#include "engine/render/mesh.h"
-#include "engine/scene/component.h"
+#include "engine/core/mathf.h"       // Required for: Vec3, Vec4
+#include "engine/render/mesh.h"      // Required for: Mesh, Material
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 struct AnimationClip;

@@ -1,19 +1,18 @@
 // ragdoll_manager.cpp — the pools, requests, the rest check, the corpse list and the baked
-// bodies' draws. Depends on interaction/{ragdoll_manager,ragdoll_instance}, crowd/entity_manager,
-// physics/rigidbody, render/draw_list, scene/{game_object,transform}, core/{log,string_id}.
+// bodies' draws.
 #include "game/interaction/ragdoll_manager.h"
 
-#include "engine/animation/animation_clip.h"
-#include "engine/core/log.h"
-#include "engine/core/rotation.h"
-#include "engine/core/string_id.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/render/draw_list.h"
+#include "engine/animation/animation_clip.h"  // Required for: AnimationClip
+#include "engine/core/log.h"                  // Required for: Log
+#include "engine/core/rotation.h"             // Required for: YawRotation
+#include "engine/core/string_id.h"            // Required for: PropertyToID
+#include "engine/physics/rigidbody.h"         // Required for: Rigidbody
+#include "engine/render/draw_list.h"          // Required for: DrawList
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
-#include "game/crowd/entity_manager.h"
-#include "game/interaction/ragdoll_instance.h"
-#include "game/presentation/sound_manager.h"
+#include "game/crowd/entity_manager.h"          // Required for: EntityManager
+#include "game/interaction/ragdoll_instance.h"  // Required for: RagdollInstance
+#include "game/presentation/sound_manager.h"    // Required for: SoundManager
 
 namespace game {
 

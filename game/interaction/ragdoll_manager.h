@@ -10,8 +10,7 @@
 // frame until its first body moves slower than 0.1 m/s, a body is baked (a static mesh, no
 // physics); a body let go after dragging is checked the same way. Each frame the manager keeps
 // the positions of moving bodies current and draws the baked ones, one instanced crowd-shader
-// draw each with the body's packed tint. Depends on scene, render/{draw_list,property_block},
-// animation/animation_clip, crowd/entity_manager and interaction/ragdoll_instance.
+// draw each with the body's packed tint.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/mathf.h"
-#include "engine/render/property_block.h"
-#include "engine/scene/component.h"
-#include "engine/scene/routine.h"
+#include "engine/core/mathf.h"             // Required for: Vec3, Vec4
+#include "engine/render/property_block.h"  // Required for: MaterialPropertyBlock
+#include "engine/scene/component.h"        // Required for: Component
+#include "engine/scene/routine.h"          // Required for: Routine
 
 namespace eng {
 struct AnimationClip;

@@ -4,9 +4,9 @@
 #include <iterator>
 #include <unordered_map>
 
-#include "engine/core/log.h"
-#include "engine/platform/prefs.h"
-#include "engine/platform/system_language.h"
+#include "engine/core/log.h"                  // Required for: Log
+#include "engine/platform/prefs.h"            // Required for: Prefs
+#include "engine/platform/system_language.h"  // Required for: SystemLanguageIsRussian
 
 namespace game {
 

@@ -4,14 +4,13 @@
 // the stored choice under "lang" in the prefs store, else the device's system language (nothing
 // is written then). SetLanguage stores and saves the choice at once and tells the listeners of
 // OnLanguageChanged, in the order they subscribed. A missing key reads as the key itself.
-// Depends on core/event, platform/prefs and platform/system_language.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "engine/core/event.h"
+#include "engine/core/event.h"  // Required for: Event
 
 namespace game {
 

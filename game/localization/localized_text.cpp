@@ -1,10 +1,10 @@
 // localized_text.cpp — one text widget kept in the current language.
 #include "game/localization/localized_text.h"
 
-#include "engine/core/log.h"
+#include "engine/core/log.h"  // Required for: Log
 #include "engine/scene/game_object.h"
-#include "engine/ui/widgets.h"
-#include "game/localization/loc.h"
+#include "engine/ui/widgets.h"      // Required for: Text
+#include "game/localization/loc.h"  // Required for: Loc
 
 namespace game {
 

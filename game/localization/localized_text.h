@@ -1,12 +1,12 @@
 // localized_text.h — binds one text widget to one table key.
 //
 // Finds the text widget on its object when created; while enabled it listens for language
-// changes and rewrites the widget with Loc::Get(key). Depends on ui/widgets and localization/loc.
+// changes and rewrites the widget with Loc::Get(key).
 #pragma once
 
 #include <string>
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 class Text;

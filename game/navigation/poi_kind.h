@@ -3,7 +3,7 @@
 // The school's decision tick sends a student to a point of the kind its strongest desire asks
 // for: a desk to study, a table or a locker to meet others, a bench, a window or a sink to rest.
 // The level names its point markers after the thing they stand at ("Desk", "Table", "Bench",
-// ...), and the graph bake reads the kind from that name. Depends on nothing.
+// ...), and the graph bake reads the kind from that name.
 #pragma once
 
 #include <cstdint>

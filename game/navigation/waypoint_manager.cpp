@@ -1,12 +1,12 @@
 #include "game/navigation/waypoint_manager.h"
 
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
-#include "engine/scene/game_object.h"
-#include "game/crowd/entity_records.h"
-#include "game/interaction/door.h"
+#include "engine/core/log.h"            // Required for: Log
+#include "engine/core/random.h"         // Required for: Random
+#include "engine/physics/collider.h"    // Required for: Collider
+#include "engine/physics/physics.h"     // Required for: Physics
+#include "engine/scene/game_object.h"   // Required for: Destroy
+#include "game/crowd/entity_records.h"  // Required for: WAYPOINTS_LIMIT
+#include "game/interaction/door.h"      // Required for: Door
 
 namespace game {
 

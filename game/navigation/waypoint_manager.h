@@ -6,16 +6,15 @@
 // interest, and directed edges to every other node within connectDistance that a ray on
 // wallLayer does not block. Points can be claimed and released so no two entities share one.
 // A point's kind (desk, meeting place, resting place) comes from its marker's name.
-// Depends on scene, physics and interaction/door.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/mathf.h"
-#include "engine/physics/layers.h"
-#include "engine/scene/component.h"
-#include "game/navigation/poi_kind.h"
+#include "engine/core/mathf.h"         // Required for: Vec3, Quat
+#include "engine/physics/layers.h"     // Required for: LayerMask
+#include "engine/scene/component.h"    // Required for: Component
+#include "game/navigation/poi_kind.h"  // Required for: PoiKind
 
 namespace game {
 

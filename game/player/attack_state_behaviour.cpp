@@ -1,15 +1,13 @@
 // attack_state_behaviour.cpp — entering, playing and leaving an attack state.
-// Depends on player/{attack_state_behaviour,input_manager}, crowd/entity_manager,
-// presentation/sound_link, render/trail, animation/animator.
 #include "game/player/attack_state_behaviour.h"
 
-#include "engine/animation/animator.h"
-#include "engine/core/time.h"
-#include "engine/render/trail.h"
+#include "engine/animation/animator.h"  // Required for: Animator
+#include "engine/core/time.h"           // Required for: Time
+#include "engine/render/trail.h"        // Required for: TrailRenderer
 #include "engine/scene/game_object.h"
-#include "game/crowd/entity_manager.h"
-#include "game/player/input_manager.h"
-#include "game/presentation/sound_manager.h"
+#include "game/crowd/entity_manager.h"        // Required for: EntityManager
+#include "game/player/input_manager.h"        // Required for: InputManager
+#include "game/presentation/sound_manager.h"  // Required for: SoundManager
 
 namespace game {
 

@@ -4,13 +4,11 @@
 // weapon trail; when the state's normalised time reaches hitTimeNormalized it strikes once
 // through the crowd's area damage and plays the hit sounds by the result; on leaving it frees
 // the joystick, stops the trail and sets the player idle. One instance per state and animator.
-// Depends on animation/animator_controller, render/trail, crowd/entity_manager,
-// player/input_manager, presentation/sound_link.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/animation/animator_controller.h"
+#include "engine/animation/animator_controller.h"  // Required for: AnimatorStateInfo
 
 namespace eng {
 class TrailRenderer;

@@ -1,23 +1,21 @@
 // camera_controller.cpp — aspect correction, turning, following and pulling in.
-// Depends on player/{camera_controller,input_manager}, crowd/entity_manager, render/camera,
-// physics/physics, platform/platform, core/{rotation,time,log}.
 #include "game/player/camera_controller.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
+#include "engine/core/log.h"  // Required for: Log
 #include "engine/core/rotation.h"
-#include "engine/core/time.h"
-#include "engine/input/gamepad.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/platform.h"
-#include "engine/render/camera.h"
+#include "engine/core/time.h"          // Required for: Time
+#include "engine/input/gamepad.h"      // Required for: Gamepad
+#include "engine/physics/physics.h"    // Required for: RaycastHit, Physics
+#include "engine/platform/platform.h"  // Required for: Screen
+#include "engine/render/camera.h"      // Required for: Camera
 #include "engine/scene/game_object.h"
-#include "engine/scene/transform.h"
+#include "engine/scene/transform.h"  // Required for: EulerDeg
 #include "game/crowd/entity_manager.h"
-#include "game/player/camera_shake.h"
-#include "game/player/input_manager.h"
+#include "game/player/camera_shake.h"   // Required for: CameraShake
+#include "game/player/input_manager.h"  // Required for: InputManager
 
 namespace game {
 

@@ -7,15 +7,14 @@
 // would bring it nearer than 1.5 m to her head it climbs over her (up to nearly straight down)
 // until it is clear. On screens
 // narrower than 16:9 its vertical field of view widens to keep the 16:9 horizontal view, up to a
-// cap. Depends on crowd/entity_manager, player/input_manager, render/camera, physics/physics,
-// platform/platform, core/{rotation,time,log}.
+// cap.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/core/mathf.h"
-#include "engine/physics/layers.h"
-#include "engine/scene/component.h"
+#include "engine/core/mathf.h"       // Required for: Vec2, Vec3
+#include "engine/physics/layers.h"   // Required for: LayerMask
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 class Camera;

@@ -1,12 +1,11 @@
-// camera_shake.cpp — trauma, its fade and the wobble. Depends on player/camera_shake,
-// hud/settings, scene/transform (EulerDeg).
+// camera_shake.cpp — trauma, its fade and the wobble.
 #include "game/player/camera_shake.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/transform.h"
-#include "game/hud/settings.h"
+#include "engine/scene/transform.h"  // Required for: EulerDeg
+#include "game/hud/settings.h"       // Required for: Settings
 
 namespace game {
 

@@ -5,10 +5,10 @@
 // fades in about half a second. The pause menu's switch turns it off (off from the start where
 // the system asks for reduced motion). It only turns the camera, never moves it, so a shake
 // can never push the camera into a wall. No random numbers: the game's seeded sequence is not
-// touched. Depends on hud/settings and core/mathf.
+// touched.
 #pragma once
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Quat
 
 namespace game {
 

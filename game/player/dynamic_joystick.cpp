@@ -1,15 +1,14 @@
 // dynamic_joystick.cpp — showing the joystick, moving its knob and steering slot 0.
-// Depends on scene/game_object, core/rotation, crowd/entity_manager, player/input_manager.
 #include "game/player/dynamic_joystick.h"
 
-#include "engine/core/log.h"
-#include "engine/core/rotation.h"
+#include "engine/core/log.h"       // Required for: Log
+#include "engine/core/rotation.h"  // Required for: NormalizeSafe
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "game/crowd/entity_manager.h"
-#include "game/player/input_manager.h"
+#include "engine/ui/canvas.h"           // Required for: Canvas
+#include "engine/ui/rect_transform.h"   // Required for: RectTransform
+#include "game/crowd/entity_manager.h"  // Required for: EntityManager
+#include "game/player/input_manager.h"  // Required for: InputManager
 
 namespace game {
 

@@ -6,11 +6,10 @@
 // written into slot 0 with Idle, Walk or Run (Run beyond 0.7 of a full deflection). A dead
 // player gets nothing. The base is a screen-space object whose position is the screen point;
 // the knob is a child whose local position is its offset from the base.
-// Depends on scene/game_object, core/rotation, crowd/entity_manager, player/input_manager.
 #pragma once
 
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
+#include "engine/core/mathf.h"       // Required for: Vec2, Vec3
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 class GameObject;

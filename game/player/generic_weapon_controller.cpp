@@ -1,16 +1,14 @@
 // generic_weapon_controller.cpp — equip fade, the slash routine and the two-bone arm solver.
-// Depends on player/generic_weapon_controller, scene/{game_object,transform}, core/{rotation,
-// time,log}.
 #include "game/player/generic_weapon_controller.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/core/rotation.h"
-#include "engine/core/time.h"
+#include "engine/core/log.h"       // Required for: Log
+#include "engine/core/rotation.h"  // Required for: AngleAxisDeg, LookRotation, Slerp
+#include "engine/core/time.h"      // Required for: Time
 #include "engine/scene/game_object.h"
-#include "engine/scene/transform.h"
+#include "engine/scene/transform.h"  // Required for: Transform
 
 namespace game {
 

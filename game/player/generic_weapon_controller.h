@@ -8,13 +8,12 @@
 // are expected to point at their child along their own forward (+z). The elbow bends in the
 // plane of the target and the hint, on the side away from the hint (without a hint marker the
 // hint is minus the character's right, so a right arm's elbow goes outward). The slash only
-// moves the target: damage comes from the attack states. Depends on
-// scene/{component,routine,transform}, core/{rotation,time,log}.
+// moves the target: damage comes from the attack states.
 #pragma once
 
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
-#include "engine/scene/routine.h"
+#include "engine/core/mathf.h"       // Required for: Vec3, Quat
+#include "engine/scene/component.h"  // Required for: Component
+#include "engine/scene/routine.h"    // Required for: Routine
 
 namespace eng {
 class Transform;

@@ -1,23 +1,21 @@
 // ik.cpp — the stab routine, the rig fade and target steering, grabbing, pulling and letting go.
-// Depends on player/{ik,ik_hand_rig}, crowd/entity_manager, interaction/ragdoll_*,
-// physics/rigidbody, presentation/sound_link, scene, core/{rotation,time}.
 #include "game/player/ik.h"
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "engine/core/rotation.h"
-#include "engine/core/time.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/transform.h"
-#include "game/crowd/entity_manager.h"
-#include "game/interaction/ragdoll_instance.h"
-#include "game/interaction/ragdoll_manager.h"
-#include "game/player/camera_shake.h"
+#include "engine/core/rotation.h"               // Required for: Slerp
+#include "engine/core/time.h"                   // Required for: Time
+#include "engine/physics/rigidbody.h"           // Required for: Rigidbody, ForceMode
+#include "engine/scene/game_object.h"           // Required for: Destroy
+#include "engine/scene/transform.h"             // Required for: Transform, EulerDeg
+#include "game/crowd/entity_manager.h"          // Required for: EntityManager
+#include "game/interaction/ragdoll_instance.h"  // Required for: RagdollInstance
+#include "game/interaction/ragdoll_manager.h"   // Required for: RagdollManager
+#include "game/player/camera_shake.h"           // Required for: CameraShake, KILL
 #include "game/player/ik_hand_rig.h"
-#include "game/presentation/sound_manager.h"
+#include "game/presentation/sound_manager.h"  // Required for: SoundManager
 
 namespace game {
 

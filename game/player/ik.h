@@ -14,18 +14,16 @@
 // `stabAnimator`, whose clip carries the strike event. Every stab plays a swing sound; a stab
 // that kills plays a hit, shakes the camera a little and counts a kill for the HUD's flash.
 // While the knife is there the student a stab would reach is drawn lit up. One instance; while it
-// lives it is the knife the end screen asks about. Depends on scene, animation/animator,
-// physics/rigidbody, crowd/entity_manager, interaction/ragdoll_*, player/ik_hand_rig,
-// presentation/sound_link, school/school_links.
+// lives it is the knife the end screen asks about.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "engine/animation/animator.h"
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
-#include "engine/scene/routine.h"
+#include "engine/animation/animator.h"  // Required for: AnimationEventReceiver, Animator
+#include "engine/core/mathf.h"          // Required for: Vec3, Quat
+#include "engine/scene/component.h"     // Required for: Component
+#include "engine/scene/routine.h"       // Required for: Routine
 
 namespace eng {
 class GameObject;

@@ -1,12 +1,11 @@
-// ik_hand_rig.cpp — the two-bone arm solve. Depends on player/ik_hand_rig, scene/transform,
-// core/rotation.
+// ik_hand_rig.cpp — the two-bone arm solve.
 #include "game/player/ik_hand_rig.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/rotation.h"
-#include "engine/scene/transform.h"
+#include "engine/core/rotation.h"    // Required for: AngleAxisDeg, Slerp, NormalizeSafe
+#include "engine/scene/transform.h"  // Required for: Transform
 
 namespace game {
 

@@ -6,11 +6,10 @@
 // leaves the animated pose, 1 is the solved pose. The solver works from the bone positions, not
 // their axes: it turns each bone by the rotation that carries its current direction onto the
 // solved one, so bones may point at their child along any axis (the humanoid's arms run along x).
-// Depends on scene/{component,transform}, core/rotation.
 #pragma once
 
 #include "engine/core/mathf.h"
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 class Transform;

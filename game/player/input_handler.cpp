@@ -1,12 +1,11 @@
 // input_handler.cpp — the keyboard path into slot 0.
-// Depends on core/log, core/rotation, crowd/entity_manager, player/player_input.
 #include "game/player/input_handler.h"
 
 #include <fmt/format.h>
 
-#include "engine/core/log.h"
-#include "engine/core/rotation.h"
-#include "game/crowd/entity_manager.h"
+#include "engine/core/log.h"            // Required for: Log
+#include "engine/core/rotation.h"       // Required for: NormalizeSafe
+#include "game/crowd/entity_manager.h"  // Required for: EntityManager
 
 namespace game {
 

@@ -4,13 +4,12 @@
 // flat as (x, 0, y) in world axes (no camera turn), writes it into slot 0 with Idle or Walk (the
 // keyboard never runs) and sets the crowd's manual-input flag. A dead player's direction is
 // zeroed. When active with the touch joystick it overrides the joystick every frame.
-// Depends on crowd/entity_manager, player/player_input.
 #pragma once
 
 #include <memory>
 
-#include "engine/scene/component.h"
-#include "game/player/player_input.h"
+#include "engine/scene/component.h"    // Required for: Component
+#include "game/player/player_input.h"  // Required for: PlayerInput
 
 namespace game {
 

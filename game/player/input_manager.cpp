@@ -1,6 +1,4 @@
 // input_manager.cpp — the touch pass, the double tap and the player's attack triggers.
-// Depends on input/input, platform (screen size), core/time, animation/animator,
-// crowd/entity_manager, player/dynamic_joystick.
 #include "game/player/input_manager.h"
 
 #include <cmath>
@@ -8,13 +6,13 @@
 #include <fmt/format.h>
 
 #include "engine/animation/animator.h"
-#include "engine/core/log.h"
-#include "engine/core/string_id.h"
-#include "engine/core/time.h"
-#include "engine/input/gamepad.h"
-#include "engine/input/input.h"
-#include "engine/platform/platform.h"
-#include "game/crowd/entity_manager.h"
+#include "engine/core/log.h"            // Required for: Log
+#include "engine/core/string_id.h"      // Required for: StringHash
+#include "engine/core/time.h"           // Required for: Time
+#include "engine/input/gamepad.h"       // Required for: Gamepad
+#include "engine/input/input.h"         // Required for: Touch, Input, TouchPhase
+#include "engine/platform/platform.h"   // Required for: Screen
+#include "game/crowd/entity_manager.h"  // Required for: EntityManager
 #include "game/player/dynamic_joystick.h"
 
 namespace game {

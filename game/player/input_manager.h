@@ -6,17 +6,15 @@
 // crowd's manual-input flag, and owns the attack triggers of the player character's animator.
 // While no finger holds the stick, the "Move" keys (W/A/S/D) give MoveInput instead, so a
 // desktop keyboard steers through the same joystick path.
-// Depends on input/input, animation/animator, crowd/entity_manager, player/dynamic_joystick,
-// player/player_input.
 #pragma once
 
 #include <cstdint>
 #include <limits>
 #include <memory>
 
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
-#include "game/player/player_input.h"
+#include "engine/core/mathf.h"         // Required for: Vec2
+#include "engine/scene/component.h"    // Required for: Component
+#include "game/player/player_input.h"  // Required for: PlayerInput
 
 namespace eng {
 class Animator;

@@ -1,15 +1,13 @@
 // interaction_button_manager.cpp — what each action button does.
-// Depends on player/{interaction_button_manager,input_manager}, crowd/entity_manager,
-// equipment/anvil_manager, localization/loc, ui/widgets, core/log.
 #include "game/player/interaction_button_manager.h"
 
-#include "engine/core/log.h"
-#include "engine/scene/game_object.h"
+#include "engine/core/log.h"           // Required for: Log
+#include "engine/scene/game_object.h"  // Required for: Destroy
 #include "engine/ui/widgets.h"
-#include "game/crowd/entity_manager.h"
-#include "game/equipment/anvil_manager.h"
-#include "game/localization/loc.h"
-#include "game/player/input_manager.h"
+#include "game/crowd/entity_manager.h"     // Required for: EntityManager
+#include "game/equipment/anvil_manager.h"  // Required for: AnvilManager
+#include "game/localization/loc.h"         // Required for: Loc
+#include "game/player/input_manager.h"     // Required for: InputManager
 
 namespace game {
 

@@ -3,11 +3,10 @@
 // Three attack buttons pull the player animator's attack triggers through the input manager,
 // the auto-hunt button toggles the crowd's auto-battle and swaps its picture, the forge button
 // crafts. It keeps only the widgets it updates: the main button's text and the auto-hunt image.
-// A second manager destroys its own object. Depends on player/input_manager,
-// crowd/entity_manager, equipment/anvil_manager, ui/{widgets,sprite}, core/log.
+// A second manager destroys its own object.
 #pragma once
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 class Image;

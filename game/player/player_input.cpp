@@ -1,5 +1,4 @@
 // player_input.cpp — the embedded description of the player's actions and the wrapper over it.
-// Depends on input/input_actions.
 #include "game/player/player_input.h"
 
 namespace game {

@@ -5,15 +5,15 @@
 // when the description does not parse or lacks the map "Player" or the action "Move", so
 // callers never hold a half-made wrapper. Player() switches and reads that map; Enable and
 // Disable switch the whole asset; Dispose drops the asset, after which everything reads zero
-// and switches nothing. Depends on input/input_actions.
+// and switches nothing.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "engine/core/mathf.h"
-#include "engine/input/input_actions.h"
+#include "engine/core/mathf.h"           // Required for: Vec2
+#include "engine/input/input_actions.h"  // Required for: InputAction, InputActionMap
 
 namespace game {
 

@@ -1,21 +1,19 @@
 // player_view.cpp — the visible player character: following slot 0, the locomotion blend, the
 // health bar, regeneration, attack speed and footsteps.
-// Depends on player/player_view, crowd/entity_manager, equipment/{anvil_manager,forge_links},
-// presentation/sound_link, animation/animator, ui/widgets, core/{log,rotation,time}.
 #include "game/player/player_view.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "engine/core/log.h"
-#include "engine/core/rotation.h"
-#include "engine/core/time.h"
-#include "engine/scene/game_object.h"
+#include "engine/core/log.h"           // Required for: Log
+#include "engine/core/rotation.h"      // Required for: YawRotation
+#include "engine/core/time.h"          // Required for: Time
+#include "engine/scene/game_object.h"  // Required for: Destroy
 #include "engine/ui/widgets.h"
-#include "game/crowd/entity_manager.h"
-#include "game/equipment/anvil_manager.h"
-#include "game/presentation/sound_manager.h"
+#include "game/crowd/entity_manager.h"        // Required for: EntityManager
+#include "game/equipment/anvil_manager.h"     // Required for: AnvilManager
+#include "game/presentation/sound_manager.h"  // Required for: SoundManager
 
 namespace game {
 

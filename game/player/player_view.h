@@ -3,15 +3,14 @@
 // Follows slot 0 late in every frame (position, yaw), eases the animator's "speed" blend value
 // toward walk or run, sets "AttackSpeed" from the equipment, shows the health bar (only changes
 // above half a percent) and regenerates the player's health. Plays the footstep sound when the
-// walk cycle's animation event asks for it. Depends on crowd/entity_manager,
-// equipment/anvil_manager, animation/animator, ui/widgets.
+// walk cycle's animation event asks for it.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "engine/animation/animator.h"
-#include "engine/scene/component.h"
+#include "engine/animation/animator.h"  // Required for: AnimationEventReceiver, Animator
+#include "engine/scene/component.h"     // Required for: Component
 
 namespace eng {
 class Image;

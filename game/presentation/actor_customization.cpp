@@ -1,13 +1,12 @@
 // actor_customization.cpp — random looks, HSV jitter around palettes, applying a look.
-// Depends on render/mesh_renderer, core/{random,string_id,mathf}, scene/game_object.
 #include "game/presentation/actor_customization.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/random.h"
-#include "engine/core/string_id.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/core/random.h"           // Required for: Random
+#include "engine/core/string_id.h"        // Required for: PropertyToID
+#include "engine/render/mesh_renderer.h"  // Required for: MeshRenderer
 #include "engine/scene/game_object.h"
 
 namespace game {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/color.h"
-#include "engine/render/property_block.h"
-#include "engine/scene/component.h"
+#include "engine/core/color.h"             // Required for: Color
+#include "engine/render/property_block.h"  // Required for: MaterialPropertyBlock
+#include "engine/scene/component.h"        // Required for: Component
 
 namespace eng {
 class GameObject;

@@ -1,17 +1,16 @@
 // environment_manager.cpp — preset lookup, instant application, the smooth blend and the
-// fog's clear sphere on the player. Depends on render/{camera,render_settings,material_colors,
-// mesh}, core/{time,string_id,mathf}, scene/{game_object,transform}, crowd/entity_manager.
+// fog's clear sphere on the player.
 #include "game/presentation/environment_manager.h"
 
-#include "engine/core/mathf.h"
-#include "engine/core/string_id.h"
-#include "engine/core/time.h"
-#include "engine/render/camera.h"
-#include "engine/render/material_colors.h"
-#include "engine/render/mesh.h"
-#include "engine/scene/game_object.h"
+#include "engine/core/mathf.h"              // Required for: Vec3, Clamp01
+#include "engine/core/string_id.h"          // Required for: PropertyToID
+#include "engine/core/time.h"               // Required for: Time
+#include "engine/render/camera.h"           // Required for: Camera
+#include "engine/render/material_colors.h"  // Required for: MaterialColors
+#include "engine/render/mesh.h"             // Required for: Material
+#include "engine/scene/game_object.h"       // Required for: Destroy
 #include "engine/scene/transform.h"
-#include "game/crowd/entity_manager.h"
+#include "game/crowd/entity_manager.h"  // Required for: EntityManager
 
 namespace game {
 

@@ -8,9 +8,7 @@
 // figure drawn with them. A mood may keep a sphere around the player clear of fog (the fog's
 // distance then runs from its edge, not from the camera): the thick boss fog still hides the
 // arena beyond, but not the player, the boss and the crowd fighting beside her. Each frame the
-// manager puts the sphere on the player. Depends on scene/component,
-// render/{camera,render_settings,material_colors, mesh}, core/time, crowd/entity_manager (the
-// player's place).
+// manager puts the sphere on the player.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +16,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/color.h"
-#include "engine/render/render_settings.h"
-#include "engine/scene/component.h"
+#include "engine/core/color.h"              // Required for: Color
+#include "engine/render/render_settings.h"  // Required for: FogMode
+#include "engine/scene/component.h"         // Required for: Component
 
 namespace eng {
 class Camera;

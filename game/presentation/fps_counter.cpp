@@ -1,6 +1,4 @@
 // fps_counter.cpp — the frame-rate policy and the sampling routine of the readout.
-// Depends on ui/widgets, platform/{platform,device}, render/render_settings, core/{time,mathf,
-// log}.
 #include "game/presentation/fps_counter.h"
 
 #include <fmt/format.h>
@@ -9,12 +7,12 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/core/log.h"
-#include "engine/core/mathf.h"
-#include "engine/core/time.h"
-#include "engine/platform/device.h"
-#include "engine/platform/platform.h"
-#include "engine/render/render_settings.h"
+#include "engine/core/log.h"           // Required for: Log
+#include "engine/core/mathf.h"         // Required for: RoundHalfToEven
+#include "engine/core/time.h"          // Required for: Time
+#include "engine/platform/device.h"    // Required for: SetGyroscopeEnabled, SetSensorCompensation
+#include "engine/platform/platform.h"  // Required for: Screen
+#include "engine/render/render_settings.h"  // Required for: QualitySettings
 #include "engine/ui/widgets.h"
 
 namespace game {

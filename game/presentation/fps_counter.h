@@ -6,14 +6,13 @@
 // time (the readout stands still while the game is paused), it shows "FPS: {0} | Temp: {1}°C":
 // the rate of the last frame in real time and the device temperature, both rounded halves to
 // even ("Temp: —" where the device gives no temperature, as in the browser), rewriting the text
-// only when one of the two changed. Depends on scene/component,
-// ui/widgets, platform/{platform,device}, render/render_settings, core/{time,mathf,log}.
+// only when one of the two changed.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 class Text;

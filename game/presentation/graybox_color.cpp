@@ -1,10 +1,9 @@
 // graybox_color.cpp — the per-renderer colour override.
-// Depends on render/mesh_renderer, core/string_id, scene/game_object.
 #include "game/presentation/graybox_color.h"
 
-#include "engine/core/mathf.h"
-#include "engine/core/string_id.h"
-#include "engine/render/mesh_renderer.h"
+#include "engine/core/mathf.h"            // Required for: Vec4
+#include "engine/core/string_id.h"        // Required for: PropertyToID
+#include "engine/render/mesh_renderer.h"  // Required for: MeshRenderer
 #include "engine/scene/game_object.h"
 
 namespace game {

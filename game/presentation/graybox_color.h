@@ -3,15 +3,14 @@
 // Stands on an object with a MeshRenderer (closets, graybox props) and writes its colour as the
 // renderer's own "_BaseColor" override: at the first frame, and whenever UpdateColor is called.
 // The renderer's other overrides are kept (read, changed, written back). On an object without a
-// renderer the colour is only stored. Depends on scene/component, render/{mesh_renderer,
-// property_block}, core/color.
+// renderer the colour is only stored.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/core/color.h"
-#include "engine/render/property_block.h"
-#include "engine/scene/component.h"
+#include "engine/core/color.h"             // Required for: Color
+#include "engine/render/property_block.h"  // Required for: MaterialPropertyBlock
+#include "engine/scene/component.h"        // Required for: Component
 
 namespace eng {
 class MeshRenderer;

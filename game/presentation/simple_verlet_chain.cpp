@@ -1,16 +1,15 @@
 // simple_verlet_chain.cpp — chain building, the four jobs and their frame schedule.
-// Depends on jobs/*, physics/{collider,physics}, scene/{game_object,transform}, core/{time,log}.
 #include "game/presentation/simple_verlet_chain.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/core/time.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
+#include "engine/core/log.h"          // Required for: Log
+#include "engine/core/time.h"         // Required for: Time
+#include "engine/physics/collider.h"  // Required for: CapsuleCollider
+#include "engine/physics/physics.h"   // Required for: Physics
 #include "engine/scene/game_object.h"
-#include "engine/scene/transform.h"
+#include "engine/scene/transform.h"  // Required for: Transform
 
 namespace game {
 

@@ -12,18 +12,17 @@
 // next late update has completed the jobs, moved along by however far the anchor has gone
 // since, and each bone is turned to point at the next one, so the pieces hung on the bones
 // stay a joined strand on the head. No job ever touches the scene graph. Destroying the
-// component waits for its jobs, then frees the buffers. Depends on jobs/*, physics/collider,
-// scene, core/time.
+// component waits for its jobs, then frees the buffers.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/mathf.h"
-#include "engine/jobs/job_system.h"
-#include "engine/jobs/persistent_array.h"
-#include "engine/jobs/transform_access.h"
-#include "engine/scene/component.h"
+#include "engine/core/mathf.h"             // Required for: Vec3, Quat
+#include "engine/jobs/job_system.h"        // Required for: JobHandle
+#include "engine/jobs/persistent_array.h"  // Required for: JobSpan, PersistentArray
+#include "engine/jobs/transform_access.h"  // Required for: TransformWriter, TransformAccessArray
+#include "engine/scene/component.h"        // Required for: Component
 
 namespace eng {
 class CapsuleCollider;

@@ -1,12 +1,11 @@
 // skirt_leg_helper.cpp — the lift angle and the offset or settle it gives.
-// Depends on scene/transform, core/{time,log}.
 #include "game/presentation/skirt_leg_helper.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/core/time.h"
+#include "engine/core/log.h"   // Required for: Log
+#include "engine/core/time.h"  // Required for: Time
 #include "engine/scene/transform.h"
 
 namespace game {

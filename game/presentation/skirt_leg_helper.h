@@ -4,12 +4,11 @@
 // rest (the angle of its local rotation). Past `threshold` degrees its own bone is set at
 // `initialLocalPos` + `offsetWhenRaised` × t, with t growing from 0 at the threshold to 1 at 45
 // degrees beyond it; below the threshold the bone settles back exponentially (about a fifth of
-// a second). Requires `legBone` (reported once and skipped without it). Depends on scene,
-// core/time.
+// a second). Requires `legBone` (reported once and skipped without it).
 #pragma once
 
-#include "engine/core/mathf.h"
-#include "engine/scene/component.h"
+#include "engine/core/mathf.h"       // Required for: Vec3, Quat
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 class Transform;

@@ -1,7 +1,4 @@
 // sound_manager.cpp — presets, the source ring, the throttle and the music playlist.
-// Depends on presentation/sound_manager, audio/audio_source, audio/audio_device (whether a
-// device renders the music), core/time (the real clock), core/random (clip, volume and pitch
-// draws), core/log, scene/game_object and ui/widgets (every button's tap sound).
 #include "game/presentation/sound_manager.h"
 
 #include <algorithm>
@@ -9,12 +6,12 @@
 #include <limits>
 #include <utility>
 
-#include "engine/audio/audio_device.h"
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/scene/game_object.h"
-#include "engine/ui/widgets.h"
+#include "engine/audio/audio_device.h"  // Required for: Audio
+#include "engine/core/log.h"            // Required for: Log
+#include "engine/core/random.h"         // Required for: Random
+#include "engine/core/time.h"           // Required for: Time
+#include "engine/scene/game_object.h"   // Required for: CreateGameObject, Destroy
+#include "engine/ui/widgets.h"          // Required for: Button
 
 namespace game {
 

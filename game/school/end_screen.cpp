@@ -1,12 +1,12 @@
 #include "game/school/end_screen.h"
 
-#include "engine/core/log.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
-#include "engine/ui/widgets.h"
-#include "game/crowd/entity_manager.h"
-#include "game/player/ik.h"
-#include "game/presentation/sound_manager.h"
+#include "engine/core/log.h"                  // Required for: Log
+#include "engine/scene/game_object.h"         // Required for: Destroy
+#include "engine/scene/scene.h"               // Required for: SceneManager
+#include "engine/ui/widgets.h"                // Required for: Text
+#include "game/crowd/entity_manager.h"        // Required for: EntityManager
+#include "game/player/ik.h"                   // Required for: IK
+#include "game/presentation/sound_manager.h"  // Required for: SoundManager
 
 namespace game {
 

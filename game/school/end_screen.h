@@ -7,12 +7,11 @@
 // the same content while the counters hold. The continue button loads the main menu. The first
 // live screen is the Instance and receives the knife's kill and panic reports; a later one
 // destroys its own object; the panel starts hidden.
-// Depends on scene, ui/widgets, crowd/entity_manager, school/school_links, crowd/crime_links.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 #include "game/scene_names.h"  // Required for: the scenes it loads
 
 namespace eng {

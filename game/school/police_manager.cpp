@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/core/log.h"
-#include "engine/core/time.h"
-#include "engine/scene/game_object.h"
+#include "engine/core/log.h"           // Required for: Log
+#include "engine/core/time.h"          // Required for: Time
+#include "engine/scene/game_object.h"  // Required for: Destroy
 #include "engine/ui/widgets.h"
-#include "game/presentation/sound_manager.h"
-#include "game/school/end_screen.h"
+#include "game/presentation/sound_manager.h"  // Required for: SoundManager
+#include "game/school/end_screen.h"           // Required for: EndScreen
 
 namespace game {
 

@@ -5,13 +5,12 @@
 // At zero or below the day ends through the end screen, called again every frame while the
 // time stays there. The panel text "Police arrive in MM:SS" is rewritten only when the shown
 // whole second (the ceiling of the time) changes. The first live countdown is the Instance; a
-// later one destroys its own object. Depends on scene/component, core/time, ui/widgets,
-// school/end_screen.
+// later one destroys its own object.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 class GameObject;

@@ -1,9 +1,9 @@
 #include "game/school/school_schedule.h"
 
-#include "engine/core/time.h"
-#include "engine/scene/game_object.h"
-#include "game/crowd/entity_manager.h"
-#include "game/presentation/sound_manager.h"
+#include "engine/core/time.h"                 // Required for: Time
+#include "engine/scene/game_object.h"         // Required for: Destroy
+#include "game/crowd/entity_manager.h"        // Required for: EntityManager
+#include "game/presentation/sound_manager.h"  // Required for: SoundManager
 
 namespace game {
 

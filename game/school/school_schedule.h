@@ -5,12 +5,12 @@
 // Closing is entered only through SetPeriod. The timer adds the scaled frame time, so a paused
 // game holds the clock. Entering ClassTime tells the crowd a lesson starts (OnLessonStart),
 // entering BreakTime that it ended (OnLessonEnd). The first live schedule is the Instance; a
-// later one destroys its own object. Depends on scene/component, core/time, crowd/entity_manager.
+// later one destroys its own object.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/scene/component.h"
+#include "engine/scene/component.h"  // Required for: Component
 
 namespace eng {
 class Text;

@@ -14,24 +14,24 @@
 #include <string>
 
 #include "alloc_counter.h"
-#include "app/arena_autopilot.h"
-#include "content/game_assets.h"
-#include "content/levels.h"
-#include "content/levels/gloam_level.h"
-#include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/platform/open_url.h"
-#include "engine/platform/prefs.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/world.h"
-#include "engine/ui/pointer_events.h"
+#include "app/arena_autopilot.h"         // Required for: ArenaAutopilot
+#include "content/game_assets.h"         // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/levels.h"              // Required for: RegisterLevels
+#include "content/levels/gloam_level.h"  // Required for: CurrentArenaHud
+#include "engine/core/random.h"          // Required for: Random
+#include "engine/core/time.h"            // Required for: Time
+#include "engine/physics/physics.h"      // Required for: Physics
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
+#include "engine/platform/open_url.h"                    // Required for: SetUrlHandler, RecordUrl
+#include "engine/platform/prefs.h"                       // Required for: Prefs
+#include "engine/scene/player_loop.h"                    // Required for: PlayerLoop
+#include "engine/scene/scene.h"                          // Required for: SceneManager
+#include "engine/scene/world.h"                          // Required for: World
+#include "engine/ui/pointer_events.h"                    // Required for: EventSystem
 #include "engine/ui/widgets.h"
 #include "game/arena/ability_manager.h"
 #include "game/arena/arena_manager.h"
-#include "game/arena/tutorial_quests.h"
+#include "game/arena/tutorial_quests.h"  // Required for: TutorialQuests, TutorialStep
 #include "game/crowd/entity_manager.h"
 #include "game/hud/ui_item_compare_popup.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "alloc_counter.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/world.h"
-#include "engine/ui/pointer_events.h"
-#include "engine/ui/widgets.h"
+#include "engine/scene/game_object.h"  // Required for: GameObject, CreateGameObject
+#include "engine/scene/world.h"        // Required for: World
+#include "engine/ui/pointer_events.h"  // Required for: EventSystem
+#include "engine/ui/widgets.h"         // Required for: Button
 
 namespace eng {
 namespace {

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "alloc_counter.h"
-#include "engine/physics/character_controller.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/layers.h"
-#include "engine/physics/physics.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/world.h"
+#include "engine/physics/character_controller.h"  // Required for: CharacterController
+#include "engine/physics/collider.h"              // Required for: BoxCollider
+#include "engine/physics/layers.h"                // Required for: Layers
+#include "engine/physics/physics.h"               // Required for: Physics
+#include "engine/scene/game_object.h"             // Required for: GameObject, CreateGameObject
+#include "engine/scene/player_loop.h"             // Required for: PlayerLoop
+#include "engine/scene/world.h"                   // Required for: World
 
 namespace eng {
 namespace {

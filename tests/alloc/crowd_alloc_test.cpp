@@ -4,16 +4,16 @@
 #include <cstdlib>
 
 #include "alloc_counter.h"
-#include "content/game_assets.h"
-#include "content/levels.h"
+#include "content/game_assets.h"  // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/levels.h"       // Required for: RegisterLevels
 #include "content/levels/crowd_test_level.h"
-#include "engine/core/random.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/world.h"
-#include "game/crowd/entity_manager.h"
+#include "engine/core/random.h"                          // Required for: Random
+#include "engine/physics/physics.h"                      // Required for: Physics
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
+#include "engine/scene/player_loop.h"                    // Required for: PlayerLoop
+#include "engine/scene/scene.h"                          // Required for: SceneManager
+#include "engine/scene/world.h"                          // Required for: World
+#include "game/crowd/entity_manager.h"                   // Required for: EntityManager
 
 namespace {
 

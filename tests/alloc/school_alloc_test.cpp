@@ -8,24 +8,24 @@
 #include <gtest/gtest.h>
 
 #include "alloc_counter.h"
-#include "content/game_assets.h"
-#include "content/levels.h"
-#include "content/levels/school_level.h"
-#include "engine/core/random.h"
-#include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/platform/open_url.h"
-#include "engine/platform/prefs.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/world.h"
-#include "game/crowd/entity_manager.h"
-#include "game/interaction/ragdoll_instance.h"
+#include "content/game_assets.h"          // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/levels.h"               // Required for: RegisterLevels
+#include "content/levels/school_level.h"  // Required for: SchoolLevel, CurrentSchoolLevel
+#include "engine/core/random.h"           // Required for: Random
+#include "engine/physics/physics.h"       // Required for: Physics
+#include "engine/physics/rigidbody.h"     // Required for: Rigidbody
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
+#include "engine/platform/open_url.h"                    // Required for: SetUrlHandler, RecordUrl
+#include "engine/platform/prefs.h"                       // Required for: Prefs
+#include "engine/scene/player_loop.h"                    // Required for: PlayerLoop
+#include "engine/scene/scene.h"                          // Required for: SceneManager
+#include "engine/scene/world.h"                          // Required for: World
+#include "game/crowd/entity_manager.h"                   // Required for: EntityManager
+#include "game/interaction/ragdoll_instance.h"           // Required for: RagdollInstance
 #include "game/interaction/ragdoll_manager.h"
 #include "game/player/ik.h"
 #include "game/school/police_manager.h"
-#include "game/school/school_schedule.h"
+#include "game/school/school_schedule.h"  // Required for: SchoolPeriod
 
 namespace {
 

@@ -4,14 +4,14 @@
 // 90° about z over one second. Checks the matrices of the rows (a bind-pose point of each bone
 // lands where the posed bone carries it), the windows of two clips sharing a texture, the row
 // the shader reads for a phase never leaving its clip, that the bind pose is restored, and the
-// refusals. Depends on engine/animation and the engine test fixture.
-#include "engine/animation/animation_bake.h"
+// refusals.
+#include "engine/animation/animation_bake.h"  // Required for: BakedClipWindow, AnimationBaker
 
 #include <gtest/gtest.h>
 
-#include "engine/core/rotation.h"
-#include "engine/scene/game_object.h"
-#include "tests/engine/engine_fixture.h"
+#include "engine/core/rotation.h"         // Required for: AngleAxisDeg
+#include "engine/scene/game_object.h"     // Required for: GameObject, CreateGameObject
+#include "tests/engine/engine_fixture.h"  // Required for: LogCapture, EngineTest
 
 namespace eng {
 namespace {

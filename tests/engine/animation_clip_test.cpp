@@ -4,16 +4,16 @@
 // about y over one second and moves the knee through three position keys. Checks exact keys,
 // interpolation between them, holding before the first key, wrapping for a looping clip and
 // clamping otherwise, blending by weight, tracks that key no position, and a bone the skeleton
-// lacks. Depends on engine/animation and the engine test fixture.
+// lacks.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "engine/animation/animation_clip.h"
-#include "engine/core/rotation.h"
-#include "engine/scene/game_object.h"
-#include "tests/engine/engine_fixture.h"
+#include "engine/animation/animation_clip.h"  // Required for: BoneTrack, AnimationClip, SampleClip
+#include "engine/core/rotation.h"             // Required for: YawRotation
+#include "engine/scene/game_object.h"         // Required for: GameObject, CreateGameObject
+#include "tests/engine/engine_fixture.h"      // Required for: LogCapture, EngineTest
 
 namespace eng {
 namespace {

@@ -6,7 +6,6 @@
 // times, normalised time and speed parameters, state hooks (including hooks that set triggers,
 // call Play or swap the controller), animation events, the 1D blend tree, cross-fades, time
 // scale 0, refused controllers, misuse, destroyed bones and steady-state allocations.
-// Depends on engine/animation, engine/scene and the engine test fixture.
 #include <gtest/gtest.h>
 
 #include <gmock/gmock.h>
@@ -19,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/animator.h"
-#include "engine/core/time.h"
-#include "engine/scene/game_object.h"
-#include "tests/engine/engine_fixture.h"
+#include "engine/animation/animator.h"    // Required for: AnimationEventReceiver, Animator
+#include "engine/core/time.h"             // Required for: Time
+#include "engine/scene/game_object.h"     // Required for: GameObject, CreateGameObject, Destroy
+#include "tests/engine/engine_fixture.h"  // Required for: LogCapture, EngineTest, RunFrames
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MF_ANIMATOR_TEST_ASAN 1

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
-#include "engine/audio/audio_device.h"
-#include "engine/audio/audio_listener.h"
-#include "engine/audio/audio_mixer.h"
-#include "engine/audio/audio_source.h"
-#include "engine/audio/null_audio_device.h"
-#include "engine/core/time.h"
-#include "engine/render/camera.h"
-#include "engine/scene/game_object.h"
-#include "engine_fixture.h"
+#include "engine/audio/audio_clip.h"         // Required for: AudioStream, AudioClip, SampleFormat
+#include "engine/audio/audio_device.h"       // Required for: AudioDevice, Audio, MAX_VOICES
+#include "engine/audio/audio_listener.h"     // Required for: AudioListener
+#include "engine/audio/audio_mixer.h"        // Required for: AudioMixerGroup
+#include "engine/audio/audio_source.h"       // Required for: AudioSource
+#include "engine/audio/null_audio_device.h"  // Required for: PlayRecord, NullAudioDevice
+#include "engine/core/time.h"                // Required for: Time
+#include "engine/render/camera.h"            // Required for: Camera
+#include "engine/scene/game_object.h"        // Required for: GameObject, CreateGameObject, Destroy
+#include "engine_fixture.h"                  // Required for: LogCapture, EngineTest, RunFrames
 
 namespace eng {
 namespace {

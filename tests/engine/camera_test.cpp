@@ -2,19 +2,18 @@
 //
 // The frame is the world's (x right, y up, z forward as the camera sees it), so a point to the
 // camera's right lands right of the screen centre and a point above lands above it, whichever
-// way the camera is turned. Also the trail's point recording and fading. Depends on
-// engine/render, engine/scene and engine_fixture.h.
+// way the camera is turned. Also the trail's point recording and fading.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/core/rotation.h"
-#include "engine/core/time.h"
-#include "engine/render/camera.h"
-#include "engine/render/trail.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/transform.h"
-#include "engine_fixture.h"
+#include "engine/core/rotation.h"      // Required for: YawRotation
+#include "engine/core/time.h"          // Required for: Time
+#include "engine/render/camera.h"      // Required for: Camera
+#include "engine/render/trail.h"       // Required for: TrailRenderer, MAX_POINTS
+#include "engine/scene/game_object.h"  // Required for: GameObject, CreateGameObject, Destroy
+#include "engine/scene/transform.h"    // Required for: Transform, EulerDeg
+#include "engine_fixture.h"            // Required for: EngineTest, RunFrames
 
 namespace eng {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Vec3, RoundHalfToEven, HeadingOf
 
 namespace eng {
 namespace {

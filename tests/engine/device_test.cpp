@@ -1,5 +1,5 @@
 // device_test.cpp — the sysfs temperature reading and its fallbacks, on a fake /sys folder.
-#include "engine/platform/device.h"
+#include "engine/platform/device.h"  // Required for: DeviceTemperatureCelsius, SetSysfsRoot
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "fake_sysfs.h"
+#include "fake_sysfs.h"  // Required for: FakeSysfs, READS_SYSFS
 
 namespace eng {
 namespace {

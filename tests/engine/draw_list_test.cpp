@@ -1,10 +1,10 @@
-#include "engine/render/draw_list.h"
+#include "engine/render/draw_list.h"  // Required for: DrawList
 
 #include <gtest/gtest.h>
 
-#include "engine/core/string_id.h"
-#include "engine/render/mesh.h"
-#include "engine_fixture.h"
+#include "engine/core/string_id.h"  // Required for: PropertyToID
+#include "engine/render/mesh.h"     // Required for: Mesh, Material
+#include "engine_fixture.h"         // Required for: LogCapture, EngineTest, RunFrames
 
 namespace eng {
 namespace {

@@ -18,12 +18,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/world.h"
+#include "engine/core/log.h"                             // Required for: Log, LogLevel
+#include "engine/core/random.h"                          // Required for: Random
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
+#include "engine/scene/player_loop.h"                    // Required for: PlayerLoop
+#include "engine/scene/scene.h"                          // Required for: SceneManager
+#include "engine/scene/world.h"                          // Required for: World
 
 namespace eng::test {
 

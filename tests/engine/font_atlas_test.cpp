@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ui/font_atlas.h"
-#include "engine/ui/ui_draw.h"
-#include "tests/engine/engine_fixture.h"
+#include "engine/ui/font_atlas.h"         // Required for: Glyph, FontAtlas, FontFace
+#include "engine/ui/ui_draw.h"            // Required for: UITexture, UIDrawBatch
+#include "tests/engine/engine_fixture.h"  // Required for: LogCapture
 
 namespace eng {
 namespace {

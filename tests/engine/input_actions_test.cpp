@@ -1,6 +1,6 @@
 // Input-action assets: parsing, key names, 2D Vector composites read from the keys, switching
 // maps on and off, and the refusal of every kind of bad text.
-#include "engine/input/input_actions.h"
+#include "engine/input/input_actions.h"  // Required for: InputBinding, InputAction, InputActionMap
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/input.h"
-#include "tests/engine/engine_fixture.h"
+#include "engine/input/input.h"           // Required for: Input, Key
+#include "tests/engine/engine_fixture.h"  // Required for: EngineTest
 
 namespace eng {
 namespace {

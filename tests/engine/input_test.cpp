@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/core/time.h"
-#include "engine/input/input.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "tests/engine/engine_fixture.h"
+#include "engine/core/time.h"                            // Required for: Time
+#include "engine/input/input.h"                          // Required for: Touch, Input, TouchPhase
+#include "engine/platform/headless/headless_platform.h"  // Required for: ScriptedInput
+#include "tests/engine/engine_fixture.h"  // Required for: EngineTest, ResetEngine, RunFrames
 
 namespace eng {
 namespace {

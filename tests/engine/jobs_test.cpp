@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/jobs/job_system.h"
-#include "engine/jobs/persistent_array.h"
-#include "engine/jobs/transform_access.h"
-#include "engine/scene/game_object.h"
-#include "engine_fixture.h"
+#include "engine/jobs/job_system.h"        // Required for: JobHandle, JobSystem, MAX_JOBS
+#include "engine/jobs/persistent_array.h"  // Required for: JobSpan, PersistentArray
+#include "engine/jobs/transform_access.h"  // Required for: TransformWriter, TransformAccessArray
+#include "engine/scene/game_object.h"      // Required for: GameObject, CreateGameObject
+#include "engine_fixture.h"                // Required for: EngineTest
 
 namespace eng {
 namespace {

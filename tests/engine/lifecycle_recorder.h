@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/time.h"
-#include "engine/scene/component.h"
-#include "tests/engine/engine_fixture.h"
+#include "engine/core/time.h"             // Required for: Time
+#include "engine/scene/component.h"       // Required for: Component
+#include "tests/engine/engine_fixture.h"  // Required for: EngineTest
 
 namespace eng::test {
 

@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "engine/core/log.h"
-#include "tests/engine/engine_fixture.h"
+#include "engine/core/log.h"              // Required for: Log, LogLevel
+#include "tests/engine/engine_fixture.h"  // Required for: LogCapture, Line
 
 namespace eng {
 namespace {

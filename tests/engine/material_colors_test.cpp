@@ -1,11 +1,11 @@
 // material_colors_test.cpp — shared colour properties of materials by property id.
-#include "engine/render/material_colors.h"
+#include "engine/render/material_colors.h"  // Required for: MaterialColors, MAX_ENTRIES
 
 #include <gtest/gtest.h>
 
-#include "engine/core/string_id.h"
-#include "engine/render/mesh.h"
-#include "engine_fixture.h"
+#include "engine/core/string_id.h"  // Required for: PropertyToID
+#include "engine/render/mesh.h"     // Required for: Material
+#include "engine_fixture.h"         // Required for: LogCapture, EngineTest
 
 namespace eng {
 namespace {

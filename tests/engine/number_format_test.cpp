@@ -2,8 +2,8 @@
 //
 // Tables of values as the game passes them (floats widened to double are written as 0.1f), with
 // the halves, negatives that round to zero, carries and large values. One check compares the
-// fixed format with the C library's exact printf on many random values. Depends on number_format.
-#include "engine/core/number_format.h"
+// fixed format with the C library's exact printf on many random values.
+#include "engine/core/number_format.h"  // Required for: FormatFixed, FormatZeroHash
 
 #include <gtest/gtest.h>
 

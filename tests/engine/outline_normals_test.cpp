@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/render/gl/gl_resources.h"
-#include "engine/render/mesh.h"
+#include "engine/render/gl/gl_resources.h"  // Required for: OutlineNormals
+#include "engine/render/mesh.h"             // Required for: Mesh
 
 namespace eng::gl {
 namespace {

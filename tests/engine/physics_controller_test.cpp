@@ -3,23 +3,23 @@
 // Walking on a floor and being grounded, walls (stopping, sliding with the parallel part of the
 // move kept, corners), ledges up to stepOffset, walking off an edge, slopes against slopeLimit,
 // ceilings, what it collides with (masks, triggers, bodies), how others see it, and its
-// reported velocity. Depends on engine/physics and engine/scene.
+// reported velocity.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/core/time.h"
-#include "engine/physics/character_controller.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/layers.h"
-#include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/scene/game_object.h"
+#include "engine/core/log.h"                      // Required for: Log, LogLevel
+#include "engine/core/time.h"                     // Required for: Time
+#include "engine/physics/character_controller.h"  // Required for: CharacterController
+#include "engine/physics/collider.h"              // Required for: Collider, BoxCollider
+#include "engine/physics/layers.h"                // Required for: Layers, ALL_LAYERS
+#include "engine/physics/physics.h"               // Required for: RaycastHit, Physics
+#include "engine/physics/rigidbody.h"             // Required for: Rigidbody
+#include "engine/scene/game_object.h"             // Required for: GameObject, CreateGameObject
 #include "engine/scene/player_loop.h"
 #include "engine/scene/world.h"
-#include "physics_fixture.h"
+#include "physics_fixture.h"  // Required for: PhysicsTest
 
 namespace eng {
 namespace {

@@ -9,11 +9,11 @@
 
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/physics/layers.h"
-#include "engine/physics/physics.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/world.h"
+#include "engine/core/log.h"           // Required for: Log
+#include "engine/physics/layers.h"     // Required for: Layers
+#include "engine/physics/physics.h"    // Required for: Physics
+#include "engine/scene/player_loop.h"  // Required for: PlayerLoop
+#include "engine/scene/world.h"        // Required for: World
 
 namespace eng::test {
 

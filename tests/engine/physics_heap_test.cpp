@@ -1,6 +1,6 @@
 // Bullet's block heap: blocks of a size class come back for the next request of that class,
 // they keep the alignment asked for, and large ones are the system's to keep.
-#include "engine/physics/physics_heap.h"
+#include "engine/physics/physics_heap.h"  // Required for: Allocate, Free, HeldBlocks
 
 #include <gtest/gtest.h>
 

@@ -3,23 +3,23 @@
 // A hinge holds its pivot and its limits; a cone-twist joint between two falling bodies keeps
 // them together; the rest pose recorded at Connect survives the bodies leaving and rejoining the
 // world; a destroyed body leaves its joint unconnected; a body under another body's object
-// falls with its own motion whichever was made first. Depends on engine/physics, engine/scene.
+// falls with its own motion whichever was made first.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/core/rotation.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/joint.h"
+#include "engine/core/rotation.h"     // Required for: AngleAxisDeg
+#include "engine/physics/collider.h"  // Required for: BoxCollider, SphereCollider
+#include "engine/physics/joint.h"     // Required for: ConeTwistJoint, HingeJoint
 #include "engine/physics/layers.h"
-#include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/scene/game_object.h"
+#include "engine/physics/physics.h"    // Required for: Physics
+#include "engine/physics/rigidbody.h"  // Required for: Rigidbody
+#include "engine/scene/game_object.h"  // Required for: GameObject, CreateGameObject, Destroy
 #include "engine/scene/player_loop.h"
-#include "engine/scene/world.h"
-#include "physics_fixture.h"
+#include "engine/scene/world.h"  // Required for: World
+#include "physics_fixture.h"     // Required for: PhysicsTest, PHYSICS_TEST_DT
 
 namespace eng {
 namespace {

@@ -2,24 +2,23 @@
 //
 // Falling and resting, forces and impulses in every mode, kinematic bodies, the gravity and
 // collision switches, ignored layer pairs, colliders joining and leaving bodies, sleeping and
-// waking, damping, teleports and the player loop's physics step. Depends on engine/physics,
-// engine/scene and the headless platform.
+// waking, damping, teleports and the player loop's physics step.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/core/time.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/layers.h"
-#include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/world.h"
-#include "physics_fixture.h"
+#include "engine/core/log.h"           // Required for: Log, LogLevel
+#include "engine/core/time.h"          // Required for: Time
+#include "engine/physics/collider.h"   // Required for: BoxCollider, SphereCollider
+#include "engine/physics/layers.h"     // Required for: Layers, ALL_LAYERS
+#include "engine/physics/physics.h"    // Required for: RaycastHit, Physics
+#include "engine/physics/rigidbody.h"  // Required for: Rigidbody, ForceMode
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
+#include "engine/scene/game_object.h"  // Required for: GameObject, CreateGameObject, Destroy
+#include "engine/scene/player_loop.h"  // Required for: PlayerLoop
+#include "engine/scene/world.h"        // Required for: World
+#include "physics_fixture.h"           // Required for: PhysicsTest, PHYSICS_TEST_DT
 
 namespace eng {
 namespace {

@@ -3,7 +3,7 @@
 // Ray casts (first hit, distance, point, normal, shapes, masks, starting inside), sphere casts,
 // sphere overlaps (masks, add order, exact shapes), colliders following moved, scaled and
 // re-parented transforms, setters, enabling, invalid meshes, and a steady state that allocates
-// nothing. Depends on engine/physics and engine/scene.
+// nothing.
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
-#include "engine/physics/character_controller.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/layers.h"
-#include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/world.h"
-#include "physics_fixture.h"
+#include "engine/core/log.h"                      // Required for: Log, LogLevel
+#include "engine/physics/character_controller.h"  // Required for: CharacterController
+#include "engine/physics/collider.h"   // Required for: Collider, BoxCollider, SphereCollider
+#include "engine/physics/layers.h"     // Required for: Layers, LayerMask, ALL_LAYERS
+#include "engine/physics/physics.h"    // Required for: RaycastHit, Physics
+#include "engine/physics/rigidbody.h"  // Required for: Rigidbody
+#include "engine/scene/game_object.h"  // Required for: GameObject, CreateGameObject, Destroy
+#include "engine/scene/world.h"        // Required for: World
+#include "physics_fixture.h"           // Required for: PhysicsTest
 
 // Present when built with AddressSanitizer; lets the steady-state test count heap allocations.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,

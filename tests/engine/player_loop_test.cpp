@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "engine/core/time.h"
-#include "engine/input/input.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/routine.h"
-#include "tests/engine/lifecycle_recorder.h"
+#include "engine/core/time.h"                 // Required for: Time
+#include "engine/input/input.h"               // Required for: Input
+#include "engine/scene/game_object.h"         // Required for: CreateGameObject, Destroy
+#include "engine/scene/player_loop.h"         // Required for: PlayerLoop, LoopPhase, System
+#include "engine/scene/routine.h"             // Required for: Routine, NextFrame
+#include "tests/engine/lifecycle_recorder.h"  // Required for: Recorder, SceneTest, Ev
 
 namespace eng {
 namespace {

@@ -1,16 +1,15 @@
 // prefs_storage_test.cpp — the prefs store over a PrefsStorage (the web build's local storage):
 // loading what it holds, a first start, damaged text, saving and a storage that refuses writes.
 //
-// A fake storage keeps the text in memory. Every test ends with the memory store. Depends on
-// prefs, nlohmann-json (to read the saved text back) and the engine test fixture.
+// A fake storage keeps the text in memory. Every test ends with the memory store.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
-#include "engine/platform/prefs.h"
-#include "tests/engine/engine_fixture.h"
+#include "engine/platform/prefs.h"        // Required for: PrefsStorage, Prefs
+#include "tests/engine/engine_fixture.h"  // Required for: LogCapture
 
 namespace eng {
 namespace {

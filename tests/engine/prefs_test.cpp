@@ -3,9 +3,8 @@
 // desktop path.
 //
 // Every test works in its own folder under the test temp directory and starts and ends with the
-// memory store and no save hook. Depends on prefs, nlohmann-json (to read files back) and the
-// engine test fixture.
-#include "engine/platform/prefs.h"
+// memory store and no save hook.
+#include "engine/platform/prefs.h"  // Required for: Prefs
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -27,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/engine/engine_fixture.h"
+#include "tests/engine/engine_fixture.h"  // Required for: LogCapture, EngineTest
 
 namespace eng {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/random.h"
+#include "engine/core/random.h"  // Required for: Random, State
 
 namespace eng {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/platform.h"
-#include "engine/scene/game_object.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "tests/engine/engine_fixture.h"
+#include "engine/platform/platform.h"     // Required for: Screen
+#include "engine/scene/game_object.h"     // Required for: GameObject, CreateGameObject, Destroy
+#include "engine/ui/canvas.h"             // Required for: Canvas, MAX_CANVASES, GetScreenRect
+#include "engine/ui/rect_transform.h"     // Required for: Rect, RectTransform, ResolveRect
+#include "tests/engine/engine_fixture.h"  // Required for: LogCapture, EngineTest, RunFrames
 
 namespace eng {
 namespace {

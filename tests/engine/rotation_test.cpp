@@ -1,4 +1,4 @@
-#include "engine/core/rotation.h"
+#include "engine/core/rotation.h"  // Required for: AngleAxisDeg, LookRotation, Slerp
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "engine/core/time.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/routine.h"
-#include "tests/engine/lifecycle_recorder.h"
+#include "engine/core/time.h"                 // Required for: Time
+#include "engine/scene/game_object.h"         // Required for: GameObject, CreateGameObject, Destroy
+#include "engine/scene/routine.h"             // Required for: Routine, NextFrame, WaitSeconds
+#include "tests/engine/lifecycle_recorder.h"  // Required for: Recorder, SceneTest, Ev
 
 namespace eng {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/world.h"
-#include "tests/engine/lifecycle_recorder.h"
+#include "engine/scene/game_object.h"  // Required for: GameObject, CreateGameObject, Destroy
+#include "engine/scene/scene.h"        // Required for: SceneManager, AwakeBatch
+#include "engine/scene/world.h"        // Required for: World, FindObjectOfType, FindObjectsOfType
+#include "tests/engine/lifecycle_recorder.h"  // Required for: Recorder, SceneTest, Ev
 
 namespace eng {
 namespace {

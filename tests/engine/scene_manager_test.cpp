@@ -2,10 +2,10 @@
 
 #include <gmock/gmock.h>
 
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/world.h"
-#include "tests/engine/lifecycle_recorder.h"
+#include "engine/scene/game_object.h"  // Required for: GameObject, CreateGameObject, Destroy
+#include "engine/scene/scene.h"        // Required for: SceneManager
+#include "engine/scene/world.h"        // Required for: World, FindObjectOfType, FindObjectByName
+#include "tests/engine/lifecycle_recorder.h"  // Required for: Recorder, SceneTest, Ev
 
 namespace eng {
 namespace {

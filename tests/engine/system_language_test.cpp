@@ -1,9 +1,8 @@
 // system_language_test.cpp — the language code and decimal separator read from the environment.
 //
 // Each case sets the locale variables it names, unsets the others, and restores them all
-// afterwards; overrides are removed before and after every test. Depends on system_language and
-// the engine test fixture.
-#include "engine/platform/system_language.h"
+// afterwards; overrides are removed before and after every test.
+#include "engine/platform/system_language.h"  // Required for: SystemLanguageCode
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/engine/engine_fixture.h"
+#include "tests/engine/engine_fixture.h"  // Required for: EngineTest
 
 namespace eng {
 namespace {

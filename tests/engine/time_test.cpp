@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/core/time.h"
-#include "engine/scene/game_object.h"
-#include "tests/engine/engine_fixture.h"
+#include "engine/core/time.h"             // Required for: Time, MAX_DELTA_TIME
+#include "engine/scene/game_object.h"     // Required for: CreateGameObject
+#include "tests/engine/engine_fixture.h"  // Required for: EngineTest, ResetEngine, RunFrames
 
 namespace eng {
 namespace {

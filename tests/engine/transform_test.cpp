@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/scene/game_object.h"
-#include "engine/scene/transform.h"
-#include "tests/engine/engine_fixture.h"
+#include "engine/scene/game_object.h"     // Required for: GameObject, CreateGameObject
+#include "engine/scene/transform.h"       // Required for: Transform, EulerDeg, YawDeg
+#include "tests/engine/engine_fixture.h"  // Required for: EngineTest, ResetEngine
 
 namespace eng {
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
-#include "engine/ui/pointer_events.h"
-#include "engine/ui/widgets.h"
-#include "tests/engine/engine_fixture.h"
+#include "engine/scene/game_object.h"     // Required for: GameObject, CreateGameObject, Destroy
+#include "engine/scene/scene.h"           // Required for: SceneManager
+#include "engine/ui/pointer_events.h"     // Required for: PointerEventData, IPointerEnterHandler
+#include "engine/ui/widgets.h"            // Required for: Button
+#include "tests/engine/engine_fixture.h"  // Required for: EngineTest
 
 namespace eng {
 namespace {

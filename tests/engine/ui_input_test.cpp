@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/input.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/pointer_events.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_draw.h"
-#include "engine/ui/ui_input.h"
-#include "engine/ui/ui_renderer.h"
-#include "engine/ui/widgets.h"
-#include "tests/engine/engine_fixture.h"
+#include "engine/input/input.h"           // Required for: Touch, Input
+#include "engine/scene/game_object.h"     // Required for: GameObject, CreateGameObject, Destroy
+#include "engine/scene/scene.h"           // Required for: SceneManager
+#include "engine/ui/canvas.h"             // Required for: Canvas
+#include "engine/ui/pointer_events.h"     // Required for: PointerEventData, IPointerEnterHandler
+#include "engine/ui/rect_transform.h"     // Required for: Rect, RectTransform
+#include "engine/ui/ui_draw.h"            // Required for: UIDrawBatch
+#include "engine/ui/ui_input.h"           // Required for: UIInput, MOUSE_POINTER_ID
+#include "engine/ui/ui_renderer.h"        // Required for: UIRenderer, PRESSED_TINT
+#include "engine/ui/widgets.h"            // Required for: Text, Image, Button
+#include "tests/engine/engine_fixture.h"  // Required for: EngineTest, RunFrames
 
 namespace eng {
 namespace {

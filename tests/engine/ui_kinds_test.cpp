@@ -4,13 +4,13 @@
 // bits are kept in the component, so a later look gives the same answer without asking again.
 #include <gtest/gtest.h>
 
-#include "engine/scene/game_object.h"
-#include "engine/ui/pointer_events.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_kinds.h"
-#include "engine/ui/ui_renderer.h"
-#include "engine/ui/widgets.h"
-#include "tests/engine/engine_fixture.h"
+#include "engine/scene/game_object.h"     // Required for: GameObject, CreateGameObject, Destroy
+#include "engine/ui/pointer_events.h"     // Required for: PointerEventData, IPointerDownHandler
+#include "engine/ui/rect_transform.h"     // Required for: RectTransform
+#include "engine/ui/ui_kinds.h"           // Required for: UIKindsOf, FindUIPart
+#include "engine/ui/ui_renderer.h"        // Required for: TextAlignment
+#include "engine/ui/widgets.h"            // Required for: Text, Image, Button
+#include "tests/engine/engine_fixture.h"  // Required for: EngineTest
 
 namespace eng {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ui/markup.h"
+#include "engine/ui/markup.h"  // Required for: TextRun, ParseMarkup, PlainText
 
 namespace eng {
 namespace {

@@ -11,17 +11,17 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/game_object.h"
-#include "engine/scene/player_loop.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/font_atlas.h"
-#include "engine/ui/markup.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_draw.h"
-#include "engine/ui/ui_input.h"
-#include "engine/ui/ui_renderer.h"
-#include "engine/ui/widgets.h"
-#include "tests/engine/engine_fixture.h"
+#include "engine/scene/game_object.h"     // Required for: GameObject, CreateGameObject, Destroy
+#include "engine/scene/player_loop.h"     // Required for: PlayerLoop, LoopPhase, System
+#include "engine/ui/canvas.h"             // Required for: Canvas, GetScreenRect
+#include "engine/ui/font_atlas.h"         // Required for: Glyph, FontAtlas, FontFace
+#include "engine/ui/markup.h"             // Required for: TextRun, MarkupStyle, ParseMarkup
+#include "engine/ui/rect_transform.h"     // Required for: Rect, RectTransform
+#include "engine/ui/ui_draw.h"            // Required for: UITexture, UIQuad, UIDrawBatch
+#include "engine/ui/ui_input.h"           // Required for: UIInput
+#include "engine/ui/ui_renderer.h"        // Required for: TextAlignment, UIRenderer, TextAnchor
+#include "engine/ui/widgets.h"            // Required for: Text, Image, Button
+#include "tests/engine/engine_fixture.h"  // Required for: LogCapture, EngineTest, RunFrames
 
 namespace eng {
 namespace {

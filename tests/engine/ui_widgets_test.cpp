@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
-#include "engine/ui/widgets.h"
-#include "tests/engine/engine_fixture.h"
+#include "engine/scene/game_object.h"     // Required for: GameObject, CreateGameObject, Destroy
+#include "engine/scene/scene.h"           // Required for: SceneManager
+#include "engine/ui/widgets.h"            // Required for: Button, Listener
+#include "tests/engine/engine_fixture.h"  // Required for: LogCapture, EngineTest, RunFrames
 
 namespace eng {
 namespace {

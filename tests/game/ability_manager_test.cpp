@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/game_object.h"
-#include "engine/ui/widgets.h"
-#include "forge_test_support.h"
-#include "game/arena/ability_manager.h"
-#include "game/hud/hero_status_manager.h"
-#include "game/player/player_view.h"
+#include "engine/scene/game_object.h"      // Required for: GameObject, CreateGameObject, Destroy
+#include "engine/ui/widgets.h"             // Required for: Text, Image
+#include "forge_test_support.h"            // Required for: ForgeTest, Affix, MakeItem
+#include "game/arena/ability_manager.h"    // Required for: AbilityManager
+#include "game/hud/hero_status_manager.h"  // Required for: HeroStatusManager
+#include "game/player/player_view.h"       // Required for: PlayerView
 
 namespace game {
 namespace {

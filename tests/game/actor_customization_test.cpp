@@ -1,17 +1,17 @@
 // actor_customization_test.cpp — faces and eye hue, hair variants and colour, height and speed,
 // the palettes' jitter (seeded statistics), re-applying a stored look, missing pieces.
-#include "game/presentation/actor_customization.h"
+#include "game/presentation/actor_customization.h"  // Required for: ActorAppearanceData
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "content/characters/fixed_move_speed.h"
+#include "content/characters/fixed_move_speed.h"  // Required for: FixedMoveSpeed
 #include "engine/core/random.h"
-#include "engine/core/string_id.h"
-#include "engine/render/mesh_renderer.h"
-#include "game_fixture.h"
+#include "engine/core/string_id.h"        // Required for: PropertyToID
+#include "engine/render/mesh_renderer.h"  // Required for: MeshRenderer
+#include "game_fixture.h"                 // Required for: GameTest
 
 namespace game {
 

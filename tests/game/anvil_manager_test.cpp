@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/scene/world.h"
-#include "forge_test_support.h"
-#include "game/hud/time_manager.h"
+#include "forge_test_support.h"     // Required for: UIItemComparePopupTestAccess, PopupWidgets
+#include "game/hud/time_manager.h"  // Required for: TimeManager
 
 namespace game {
 namespace {

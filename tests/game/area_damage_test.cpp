@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 
-#include "crowd_combat_fixture.h"
+#include "crowd_combat_fixture.h"  // Required for: CrowdCombatTest, VALUE_ZERO, VALUE_ONE
 
 namespace game {
 namespace {

@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/animation/animator.h"
-#include "engine/core/random.h"
-#include "engine/scene/game_object.h"
-#include "engine/ui/widgets.h"
-#include "forge_test_support.h"
-#include "game/arena/arena_manager.h"
-#include "game/arena/tutorial_quests.h"
+#include "engine/animation/animator.h"   // Required for: Animator
+#include "engine/core/random.h"          // Required for: Random, State
+#include "engine/scene/game_object.h"    // Required for: GameObject, CreateGameObject, Destroy
+#include "engine/ui/widgets.h"           // Required for: Text
+#include "forge_test_support.h"          // Required for: ForgeTest
+#include "game/arena/arena_manager.h"    // Required for: ArenaManager, LEFT_GATE_X, RIGHT_GATE_X
+#include "game/arena/tutorial_quests.h"  // Required for: TutorialQuests, TutorialStep
 
 namespace game {
 

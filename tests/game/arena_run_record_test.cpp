@@ -5,7 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "game/arena/arena_run_record.h"
+#include "game/arena/arena_run_record.h"  // Required for: ArenaRunRecord, EncodeArenaRun
 
 namespace game {
 namespace {

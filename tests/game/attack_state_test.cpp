@@ -2,21 +2,19 @@
 // the swing and starts the trail; the strike lands once per entry at its time with the sounds
 // its result asks for; leaving always frees the joystick and sets the player idle.
 // The animator's callbacks are driven directly with the playback information they would get.
-// Depends on player/attack_state_behaviour, the crowd owner, the forge, render/trail and
-// forge_test_support.h.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "content/characters/clip_library.h"
-#include "engine/animation/animator.h"
-#include "engine/animation/animator_controller.h"
-#include "engine/render/trail.h"
-#include "forge_test_support.h"
-#include "game/player/attack_state_behaviour.h"
-#include "game/player/input_manager.h"
+#include "content/characters/clip_library.h"       // Required for: FindClip
+#include "engine/animation/animator.h"             // Required for: Animator
+#include "engine/animation/animator_controller.h"  // Required for: AnimatorStateInfo
+#include "engine/render/trail.h"                   // Required for: TrailRenderer
+#include "forge_test_support.h"                    // Required for: ForgeTest, Affix, MakeItem
+#include "game/player/attack_state_behaviour.h"    // Required for: AttackStateBehaviour
+#include "game/player/input_manager.h"             // Required for: InputManager
 
 namespace game {
 namespace {

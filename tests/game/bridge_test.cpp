@@ -1,13 +1,13 @@
 // The match bridge, the store link, the test spawner and the player's events for the host.
 #include <gtest/gtest.h>
 
-#include "engine/platform/host_page.h"
-#include "game/arena/ability_manager.h"
-#include "game/bridge/link_opener.h"
-#include "game/bridge/player_events.h"
-#include "game/bridge/scene_initializer.h"
-#include "game/bridge/telegram_bridge.h"
-#include "game_fixture.h"
+#include "engine/platform/host_page.h"      // Required for: SetHostMessageHandler
+#include "game/arena/ability_manager.h"     // Required for: AbilityManager
+#include "game/bridge/link_opener.h"        // Required for: LinkOpener, DEFAULT_STORE_URL
+#include "game/bridge/player_events.h"      // Required for: PlayerEventWatch, Events
+#include "game/bridge/scene_initializer.h"  // Required for: SceneInitializer
+#include "game/bridge/telegram_bridge.h"    // Required for: TelegramBridge
+#include "game_fixture.h"                   // Required for: GameTest
 
 namespace game {
 namespace {

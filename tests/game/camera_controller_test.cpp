@@ -1,18 +1,17 @@
 // camera_controller_test.cpp — the follow camera: the portrait correction of field of view,
 // distance and height, its recalculation when the screen turns, turning by the camera finger
 // and the pitch limits, the frame-rate independent follow, the pull-in at walls and the
-// player's height scale. Depends on player/{camera_controller,input_manager}, render/camera,
-// physics and game_fixture.h.
+// player's height scale.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/core/rotation.h"
-#include "engine/physics/collider.h"
-#include "engine/render/camera.h"
-#include "game/player/camera_controller.h"
-#include "game/player/input_manager.h"
-#include "game_fixture.h"
+#include "engine/physics/collider.h"        // Required for: BoxCollider
+#include "engine/render/camera.h"           // Required for: Camera
+#include "game/player/camera_controller.h"  // Required for: HeightScaleLink, CameraController
+#include "game/player/input_manager.h"      // Required for: InputManager
+#include "game_fixture.h"                   // Required for: GameTest
 
 namespace game {
 namespace {

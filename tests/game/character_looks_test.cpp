@@ -6,24 +6,23 @@
 // within 1,000 triangles and the far level within half of that. Every face of every look points
 // away from the middle of its part (a face turned inward shows as a hole under the outline).
 // A scene figure wears the look one renderer per bone, its stand-in hair apart, hidden once she
-// is dressed. Depends on content/characters, content/placeholder_art, content/game_assets, the
-// game fixture.
-#include "content/characters/character_looks.h"
+// is dressed.
+#include "content/characters/character_looks.h"  // Required for: CharacterLook, ProtagonistLook
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "content/characters/body_parts.h"
-#include "content/characters/character_builder.h"
-#include "content/characters/humanoid.h"
-#include "content/characters/protagonist_look.h"
-#include "content/game_assets.h"
-#include "content/placeholder_art.h"
-#include "engine/render/animation_texture.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/scene/game_object.h"
-#include "game_fixture.h"
+#include "content/characters/body_parts.h"         // Required for: BodyPart, PartOutput, PartShape
+#include "content/characters/character_builder.h"  // Required for: STAND_IN_SUFFIX, AttachLook
+#include "content/characters/humanoid.h"  // Required for: BONE_PREFIX, Bone, BuildHumanoidSkeleton
+#include "content/characters/protagonist_look.h"  // Required for: DressProtagonist
+#include "content/game_assets.h"      // Required for: DefaultAssetDir, LoadGameAssets, Assets
+#include "content/placeholder_art.h"  // Required for: BoxMesh, ResolveCrowdArt
+#include "engine/render/animation_texture.h"  // Required for: AnimationTextures
+#include "engine/render/mesh_renderer.h"      // Required for: MeshRenderer
+#include "engine/scene/game_object.h"         // Required for: GameObject, CreateGameObject
+#include "game_fixture.h"                     // Required for: GameTest
 
 namespace content {
 namespace {

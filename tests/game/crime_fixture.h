@@ -6,14 +6,14 @@
 //   recorder       the end screen, which counts what the knife reports.
 #pragma once
 
-#include "content/characters/character_looks.h"
-#include "content/characters/clip_library.h"
-#include "content/characters/ragdoll_template.h"
-#include "engine/physics/collider.h"
-#include "game/interaction/ragdoll_instance.h"
-#include "game/interaction/ragdoll_manager.h"
-#include "game/school/end_screen.h"
-#include "game_fixture.h"
+#include "content/characters/character_looks.h"   // Required for: StudentLook
+#include "content/characters/clip_library.h"      // Required for: FindClip
+#include "content/characters/ragdoll_template.h"  // Required for: RagdollTemplateOf
+#include "engine/physics/collider.h"              // Required for: BoxCollider
+#include "game/interaction/ragdoll_instance.h"    // Required for: RagdollInstance
+#include "game/interaction/ragdoll_manager.h"     // Required for: RagdollManager
+#include "game/school/end_screen.h"               // Required for: EndScreen
+#include "game_fixture.h"                         // Required for: GameTest
 
 namespace game {
 

@@ -5,20 +5,19 @@
 // applied to each bone's bind placement must give the bone's sampled placement (model space).
 // Also: the windows and lengths come from the clips, the windows do not overlap, ResolveCrowdArt
 // hands every drawn type a skinned mesh whose bones exist and links the texture to its material.
-// Depends on content/characters, content/placeholder_art, content/game_assets, the game fixture.
-#include "content/characters/crowd_animation_bake.h"
+#include "content/characters/crowd_animation_bake.h"  // Required for: CrowdAnimationAtlas
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "content/characters/clip_library.h"
-#include "content/characters/humanoid.h"
-#include "content/game_assets.h"
-#include "content/placeholder_art.h"
-#include "engine/render/animation_texture.h"
-#include "engine/scene/game_object.h"
-#include "game_fixture.h"
+#include "content/characters/clip_library.h"  // Required for: FindClip, ClipNames
+#include "content/characters/humanoid.h"  // Required for: HUMANOID_BONES, HUMANOID_BONE_COUNT, Bone
+#include "content/game_assets.h"          // Required for: DefaultAssetDir, LoadGameAssets, Assets
+#include "content/placeholder_art.h"      // Required for: BoxMesh, CrowdMaterial, ResolveCrowdArt
+#include "engine/render/animation_texture.h"  // Required for: AnimationTexture, AnimationTextures
+#include "engine/scene/game_object.h"         // Required for: GameObject, CreateGameObject
+#include "game_fixture.h"                     // Required for: GameTest
 
 namespace content {
 namespace {

@@ -9,21 +9,20 @@
 //   StateYielding(...)  a generator state whose next three raw outputs are the given words, and
 //                       the words that make Value, Range and IntInclusive return a chosen result;
 //                       a test that needs one exact draw sets such a state.
-// Depends on game_fixture.h and forge_test_support.h.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/random.h"
-#include "engine/scene/game_object.h"
-#include "forge_test_support.h"
-#include "game/bridge/telegram_bridge.h"
-#include "game/hud/damage_numbers_manager.h"
-#include "game/hud/settings.h"
-#include "game_fixture.h"
-#include "manager_doubles.h"
+#include "engine/core/random.h"               // Required for: Random, State
+#include "engine/scene/game_object.h"         // Required for: GameObject, CreateGameObject
+#include "forge_test_support.h"               // Required for: MakeItem, SwordDef
+#include "game/bridge/telegram_bridge.h"      // Required for: TelegramBridge
+#include "game/hud/damage_numbers_manager.h"  // Required for: DamageNumbersManager
+#include "game/hud/settings.h"                // Required for: Settings
+#include "game_fixture.h"                     // Required for: EntityManagerTestAccess, GameTest
+#include "manager_doubles.h"                  // Required for: StandIn
 
 namespace game {
 

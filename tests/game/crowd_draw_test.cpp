@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "engine/core/string_id.h"
-#include "engine/render/draw_list.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/render_settings.h"
-#include "game_fixture.h"
+#include "engine/core/string_id.h"          // Required for: PropertyToID
+#include "engine/render/draw_list.h"        // Required for: DrawCommand, DrawList
+#include "engine/render/mesh.h"             // Required for: Mesh, Material
+#include "engine/render/mesh_renderer.h"    // Required for: MeshRenderer
+#include "engine/render/render_settings.h"  // Required for: CrowdLook, HIT_FLASH_STEPS
+#include "game_fixture.h"                   // Required for: EntityManagerTestAccess, GameTest
 
 namespace game {
 namespace {

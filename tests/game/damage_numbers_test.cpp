@@ -4,13 +4,13 @@
 #include <climits>
 #include <vector>
 
-#include "engine/core/string_id.h"
-#include "engine/core/time.h"
-#include "engine/render/draw_list.h"
-#include "engine/render/mesh.h"
-#include "engine/scene/game_object.h"
-#include "game/hud/damage_numbers_manager.h"
-#include "game_fixture.h"
+#include "engine/core/string_id.h"            // Required for: PropertyToID
+#include "engine/core/time.h"                 // Required for: Time
+#include "engine/render/draw_list.h"          // Required for: DrawCommand, DrawList
+#include "engine/render/mesh.h"               // Required for: Mesh, Material
+#include "engine/scene/game_object.h"         // Required for: CreateGameObject
+#include "game/hud/damage_numbers_manager.h"  // Required for: DamageNumbersManager, DamageNumber
+#include "game_fixture.h"                     // Required for: GameTest
 
 namespace game {
 

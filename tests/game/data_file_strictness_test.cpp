@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "../support/program_run.h"
-#include "content/characters/clip_library.h"
-#include "content/game_assets.h"
-#include "game/crowd/entity_config.h"
-#include "game/data/json_reader.h"
-#include "game/equipment/equipment_data.h"
+#include "../support/program_run.h"           // Required for: ProgramRun, TempPath, RunMoonforge
+#include "content/characters/clip_library.h"  // Required for: ClipNames
+#include "content/game_assets.h"              // Required for: DefaultAssetDir
+#include "game/crowd/entity_config.h"         // Required for: EntityConfigSO, ParseEntityConfigs
+#include "game/data/json_reader.h"            // Required for: JsonReader, Json, MAX_JSON_DEPTH
+#include "game/equipment/equipment_data.h"  // Required for: ParseItemDefinitions, ParseForgeConfig
 
 namespace game {
 namespace {

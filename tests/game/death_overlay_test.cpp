@@ -5,17 +5,17 @@
 
 #include <string>
 
-#include "engine/core/time.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/world.h"
-#include "engine/ui/widgets.h"
-#include "forge_test_support.h"
-#include "game/arena/ability_manager.h"
-#include "game/arena/arena_manager.h"
-#include "game/arena/tutorial_quests.h"
-#include "game/hud/death_overlay.h"
-#include "game/localization/loc.h"
+#include "engine/core/time.h"            // Required for: Time
+#include "engine/scene/game_object.h"    // Required for: GameObject, CreateGameObject, Destroy
+#include "engine/scene/scene.h"          // Required for: SceneManager, AwakeBatch
+#include "engine/scene/world.h"          // Required for: FindObjectByName
+#include "engine/ui/widgets.h"           // Required for: Text
+#include "forge_test_support.h"          // Required for: ForgeTest
+#include "game/arena/ability_manager.h"  // Required for: AbilityManager
+#include "game/arena/arena_manager.h"    // Required for: ArenaManager
+#include "game/arena/tutorial_quests.h"  // Required for: TutorialQuests, TutorialStep
+#include "game/hud/death_overlay.h"      // Required for: DeathOverlay, RETRY_SCENE
+#include "game/localization/loc.h"       // Required for: Loc, Lang
 
 namespace game {
 namespace {

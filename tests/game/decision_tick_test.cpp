@@ -5,9 +5,9 @@
 #include <climits>
 #include <cmath>
 
-#include "crowd_combat_fixture.h"
-#include "engine/animation/animator.h"
-#include "engine/core/time.h"
+#include "crowd_combat_fixture.h"  // Required for: AttackCancelSpy, CrowdCombatTest, VALUE_ZERO
+#include "engine/animation/animator.h"  // Required for: Animator
+#include "engine/core/time.h"           // Required for: State
 
 namespace game {
 namespace {

@@ -2,12 +2,12 @@
 // the camera with Idle, Walk or Run.
 #include <gtest/gtest.h>
 
-#include "engine/core/log.h"
-#include "engine/platform/platform.h"
-#include "engine/scene/transform.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "touch_fixture.h"
+#include "engine/core/log.h"           // Required for: LogLevel
+#include "engine/platform/platform.h"  // Required for: Screen
+#include "engine/scene/transform.h"    // Required for: EulerDeg
+#include "engine/ui/canvas.h"          // Required for: Canvas
+#include "engine/ui/rect_transform.h"  // Required for: RectTransform
+#include "touch_fixture.h"             // Required for: TouchTest, Rig
 
 namespace game {
 namespace {

@@ -1,11 +1,11 @@
-#include "game/crowd/entity_config.h"
+#include "game/crowd/entity_config.h"  // Required for: StateAnimationData, EntityConfigSO
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "content/characters/clip_library.h"
-#include "content/game_assets.h"
+#include "content/characters/clip_library.h"  // Required for: FindClip
+#include "content/game_assets.h"  // Required for: DefaultAssetDir, LoadGameAssets, Assets
 
 namespace game {
 namespace {

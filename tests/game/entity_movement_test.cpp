@@ -1,12 +1,12 @@
 // The crowd's frame: entity integration, the player's move, MoveTo and the decision schedule.
 #include <gtest/gtest.h>
 
-#include "engine/core/time.h"
-#include "engine/physics/character_controller.h"
-#include "engine/physics/collider.h"
-#include "game/presentation/actor_customization.h"
-#include "game_fixture.h"
-#include "manager_doubles.h"
+#include "engine/core/time.h"                       // Required for: Time
+#include "engine/physics/character_controller.h"    // Required for: CharacterController
+#include "engine/physics/collider.h"                // Required for: BoxCollider
+#include "game/presentation/actor_customization.h"  // Required for: MoveSpeedSource
+#include "game_fixture.h"     // Required for: EntityManagerTestAccess, GameTest
+#include "manager_doubles.h"  // Required for: StandIn
 
 namespace game {
 namespace {

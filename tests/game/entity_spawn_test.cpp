@@ -1,13 +1,13 @@
 // Creation of the crowd owner, spawning and state changes.
 #include <gtest/gtest.h>
 
-#include "engine/animation/animator.h"
-#include "engine/core/random.h"
-#include "game/bridge/telegram_bridge.h"
-#include "game/equipment/item_generator.h"
-#include "game/navigation/waypoint_manager.h"
-#include "game_fixture.h"
-#include "manager_doubles.h"
+#include "engine/animation/animator.h"         // Required for: Animator
+#include "engine/core/random.h"                // Required for: Random
+#include "game/bridge/telegram_bridge.h"       // Required for: TelegramBridge
+#include "game/equipment/item_generator.h"     // Required for: ItemGenerator
+#include "game/navigation/waypoint_manager.h"  // Required for: WaypointManager
+#include "game_fixture.h"                      // Required for: EntityManagerTestAccess, GameTest
+#include "manager_doubles.h"                   // Required for: StandIn
 
 namespace game {
 namespace {

@@ -1,5 +1,5 @@
 // environment_manager_test.cpp — presets, instant changes, smooth blends, pauses and fallbacks.
-#include "game/presentation/environment_manager.h"
+#include "game/presentation/environment_manager.h"  // Required for: EnvironmentPreset
 
 #include <gtest/gtest.h>
 
@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/string_id.h"
-#include "engine/core/time.h"
-#include "engine/render/camera.h"
-#include "engine/render/material_colors.h"
-#include "engine/render/mesh.h"
-#include "engine/render/render_settings.h"
-#include "game/hud/time_manager.h"
-#include "game_fixture.h"
+#include "engine/core/string_id.h"          // Required for: PropertyToID
+#include "engine/core/time.h"               // Required for: Time
+#include "engine/render/camera.h"           // Required for: Camera
+#include "engine/render/material_colors.h"  // Required for: MaterialColors
+#include "engine/render/mesh.h"             // Required for: Material
+#include "engine/render/render_settings.h"  // Required for: RenderSettings, FogMode
+#include "game/hud/time_manager.h"          // Required for: TimeManager
+#include "game_fixture.h"                   // Required for: GameTest
 
 namespace game {
 namespace {

@@ -1,13 +1,13 @@
 // The base items and the forge configuration as data files.
-#include "game/equipment/equipment_data.h"
+#include "game/equipment/equipment_data.h"  // Required for: ParseItemDefinitions, ParseForgeConfig
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "content/game_assets.h"
-#include "game_fixture.h"
+#include "content/game_assets.h"  // Required for: DefaultAssetDir, LoadGameAssets, Assets
+#include "game_fixture.h"         // Required for: GameTest
 
 namespace game {
 namespace {

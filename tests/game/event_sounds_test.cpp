@@ -7,24 +7,24 @@
 #include <string_view>
 #include <vector>
 
-#include "content/audio/sound_library.h"
-#include "crime_fixture.h"
-#include "crowd_combat_fixture.h"
-#include "engine/audio/audio_device.h"
-#include "engine/audio/audio_listener.h"
-#include "engine/audio/null_audio_device.h"
-#include "engine/ui/widgets.h"
-#include "forge_test_support.h"
-#include "game/arena/ability_manager.h"
-#include "game/equipment/anvil_manager.h"
-#include "game/interaction/acid_door.h"
-#include "game/interaction/closet_door.h"
-#include "game/interaction/door.h"
-#include "game/player/ik.h"
+#include "content/audio/sound_library.h"     // Required for: BuildSoundManager
+#include "crime_fixture.h"                   // Required for: CrimeTest
+#include "crowd_combat_fixture.h"            // Required for: CrowdCombatTest
+#include "engine/audio/audio_device.h"       // Required for: Audio
+#include "engine/audio/audio_listener.h"     // Required for: AudioListener
+#include "engine/audio/null_audio_device.h"  // Required for: PlayRecord, NullAudioDevice
+#include "engine/ui/widgets.h"               // Required for: Button
+#include "forge_test_support.h"              // Required for: TestItemDefs
+#include "game/arena/ability_manager.h"      // Required for: AbilityManager
+#include "game/equipment/anvil_manager.h"    // Required for: AnvilManager
+#include "game/interaction/acid_door.h"      // Required for: AcidDoor
+#include "game/interaction/closet_door.h"    // Required for: ClosetDoor
+#include "game/interaction/door.h"           // Required for: Door
+#include "game/player/ik.h"                  // Required for: IK
 #include "game/presentation/sound_manager.h"
-#include "game/school/end_screen.h"
-#include "game/school/police_manager.h"
-#include "game/school/school_schedule.h"
+#include "game/school/end_screen.h"       // Required for: EndScreen
+#include "game/school/police_manager.h"   // Required for: PoliceManager
+#include "game/school/school_schedule.h"  // Required for: SchoolSchedule, SchoolPeriod
 
 namespace game {
 namespace {

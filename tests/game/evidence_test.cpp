@@ -5,8 +5,8 @@
 // on the crime fixture and the waypoint manager.
 #include <gtest/gtest.h>
 
-#include "crime_fixture.h"
-#include "game/navigation/waypoint_manager.h"
+#include "crime_fixture.h"                     // Required for: CrimeTest
+#include "game/navigation/waypoint_manager.h"  // Required for: WaypointManager
 
 namespace game {
 namespace {

@@ -7,24 +7,23 @@
 //   ForgeTest            GameTest plus language English, English number format, memory prefs,
 //                        no god rolls, no sound or player view registered, time scale 1.
 //   MakeSlot/MakePopup   scene objects wired the way the HUD wires them.
-// Depends on the forge and HUD headers and game_fixture.h.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/core/time.h"
-#include "engine/platform/prefs.h"
-#include "engine/platform/system_language.h"
-#include "engine/ui/sprite.h"
-#include "engine/ui/widgets.h"
+#include "engine/core/time.h"                 // Required for: Time
+#include "engine/platform/prefs.h"            // Required for: Prefs
+#include "engine/platform/system_language.h"  // Required for: OverrideSystemLanguage
+#include "engine/ui/sprite.h"                 // Required for: Sprite
+#include "engine/ui/widgets.h"                // Required for: Text, Image, Button
 #include "game/equipment/anvil_manager.h"
-#include "game/equipment/item_generator.h"
-#include "game/hud/ui_item_compare_popup.h"
-#include "game/hud/ui_slot_view.h"
-#include "game/localization/loc.h"
-#include "game_fixture.h"
+#include "game/equipment/item_generator.h"   // Required for: ForgeLevelData, ForgeConfigSO
+#include "game/hud/ui_item_compare_popup.h"  // Required for: UIItemComparePopup
+#include "game/hud/ui_slot_view.h"           // Required for: UISlotView
+#include "game/localization/loc.h"           // Required for: Loc
+#include "game_fixture.h"                    // Required for: GameTest
 #include "manager_doubles.h"
 
 namespace game {

@@ -1,18 +1,18 @@
 // fps_counter_test.cpp — the frame-rate policy at start and the twice-a-second readout.
-#include "game/presentation/fps_counter.h"
+#include "game/presentation/fps_counter.h"  // Required for: FPSCounter
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 
-#include "engine/platform/device.h"
-#include "engine/platform/platform.h"
-#include "engine/render/render_settings.h"
-#include "engine/ui/widgets.h"
+#include "engine/platform/device.h"         // Required for: GyroscopeEnabled, SensorCompensation
+#include "engine/platform/platform.h"       // Required for: Screen
+#include "engine/render/render_settings.h"  // Required for: QualitySettings
+#include "engine/ui/widgets.h"              // Required for: Text
 #include "fake_sysfs.h"
-#include "game/hud/time_manager.h"
-#include "game_fixture.h"
+#include "game/hud/time_manager.h"  // Required for: TimeManager
+#include "game_fixture.h"           // Required for: GameTest
 
 namespace game {
 namespace {

@@ -9,16 +9,16 @@
 
 #include <vector>
 
-#include "engine/physics/layers.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/open_url.h"
-#include "engine/platform/prefs.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
+#include "engine/physics/layers.h"     // Required for: Layers
+#include "engine/physics/physics.h"    // Required for: Physics
+#include "engine/platform/open_url.h"  // Required for: SetUrlHandler, RecordUrl
+#include "engine/platform/prefs.h"     // Required for: Prefs
+#include "engine/scene/game_object.h"  // Required for: CreateGameObject
+#include "engine/scene/scene.h"        // Required for: AwakeBatch
 #include "engine_fixture.h"
-#include "game/arena/arena_run.h"
-#include "game/crowd/entity_manager.h"
-#include "game/game_layers.h"
+#include "game/arena/arena_run.h"       // Required for: ArenaRun
+#include "game/crowd/entity_manager.h"  // Required for: EntityManager
+#include "game/game_layers.h"           // Required for: GameLayers, DefineGameLayers
 
 namespace game {
 

@@ -1,12 +1,12 @@
 // graybox_color_test.cpp — the per-renderer colour override and its renderer-less fallback.
-#include "game/presentation/graybox_color.h"
+#include "game/presentation/graybox_color.h"  // Required for: GrayboxColor
 
 #include <gtest/gtest.h>
 
-#include "engine/core/string_id.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
-#include "game_fixture.h"
+#include "engine/core/string_id.h"        // Required for: PropertyToID
+#include "engine/render/mesh.h"           // Required for: Material
+#include "engine/render/mesh_renderer.h"  // Required for: MeshRenderer
+#include "game_fixture.h"                 // Required for: GameTest
 
 namespace game {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "forge_test_support.h"
-#include "game/hud/hero_status_manager.h"
+#include "forge_test_support.h"            // Required for: ForgeTest, Affix, MakeItem
+#include "game/hud/hero_status_manager.h"  // Required for: HeroStatusManager
 
 namespace game {
 namespace {

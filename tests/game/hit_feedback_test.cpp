@@ -5,13 +5,13 @@
 
 #include <cmath>
 
-#include "crowd_combat_fixture.h"
-#include "engine/platform/device_feedback.h"
-#include "engine/scene/game_object.h"
-#include "engine/ui/widgets.h"
-#include "game/hud/low_health_vignette.h"
-#include "game/hud/settings.h"
-#include "game/player/camera_shake.h"
+#include "crowd_combat_fixture.h"             // Required for: CrowdCombatTest
+#include "engine/platform/device_feedback.h"  // Required for: DeviceFeedback
+#include "engine/scene/game_object.h"         // Required for: GameObject, CreateGameObject
+#include "engine/ui/widgets.h"                // Required for: Image
+#include "game/hud/low_health_vignette.h"     // Required for: LowHealthVignette
+#include "game/hud/settings.h"                // Required for: Settings
+#include "game/player/camera_shake.h"         // Required for: CameraShake, KILL, DAMAGE_TAKEN
 
 namespace game {
 namespace {

@@ -9,15 +9,15 @@
 #include <set>
 #include <string>
 
-#include "content/game_assets.h"
-#include "content/hud/equipment_hud.h"
-#include "content/hud/hud_art.h"
-#include "engine/scene/game_object.h"
-#include "engine/ui/ui_draw.h"
+#include "content/game_assets.h"        // Required for: DefaultAssetDir, LoadGameAssets, Assets
+#include "content/hud/equipment_hud.h"  // Required for: EquipmentHud, BuildEquipmentHud
+#include "content/hud/hud_art.h"        // Required for: HudIcon, HudIconSprite, ItemIconSprite
+#include "engine/scene/game_object.h"   // Required for: GameObject, CreateGameObject
+#include "engine/ui/ui_draw.h"          // Required for: UITexture
 #include "engine/ui/widgets.h"
-#include "forge_test_support.h"
+#include "forge_test_support.h"  // Required for: ForgeTest
 #include "game/equipment/anvil_manager.h"
-#include "game/hud/ui_slot_view.h"
+#include "game/hud/ui_slot_view.h"  // Required for: UISlotView
 
 namespace game {
 namespace {

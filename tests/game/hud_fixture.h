@@ -3,18 +3,16 @@
 //   HudTest   the game fixture with Settings, Loc and the prefs store (memory) back at their
 //             start, the system language English, fog on, 2-sample anti-aliasing, listener
 //             volume 1 and time scale 1, before and after each test.
-// Depends on game_fixture.h, hud/settings, localization/loc, platform/prefs and the engine's
-// render, audio and time statics.
 #pragma once
 
-#include "engine/audio/audio_listener.h"
-#include "engine/core/time.h"
-#include "engine/platform/prefs.h"
-#include "engine/platform/system_language.h"
-#include "engine/render/render_settings.h"
-#include "game/hud/settings.h"
-#include "game/localization/loc.h"
-#include "game_fixture.h"
+#include "engine/audio/audio_listener.h"      // Required for: AudioListener
+#include "engine/core/time.h"                 // Required for: Time
+#include "engine/platform/prefs.h"            // Required for: Prefs
+#include "engine/platform/system_language.h"  // Required for: OverrideSystemLanguage
+#include "engine/render/render_settings.h"    // Required for: RenderSettings, QualitySettings
+#include "game/hud/settings.h"                // Required for: Settings
+#include "game/localization/loc.h"            // Required for: Loc
+#include "game_fixture.h"                     // Required for: GameTest
 
 namespace game {
 

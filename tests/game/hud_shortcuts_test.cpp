@@ -6,12 +6,12 @@
 #include <map>
 #include <string>
 
-#include "engine/input/gamepad.h"
-#include "engine/input/input.h"
-#include "engine/scene/game_object.h"
-#include "engine/ui/widgets.h"
-#include "game/hud/hud_shortcuts.h"
-#include "game_fixture.h"
+#include "engine/input/gamepad.h"      // Required for: Gamepad, PadButton
+#include "engine/input/input.h"        // Required for: Key
+#include "engine/scene/game_object.h"  // Required for: GameObject, CreateGameObject
+#include "engine/ui/widgets.h"         // Required for: Button
+#include "game/hud/hud_shortcuts.h"    // Required for: HudShortcuts
+#include "game_fixture.h"              // Required for: GameTest
 
 namespace game {
 namespace {

@@ -5,9 +5,9 @@
 // the target at full stretch; weight 0 leaves the arm alone and 0.5 lands between.
 #include <gtest/gtest.h>
 
-#include "engine/scene/game_object.h"
+#include "engine/scene/game_object.h"  // Required for: GameObject, CreateGameObject
 #include "engine_fixture.h"
-#include "game/player/ik_hand_rig.h"
+#include "game/player/ik_hand_rig.h"  // Required for: IKHandRig
 
 namespace game {
 namespace {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
-#include "engine/input/input.h"
-#include "engine/scene/game_object.h"
-#include "game/player/input_handler.h"
-#include "game/player/player_input.h"
-#include "touch_fixture.h"
+#include "engine/core/log.h"            // Required for: LogLevel
+#include "engine/input/input.h"         // Required for: Input, Key
+#include "engine/scene/game_object.h"   // Required for: CreateGameObject
+#include "game/player/input_handler.h"  // Required for: InputHandler
+#include "game/player/player_input.h"   // Required for: PlayerInput
+#include "touch_fixture.h"              // Required for: TouchTest
 
 namespace game {
 

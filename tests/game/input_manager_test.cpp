@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "engine/core/log.h"
-#include "engine/scene/player_loop.h"
+#include "engine/core/log.h"           // Required for: LogLevel
+#include "engine/scene/player_loop.h"  // Required for: PlayerLoop, LoopPhase, System
 #include "engine/scene/world.h"
-#include "touch_fixture.h"
+#include "touch_fixture.h"  // Required for: InputManagerTestAccess, TouchTest, Rig
 
 namespace game {
 namespace {

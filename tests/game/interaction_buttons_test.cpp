@@ -1,17 +1,16 @@
 // interaction_buttons_test.cpp — the action buttons: which attack trigger each one pulls, the
 // auto-hunt toggle and its picture, the forge button, the "ATTACK" label, the single-instance
-// rule and missing collaborators. Depends on player/{interaction_button_manager,input_manager},
-// the crowd owner, the forge and forge_test_support.h.
+// rule and missing collaborators.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/animation/animator.h"
-#include "engine/ui/sprite.h"
-#include "engine/ui/widgets.h"
-#include "forge_test_support.h"
-#include "game/player/input_manager.h"
-#include "game/player/interaction_button_manager.h"
+#include "engine/animation/animator.h"               // Required for: Animator
+#include "engine/ui/sprite.h"                        // Required for: Sprite
+#include "engine/ui/widgets.h"                       // Required for: Text, Image
+#include "forge_test_support.h"                      // Required for: ForgeTest, TestItemDefs
+#include "game/player/input_manager.h"               // Required for: InputManager
+#include "game/player/interaction_button_manager.h"  // Required for: InteractionButtonManager
 
 namespace game {
 namespace {

@@ -1,16 +1,16 @@
 // Doors that slide, the exit, the choice of the nearest interactable and the floating prompt.
 #include <gtest/gtest.h>
 
-#include "engine/platform/platform.h"
-#include "engine/render/camera.h"
-#include "engine/scene/game_object.h"
-#include "engine/ui/rect_transform.h"
-#include "game/interaction/door.h"
-#include "game/interaction/exit_door.h"
-#include "game/interaction/interaction_manager.h"
-#include "game/interaction/interaction_ui.h"
-#include "game/school/end_screen.h"
-#include "game_fixture.h"
+#include "engine/platform/platform.h"              // Required for: Screen
+#include "engine/render/camera.h"                  // Required for: Camera
+#include "engine/scene/game_object.h"              // Required for: GameObject, CreateGameObject
+#include "engine/ui/rect_transform.h"              // Required for: RectTransform
+#include "game/interaction/door.h"                 // Required for: Door
+#include "game/interaction/exit_door.h"            // Required for: ExitDoor
+#include "game/interaction/interaction_manager.h"  // Required for: InteractionManager
+#include "game/interaction/interaction_ui.h"       // Required for: InteractionUI
+#include "game/school/end_screen.h"                // Required for: EndScreen
+#include "game_fixture.h"                          // Required for: GameTest
 
 namespace game {
 namespace {

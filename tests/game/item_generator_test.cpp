@@ -1,13 +1,13 @@
 // Rank rolls, forge levels and random equipment.
-#include "game/equipment/item_generator.h"
+#include "game/equipment/item_generator.h"  // Required for: ForgeLevelData, ForgeConfigSO
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
 
-#include "engine/core/random.h"
-#include "game_fixture.h"
+#include "engine/core/random.h"  // Required for: Random, State
+#include "game_fixture.h"        // Required for: GameTest
 
 namespace game {
 namespace {

@@ -1,12 +1,12 @@
 // Item texts, names, scrap values and power scores.
-#include "game/equipment/equipment_item.h"
+#include "game/equipment/equipment_item.h"  // Required for: ItemDefinitionSO, ItemAffix
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/prefs.h"
-#include "engine/platform/system_language.h"
-#include "game/localization/loc.h"
-#include "game_fixture.h"
+#include "engine/platform/prefs.h"            // Required for: Prefs
+#include "engine/platform/system_language.h"  // Required for: OverrideSystemLanguage
+#include "game/localization/loc.h"            // Required for: Loc, Lang
+#include "game_fixture.h"                     // Required for: GameTest
 
 namespace game {
 namespace {

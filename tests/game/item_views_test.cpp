@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/pointer_events.h"
-#include "forge_test_support.h"
-#include "game/hud/time_manager.h"
-#include "game/hud/ui_item_tooltip.h"
+#include "engine/ui/pointer_events.h"  // Required for: PointerEventData, EventSystem
+#include "forge_test_support.h"        // Required for: UIItemComparePopupTestAccess, PopupWidgets
+#include "game/hud/time_manager.h"     // Required for: TimeManager
+#include "game/hud/ui_item_tooltip.h"  // Required for: UIItemTooltip
 
 namespace game {
 namespace {

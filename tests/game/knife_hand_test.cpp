@@ -2,23 +2,22 @@
 //
 // The stab's timing and its strike event (the kill comes from the clip's frame, not the
 // routine), dragging a body and letting it go, a closet hiding a body with its evidence and
-// giving it back, the acid taking the knife. Depends on the crime fixture, the knife prop and
-// the player's hand.
+// giving it back, the acid taking the knife.
 #include <gtest/gtest.h>
 
-#include "content/characters/humanoid.h"
-#include "content/characters/knife_prop.h"
-#include "crime_fixture.h"
-#include "engine/animation/animator.h"
-#include "engine/physics/character_controller.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/rigidbody.h"
-#include "game/interaction/acid_door.h"
-#include "game/interaction/closet_door.h"
-#include "game/player/ik.h"
-#include "game/player/ik_hand_rig.h"
-#include "game/presentation/graybox_color.h"
-#include "manager_doubles.h"
+#include "content/characters/humanoid.h"          // Required for: BuildHumanoidSkeleton
+#include "content/characters/knife_prop.h"        // Required for: BuildKnifeProp, KnifeStabClip
+#include "crime_fixture.h"                        // Required for: CrimeTest
+#include "engine/animation/animator.h"            // Required for: Animator
+#include "engine/physics/character_controller.h"  // Required for: CharacterController
+#include "engine/physics/collider.h"              // Required for: BoxCollider
+#include "engine/physics/rigidbody.h"             // Required for: Rigidbody
+#include "game/interaction/acid_door.h"           // Required for: AcidDoor
+#include "game/interaction/closet_door.h"         // Required for: ClosetDoor
+#include "game/player/ik.h"                       // Required for: IK, DRAG_MASS, RELEASE_MASS
+#include "game/player/ik_hand_rig.h"              // Required for: IKHandRig
+#include "game/presentation/graybox_color.h"      // Required for: GrayboxColor
+#include "manager_doubles.h"                      // Required for: SoundRecorder
 
 namespace game {
 namespace {

@@ -2,10 +2,9 @@
 //
 // The player stands at the origin facing +z; a student stands where the case puts it and a
 // second student watches from the case's place and heading, a wall between them or not.
-// Depends on the crime fixture.
 #include <gtest/gtest.h>
 
-#include "crime_fixture.h"
+#include "crime_fixture.h"  // Required for: CrimeTest
 #include "engine/core/rotation.h"
 
 namespace game {

@@ -1,11 +1,11 @@
 // The level badge on the experience bar: the level keeper's level, rewritten at a level-up.
 #include <gtest/gtest.h>
 
-#include "engine/scene/game_object.h"
-#include "engine/ui/widgets.h"
-#include "game/arena/ability_manager.h"
-#include "game/hud/level_badge.h"
-#include "game_fixture.h"
+#include "engine/scene/game_object.h"    // Required for: CreateGameObject
+#include "engine/ui/widgets.h"           // Required for: Text
+#include "game/arena/ability_manager.h"  // Required for: AbilityManager
+#include "game/hud/level_badge.h"        // Required for: LevelBadge
+#include "game_fixture.h"                // Required for: GameTest
 
 namespace game {
 namespace {

@@ -1,5 +1,5 @@
 // The text table, the language choice, its storage and the change notice.
-#include "game/localization/loc.h"
+#include "game/localization/loc.h"  // Required for: Loc, Lang, LanguageChangedEvent
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/prefs.h"
-#include "engine/platform/system_language.h"
-#include "game_fixture.h"
+#include "engine/platform/prefs.h"            // Required for: Prefs
+#include "engine/platform/system_language.h"  // Required for: OverrideSystemLanguage
+#include "game_fixture.h"                     // Required for: GameTest
 
 namespace game {
 namespace {

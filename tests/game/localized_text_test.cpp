@@ -1,13 +1,13 @@
 // Text widgets bound to table keys, kept in the current language.
-#include "game/localization/localized_text.h"
+#include "game/localization/localized_text.h"  // Required for: LocalizedText
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/prefs.h"
-#include "engine/platform/system_language.h"
-#include "engine/ui/widgets.h"
-#include "game/localization/loc.h"
-#include "game_fixture.h"
+#include "engine/platform/prefs.h"            // Required for: Prefs
+#include "engine/platform/system_language.h"  // Required for: OverrideSystemLanguage
+#include "engine/ui/widgets.h"                // Required for: Text
+#include "game/localization/loc.h"            // Required for: Loc, Lang
+#include "game_fixture.h"                     // Required for: GameTest
 
 namespace game {
 namespace {

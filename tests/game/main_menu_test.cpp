@@ -1,13 +1,13 @@
 // The main menu: continue into the game level, switch the language.
 #include <gtest/gtest.h>
 
-#include "engine/platform/prefs.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/world.h"
-#include "game/hud/main_menu.h"
-#include "game/localization/loc.h"
-#include "hud_fixture.h"
+#include "engine/platform/prefs.h"     // Required for: Prefs
+#include "engine/scene/game_object.h"  // Required for: CreateGameObject
+#include "engine/scene/scene.h"        // Required for: SceneManager
+#include "engine/scene/world.h"        // Required for: FindObjectOfType, FindObjectByName
+#include "game/hud/main_menu.h"        // Required for: MainMenu
+#include "game/localization/loc.h"     // Required for: Loc, Lang, PREFS_KEY
+#include "hud_fixture.h"               // Required for: HudTest
 
 namespace game {
 namespace {

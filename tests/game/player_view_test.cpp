@@ -1,17 +1,16 @@
 // player_view_test.cpp — the visible player: start, following slot 0, regeneration, the health
 // bar, the "speed" blend, attack speed, footsteps and the single-instance rule.
-// Depends on player/player_view, the crowd owner, the forge and forge_test_support.h.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/animation/animator.h"
-#include "engine/core/rotation.h"
-#include "engine/scene/world.h"
-#include "engine/ui/widgets.h"
-#include "forge_test_support.h"
-#include "game/player/player_view.h"
+#include "engine/animation/animator.h"  // Required for: Animator
+#include "engine/core/rotation.h"       // Required for: YawRotation
+#include "engine/scene/world.h"         // Required for: FindObjectByName
+#include "engine/ui/widgets.h"          // Required for: Image
+#include "forge_test_support.h"         // Required for: ForgeTest, Affix, MakeItem
+#include "game/player/player_view.h"    // Required for: PlayerView
 
 namespace game {
 

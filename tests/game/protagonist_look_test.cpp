@@ -1,24 +1,24 @@
 // protagonist_look_test.cpp — the protagonist dressed on the humanoid skeleton: faces with an
 // eye slot, hair variants whose strands swing, skirt panels that make way for a lifted leg, the
 // look rolled at the first frame and her height feeding her speed.
-#include "content/characters/protagonist_look.h"
+#include "content/characters/protagonist_look.h"  // Required for: DressProtagonist
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "content/characters/fixed_move_speed.h"
-#include "content/characters/humanoid.h"
-#include "content/characters/player_character.h"
-#include "engine/core/rotation.h"
-#include "engine/core/string_id.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/scene/game_object.h"
-#include "game/presentation/actor_customization.h"
-#include "game/presentation/simple_verlet_chain.h"
-#include "game/presentation/skirt_leg_helper.h"
-#include "game_fixture.h"
+#include "content/characters/fixed_move_speed.h"    // Required for: FixedMoveSpeed
+#include "content/characters/humanoid.h"            // Required for: Bone, BuildHumanoidSkeleton
+#include "content/characters/player_character.h"    // Required for: BuildPlayerCharacter
+#include "engine/core/rotation.h"                   // Required for: AngleAxisDeg
+#include "engine/core/string_id.h"                  // Required for: PropertyToID
+#include "engine/render/mesh.h"                     // Required for: SubMesh, Mesh
+#include "engine/render/mesh_renderer.h"            // Required for: MeshRenderer
+#include "engine/scene/game_object.h"               // Required for: GameObject, CreateGameObject
+#include "game/presentation/actor_customization.h"  // Required for: ActorAppearanceData
+#include "game/presentation/simple_verlet_chain.h"  // Required for: SimpleVerletChain
+#include "game/presentation/skirt_leg_helper.h"     // Required for: SkirtLegHelper
+#include "game_fixture.h"                           // Required for: GameTest
 
 namespace content {
 namespace {

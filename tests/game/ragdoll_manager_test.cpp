@@ -6,11 +6,11 @@
 // on the crime fixture (crowd owner, ragdoll manager, student template, floor).
 #include <gtest/gtest.h>
 
-#include "content/characters/humanoid.h"
-#include "crime_fixture.h"
-#include "engine/animation/animation_clip.h"
-#include "engine/physics/joint.h"
-#include "engine/physics/rigidbody.h"
+#include "content/characters/humanoid.h"  // Required for: HUMANOID_BONES, HUMANOID_BONE_COUNT, Bone
+#include "crime_fixture.h"                // Required for: CrimeTest, STUDENT
+#include "engine/animation/animation_clip.h"  // Required for: AnimationClip, SampleClip
+#include "engine/physics/joint.h"             // Required for: Joint
+#include "engine/physics/rigidbody.h"         // Required for: Rigidbody
 #include "engine/render/draw_list.h"
 
 namespace game {

@@ -1,15 +1,15 @@
 // The school day's rules: the period clock, the police countdown, the verdict and the grades.
 #include <gtest/gtest.h>
 
-#include "engine/core/time.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
-#include "engine/ui/widgets.h"
-#include "game/player/ik.h"
-#include "game/school/end_screen.h"
-#include "game/school/police_manager.h"
-#include "game/school/school_schedule.h"
-#include "game_fixture.h"
+#include "engine/core/time.h"             // Required for: Time
+#include "engine/scene/game_object.h"     // Required for: GameObject, CreateGameObject
+#include "engine/scene/scene.h"           // Required for: SceneManager, AwakeBatch
+#include "engine/ui/widgets.h"            // Required for: Text
+#include "game/player/ik.h"               // Required for: IK
+#include "game/school/end_screen.h"       // Required for: Verdict, EndScreen, DecideVerdict
+#include "game/school/police_manager.h"   // Required for: PoliceManager, FormatPoliceTime
+#include "game/school/school_schedule.h"  // Required for: SchoolSchedule, SchoolPeriod
+#include "game_fixture.h"                 // Required for: GameTest
 
 namespace game {
 namespace {

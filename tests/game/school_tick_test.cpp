@@ -2,14 +2,14 @@
 // closed doors, and a student whose panic is raised runs to the exit, calls the police and leaves.
 #include <gtest/gtest.h>
 
-#include "engine/physics/collider.h"
-#include "engine/scene/game_object.h"
-#include "game/interaction/door.h"
-#include "game/navigation/waypoint_manager.h"
-#include "game/school/end_screen.h"
-#include "game/school/police_manager.h"
+#include "engine/physics/collider.h"           // Required for: BoxCollider
+#include "engine/scene/game_object.h"          // Required for: GameObject, CreateGameObject
+#include "game/interaction/door.h"             // Required for: Door
+#include "game/navigation/waypoint_manager.h"  // Required for: PointOfInterest, WaypointManager
+#include "game/school/end_screen.h"            // Required for: EndScreen
+#include "game/school/police_manager.h"        // Required for: PoliceManager
 #include "game/school/school_schedule.h"
-#include "game_fixture.h"
+#include "game_fixture.h"  // Required for: GameTest
 
 namespace game {
 namespace {

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "game/crowd/separation_grid.h"
+#include "game/crowd/separation_grid.h"  // Required for: SeparationGrid
 
 namespace game {
 namespace {

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_listener.h"
-#include "engine/core/color.h"
-#include "engine/core/time.h"
-#include "engine/render/render_settings.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
-#include "engine/ui/widgets.h"
-#include "game/hud/settings.h"
-#include "game/hud/settings_menu_controller.h"
-#include "game/hud/time_manager.h"
-#include "game/localization/loc.h"
-#include "hud_fixture.h"
+#include "engine/audio/audio_listener.h"        // Required for: AudioListener
+#include "engine/core/color.h"                  // Required for: Color
+#include "engine/core/time.h"                   // Required for: Time
+#include "engine/render/render_settings.h"      // Required for: RenderSettings, QualitySettings
+#include "engine/scene/game_object.h"           // Required for: CreateGameObject, Destroy
+#include "engine/scene/scene.h"                 // Required for: SceneManager
+#include "engine/ui/widgets.h"                  // Required for: Text, Image
+#include "game/hud/settings.h"                  // Required for: Settings
+#include "game/hud/settings_menu_controller.h"  // Required for: SettingsMenuController
+#include "game/hud/time_manager.h"              // Required for: TimeManager
+#include "game/localization/loc.h"              // Required for: Loc, Lang
+#include "hud_fixture.h"                        // Required for: HudTest
 
 namespace game {
 namespace {

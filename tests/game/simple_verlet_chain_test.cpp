@@ -2,7 +2,7 @@
 // relaxation) and the component over frames: a hanging chain keeps its lengths and sags at
 // half gravity, a paused game keeps the damped motion, colliders push points out, the anchor
 // follows the root, and destruction with jobs in flight.
-#include "game/presentation/simple_verlet_chain.h"
+#include "game/presentation/simple_verlet_chain.h"  // Required for: VerletIntegrationJob
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/time.h"
-#include "engine/physics/collider.h"
+#include "engine/core/time.h"         // Required for: Time
+#include "engine/physics/collider.h"  // Required for: CapsuleCollider
 #include "engine/physics/physics.h"
-#include "engine/scene/game_object.h"
-#include "game_fixture.h"
+#include "engine/scene/game_object.h"  // Required for: GameObject, CreateGameObject, Destroy
+#include "game_fixture.h"              // Required for: GameTest
 
 namespace game {
 

@@ -1,13 +1,13 @@
 // skirt_leg_helper_test.cpp — the lift angle, the offset it gives past the threshold and the
 // smooth settle back when the leg comes down.
-#include "game/presentation/skirt_leg_helper.h"
+#include "game/presentation/skirt_leg_helper.h"  // Required for: SkirtLegHelper
 
 #include <gtest/gtest.h>
 
-#include "engine/core/rotation.h"
-#include "engine/core/time.h"
-#include "engine/scene/game_object.h"
-#include "game_fixture.h"
+#include "engine/core/rotation.h"      // Required for: AngleAxisDeg
+#include "engine/core/time.h"          // Required for: Time
+#include "engine/scene/game_object.h"  // Required for: GameObject, CreateGameObject
+#include "game_fixture.h"              // Required for: GameTest
 
 namespace game {
 namespace {

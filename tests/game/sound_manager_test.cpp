@@ -1,7 +1,7 @@
 // sound_manager_test.cpp — presets, the throttle, the random draws, the source ring, flat and
 // positional plays, the instance rule, the failure rules and the music playlist, on the null
 // audio device and the headless platform's virtual real clock (1/60 s frames).
-#include "game/presentation/sound_manager.h"
+#include "game/presentation/sound_manager.h"  // Required for: SoundPreset, SoundManager
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_device.h"
-#include "engine/audio/audio_listener.h"
-#include "engine/audio/null_audio_device.h"
-#include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
+#include "engine/audio/audio_device.h"       // Required for: Audio
+#include "engine/audio/audio_listener.h"     // Required for: AudioListener
+#include "engine/audio/null_audio_device.h"  // Required for: PlayRecord, NullAudioDevice
+#include "engine/core/random.h"              // Required for: Random, State
+#include "engine/core/time.h"                // Required for: Time, State
+#include "engine/scene/game_object.h"        // Required for: CreateGameObject, Destroy
+#include "engine/scene/scene.h"              // Required for: AwakeBatch
 #include "engine_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)

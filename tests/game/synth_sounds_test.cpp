@@ -13,16 +13,16 @@
 #include <thread>
 #include <vector>
 
-#include "content/audio/music.h"
-#include "content/audio/sound_effects.h"
-#include "content/audio/sound_library.h"
-#include "content/audio/synth.h"
-#include "engine/audio/audio_device.h"
-#include "engine/audio/audio_listener.h"
-#include "engine/audio/null_audio_device.h"
-#include "engine/jobs/job_system.h"
+#include "content/audio/music.h"          // Required for: MUSIC_TRACK_COUNT, SynthesizeMusicTrack
+#include "content/audio/sound_effects.h"  // Required for: EffectRecipe, EffectRecipes
+#include "content/audio/sound_library.h"  // Required for: SoundScene, HallwayMurmurClip
+#include "content/audio/synth.h"          // Required for: Svf, RATE, Samples
+#include "engine/audio/audio_device.h"    // Required for: Audio
+#include "engine/audio/audio_listener.h"  // Required for: AudioListener
+#include "engine/audio/null_audio_device.h"  // Required for: NullAudioDevice
+#include "engine/jobs/job_system.h"          // Required for: JobSystem
 #include "engine_fixture.h"
-#include "game/presentation/sound_manager.h"
+#include "game/presentation/sound_manager.h"  // Required for: MusicMood, SoundPreset, SoundManager
 
 namespace content {
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/time.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/scene.h"
-#include "game/hud/time_manager.h"
-#include "hud_fixture.h"
+#include "engine/core/time.h"          // Required for: Time
+#include "engine/scene/game_object.h"  // Required for: CreateGameObject, Destroy
+#include "engine/scene/scene.h"        // Required for: SceneManager
+#include "game/hud/time_manager.h"     // Required for: TimeManager
+#include "hud_fixture.h"               // Required for: HudTest
 
 namespace game {
 namespace {

@@ -9,14 +9,14 @@
 //                           next frame; Step() runs frames; Restart() starts a table case afresh.
 #pragma once
 
-#include "engine/animation/animator.h"
-#include "engine/input/input.h"
-#include "engine/platform/platform.h"
-#include "engine/scene/game_object.h"
-#include "game/crowd/entity_manager.h"
-#include "game/player/dynamic_joystick.h"
-#include "game/player/input_manager.h"
-#include "game_fixture.h"
+#include "engine/animation/animator.h"     // Required for: Animator
+#include "engine/input/input.h"            // Required for: Key
+#include "engine/platform/platform.h"      // Required for: Screen
+#include "engine/scene/game_object.h"      // Required for: GameObject, CreateGameObject
+#include "game/crowd/entity_manager.h"     // Required for: EntityManager
+#include "game/player/dynamic_joystick.h"  // Required for: DynamicJoystick
+#include "game/player/input_manager.h"     // Required for: EquipToggleLink, InputManager
+#include "game_fixture.h"                  // Required for: GameTest
 
 namespace game {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/game_object.h"
-#include "engine/ui/widgets.h"
-#include "forge_test_support.h"
-#include "game/arena/tutorial_quests.h"
+#include "engine/scene/game_object.h"    // Required for: GameObject, CreateGameObject
+#include "engine/ui/widgets.h"           // Required for: Text
+#include "forge_test_support.h"          // Required for: ForgeTest
+#include "game/arena/tutorial_quests.h"  // Required for: TutorialQuests, TutorialStep
 
 namespace game {
 namespace {

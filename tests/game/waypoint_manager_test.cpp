@@ -1,10 +1,10 @@
-#include "game/navigation/waypoint_manager.h"
+#include "game/navigation/waypoint_manager.h"  // Required for: WaypointManager
 
 #include <gtest/gtest.h>
 
-#include "engine/physics/collider.h"
-#include "game/interaction/door.h"
-#include "game_fixture.h"
+#include "engine/physics/collider.h"  // Required for: BoxCollider
+#include "game/interaction/door.h"    // Required for: Door
+#include "game_fixture.h"             // Required for: GameTest
 
 namespace game {
 namespace {

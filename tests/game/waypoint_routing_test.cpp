@@ -2,11 +2,11 @@
 // node limit, giving up points of interest and the lessons' desires.
 #include <gtest/gtest.h>
 
-#include "engine/core/random.h"
-#include "engine/physics/collider.h"
-#include "game/interaction/door.h"
-#include "game/navigation/waypoint_manager.h"
-#include "game_fixture.h"
+#include "engine/core/random.h"                // Required for: Random
+#include "engine/physics/collider.h"           // Required for: BoxCollider
+#include "game/interaction/door.h"             // Required for: Door
+#include "game/navigation/waypoint_manager.h"  // Required for: WaypointManager
+#include "game_fixture.h"                      // Required for: GameTest
 
 namespace game {
 namespace {

@@ -2,7 +2,7 @@
 // reach, the bend axis and its fallback, blending), the rig weight's fade, the equip toggle and
 // the slash routine (its phases, its length at default speeds, what it refuses).
 // The arm is built the way the solver expects a rig: each bone points at its child along its
-// own forward (+z). Depends on player/generic_weapon_controller and game_fixture.h.
+// own forward (+z).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,8 +10,8 @@
 
 #include "engine/core/rotation.h"
 #include "engine/core/time.h"
-#include "game/player/generic_weapon_controller.h"
-#include "game_fixture.h"
+#include "game/player/generic_weapon_controller.h"  // Required for: GenericWeaponController
+#include "game_fixture.h"                           // Required for: GameTest
 
 namespace game {
 namespace {

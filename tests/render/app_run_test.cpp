@@ -11,8 +11,8 @@
 
 #include <SDL2/SDL.h>
 
-#include "../support/program_run.h"
-#include "engine/platform/sdl/sdl_platform.h"
+#include "../support/program_run.h"            // Required for: ProgramRun, TempPath, RunMoonforge
+#include "engine/platform/sdl/sdl_platform.h"  // Required for: FitPhoneWindow
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "content/hud/arena_hud_layout.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
+#include "content/hud/arena_hud_layout.h"  // Required for: ArenaHudLayout, ArenaHudLandscapeLayout
+#include "engine/ui/canvas.h"              // Required for: Canvas
+#include "engine/ui/rect_transform.h"      // Required for: Rect, RectTransform, ResolveRect
 
 namespace eng::test {
 namespace {

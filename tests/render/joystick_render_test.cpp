@@ -7,21 +7,21 @@
 #include <cmath>
 #include <string>
 
-#include "content/game_assets.h"
-#include "content/hud/hud_art.h"
-#include "content/levels.h"
+#include "content/game_assets.h"  // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/hud/hud_art.h"  // Required for: JoystickBaseSprite, JoystickKnobSprite
+#include "content/levels.h"       // Required for: RegisterLevels
 #include "content/levels/gloam_level.h"
 #include "content/levels/school_level.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/platform/prefs.h"
+#include "engine/physics/physics.h"                      // Required for: Physics
+#include "engine/platform/headless/headless_platform.h"  // Required for: ScriptedInput
+#include "engine/platform/prefs.h"                       // Required for: Prefs
 #include "engine/platform/system_language.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/scene.h"
-#include "engine/ui/ui_draw.h"
-#include "engine/ui/ui_input.h"
-#include "game/localization/loc.h"
-#include "render_fixture.h"
+#include "engine/scene/player_loop.h"  // Required for: PlayerLoop, LoopPhase
+#include "engine/scene/scene.h"        // Required for: SceneManager
+#include "engine/ui/ui_draw.h"         // Required for: UIQuad, UIDrawBatch
+#include "engine/ui/ui_input.h"        // Required for: UIInput
+#include "game/localization/loc.h"     // Required for: Loc
+#include "render_fixture.h"            // Required for: RenderTest
 
 namespace eng::test {
 namespace {

@@ -1,8 +1,8 @@
 // A static level cut into pieces: pieces outside the view are left out of the frame (but not
 // those that reach into it), and the shadow map's redraw under a moving caster keeps every
 // piece's shadow as the bake drew it.
-#include "engine/render/gl/gl_renderer.h"
-#include "render_fixture.h"
+#include "engine/render/gl/gl_renderer.h"  // Required for: SceneLight, Renderer
+#include "render_fixture.h"                // Required for: Rgb, RenderTest
 
 namespace eng::test {
 namespace {

@@ -2,7 +2,7 @@
 // block; "_HueShift" turns a slot's hue, "_Color" tints like "_BaseColor", a slot's own block
 // replaces the renderer's for that slot only, a bad range is skipped.
 #include "engine/ui/ui_draw.h"
-#include "render_fixture.h"
+#include "render_fixture.h"  // Required for: Rgb, RenderTest
 
 namespace eng::test {
 namespace {

@@ -3,20 +3,19 @@
 // Two student bodies tinted red, one still tumbling (its parts on the bones) and one at rest
 // (its frozen pose drawn by the ragdoll manager through the crowd shader without an animation):
 // both show their tinted colours where their bodies are, and the frame is written for a look
-// (ragdoll_bodies.png in the screenshot folder). Depends on the render fixture, the ragdoll
-// template and the ragdoll manager.
+// (ragdoll_bodies.png in the screenshot folder).
 #include <filesystem>
 
-#include "content/characters/character_looks.h"
-#include "content/characters/clip_library.h"
-#include "content/characters/ragdoll_template.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/headless/headless_platform.h"
+#include "content/characters/character_looks.h"          // Required for: StudentLook
+#include "content/characters/clip_library.h"             // Required for: FindClip
+#include "content/characters/ragdoll_template.h"         // Required for: RagdollTemplateOf
+#include "engine/physics/collider.h"                     // Required for: BoxCollider
+#include "engine/physics/physics.h"                      // Required for: Physics
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
 #include "engine/scene/player_loop.h"
-#include "game/interaction/ragdoll_instance.h"
-#include "game/interaction/ragdoll_manager.h"
-#include "render_fixture.h"
+#include "game/interaction/ragdoll_instance.h"  // Required for: RagdollInstance
+#include "game/interaction/ragdoll_manager.h"   // Required for: RagdollManager
+#include "render_fixture.h"                     // Required for: Rgb, RenderTest, PackTint
 
 namespace eng::test {
 namespace {

@@ -6,7 +6,6 @@
 // screen, fog off, no multisampling, the default light, and a scene of a grey floor seen by a
 // camera from behind and above; helpers record crowd draws, render a frame and read pixels at
 // the screen position Camera::WorldToScreenPoint gives for a world point.
-// Depends on platform/egl, render/gl, render/*, scene, tests/engine/engine_fixture.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/rotation.h"
-#include "engine/core/string_id.h"
-#include "engine/platform/egl/egl_offscreen.h"
-#include "engine/render/camera.h"
-#include "engine/render/draw_list.h"
-#include "engine/render/gl/gl_renderer.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/render_settings.h"
-#include "engine/scene/game_object.h"
-#include "engine/ui/ui_draw.h"
+#include "engine/core/rotation.h"               // Required for: AngleAxisDeg
+#include "engine/core/string_id.h"              // Required for: PropertyToID
+#include "engine/platform/egl/egl_offscreen.h"  // Required for: EglOffscreen
+#include "engine/render/camera.h"               // Required for: Camera
+#include "engine/render/draw_list.h"            // Required for: DrawList
+#include "engine/render/gl/gl_renderer.h"       // Required for: SceneLight, Renderer
+#include "engine/render/mesh.h"                 // Required for: Mesh, Material
+#include "engine/render/mesh_renderer.h"        // Required for: MeshRenderer
+#include "engine/render/render_settings.h"      // Required for: RenderSettings, QualitySettings
+#include "engine/scene/game_object.h"  // Required for: GameObject, CreateGameObject, Destroy
+#include "engine/ui/ui_draw.h"         // Required for: UIDrawBatch
 #include "engine_fixture.h"
 
 namespace eng::test {

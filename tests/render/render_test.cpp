@@ -3,14 +3,14 @@
 #include <cstring>
 #include <functional>
 
-#include "engine/core/log.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/render/gl/glyph_atlas.h"
-#include "engine/render/material_colors.h"
-#include "engine/render/trail.h"
-#include "engine/scene/player_loop.h"
-#include "engine/ui/ui_draw.h"
-#include "render_fixture.h"
+#include "engine/core/log.h"                             // Required for: Log, LogLevel
+#include "engine/platform/headless/headless_platform.h"  // Required for: HeadlessPlatform
+#include "engine/render/gl/glyph_atlas.h"                // Required for: GlyphAtlas, CELL
+#include "engine/render/material_colors.h"               // Required for: MaterialColors
+#include "engine/render/trail.h"                         // Required for: TrailRenderer
+#include "engine/scene/player_loop.h"                    // Required for: PlayerLoop, LoopPhase
+#include "engine/ui/ui_draw.h"  // Required for: UITexture, UIQuad, UIDrawBatch
+#include "render_fixture.h"     // Required for: Rgb, RenderTest, WIDTH
 
 namespace eng::test {
 namespace {

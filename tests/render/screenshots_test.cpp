@@ -22,55 +22,55 @@
 #include <string>
 #include <vector>
 
-#include "app/school_autopilot.h"
-#include "content/game_assets.h"
-#include "content/levels.h"
-#include "content/levels/gloam_level.h"
-#include "content/levels/home_level.h"
-#include "content/levels/school_level.h"
-#include "engine/core/random.h"
-#include "engine/core/rotation.h"
-#include "engine/core/time.h"
+#include "app/school_autopilot.h"         // Required for: SchoolAutopilot, Phase
+#include "content/game_assets.h"          // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/levels.h"               // Required for: RegisterLevels
+#include "content/levels/gloam_level.h"   // Required for: CurrentArenaHud
+#include "content/levels/home_level.h"    // Required for: HomeHud, CurrentHomeHud
+#include "content/levels/school_level.h"  // Required for: SchoolLevel, CurrentSchoolLevel
+#include "engine/core/random.h"           // Required for: Random
+#include "engine/core/rotation.h"         // Required for: LookRotation
+#include "engine/core/time.h"             // Required for: Time
 #include "engine/physics/character_controller.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/platform/open_url.h"
-#include "engine/platform/prefs.h"
-#include "engine/platform/system_language.h"
-#include "engine/render/camera.h"
-#include "engine/render/draw_list.h"
-#include "engine/render/gl/gl_renderer.h"
+#include "engine/physics/physics.h"                      // Required for: Physics
+#include "engine/platform/headless/headless_platform.h"  // Required for: ScriptedInput
+#include "engine/platform/open_url.h"                    // Required for: SetUrlHandler, RecordUrl
+#include "engine/platform/prefs.h"                       // Required for: Prefs
+#include "engine/platform/system_language.h"             // Required for: OverrideSystemLanguage
+#include "engine/render/camera.h"                        // Required for: Camera
+#include "engine/render/draw_list.h"                     // Required for: DrawCommand, DrawList
+#include "engine/render/gl/gl_renderer.h"                // Required for: Renderer
 #include "engine/render/mesh.h"
-#include "engine/render/render_settings.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/world.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/ui_input.h"
-#include "engine/ui/widgets.h"
-#include "game/arena/arena_manager.h"
-#include "game/arena/tutorial_quests.h"
+#include "engine/render/render_settings.h"  // Required for: RenderSettings, SilhouetteLook
+#include "engine/scene/game_object.h"       // Required for: GameObject
+#include "engine/scene/world.h"             // Required for: FindObjectOfType, FindObjectsOfType
+#include "engine/ui/canvas.h"               // Required for: GetScreenRect
+#include "engine/ui/ui_input.h"             // Required for: UIInput
+#include "engine/ui/widgets.h"              // Required for: Text
+#include "game/arena/arena_manager.h"       // Required for: ArenaManager
+#include "game/arena/tutorial_quests.h"     // Required for: TutorialQuests, TutorialStep
 #include "game/crowd/entity_manager.h"
-#include "game/equipment/anvil_manager.h"
+#include "game/equipment/anvil_manager.h"  // Required for: AnvilManager
 #include "game/hud/death_overlay.h"
 #include "game/hud/hero_status_manager.h"
-#include "game/hud/settings.h"
+#include "game/hud/settings.h"  // Required for: Settings
 #include "game/hud/ui_item_compare_popup.h"
 #include "game/interaction/closet_door.h"
-#include "game/interaction/door.h"
+#include "game/interaction/door.h"  // Required for: Door
 #include "game/interaction/exit_door.h"
 #include "game/interaction/interaction_manager.h"
 #include "game/interaction/interaction_ui.h"
 #include "game/interaction/ragdoll_manager.h"
-#include "game/localization/loc.h"
-#include "game/player/camera_controller.h"
+#include "game/localization/loc.h"          // Required for: Loc, Lang
+#include "game/player/camera_controller.h"  // Required for: CameraController
 #include "game/player/ik.h"
-#include "game/presentation/actor_customization.h"
-#include "game/presentation/environment_manager.h"
-#include "game/presentation/simple_verlet_chain.h"
+#include "game/presentation/actor_customization.h"  // Required for: ActorAppearanceData
+#include "game/presentation/environment_manager.h"  // Required for: EnvironmentManager
+#include "game/presentation/simple_verlet_chain.h"  // Required for: SimpleVerletChain
 #include "game/school/end_screen.h"
 #include "game/school/police_manager.h"
-#include "game/school/school_schedule.h"
-#include "render_fixture.h"
+#include "game/school/school_schedule.h"  // Required for: SchoolPeriod
+#include "render_fixture.h"               // Required for: GlSuite, WIDTH, HEIGHT
 
 namespace eng::test {
 namespace {

@@ -4,9 +4,9 @@
 // in red (colours in the uvs), and a one-row animation texture that moves bone 0 by +2 m and
 // bone 1 by −2 m along x: each box must show where its own bone took it around the instance's
 // place. An instance whose tint alpha is 0 is not drawn at all.
-#include "engine/render/animation_texture.h"
+#include "engine/render/animation_texture.h"  // Required for: AnimationTexture, AnimationTextures
 #include "engine/ui/ui_draw.h"
-#include "render_fixture.h"
+#include "render_fixture.h"  // Required for: Rgb, RenderTest, PackTint
 
 namespace eng::test {
 namespace {

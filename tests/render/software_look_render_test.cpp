@@ -4,8 +4,8 @@
 // small enough for that to look the same.
 #include <cmath>
 
-#include "engine/render/gl/gl_renderer.h"
-#include "render_fixture.h"
+#include "engine/render/gl/gl_renderer.h"  // Required for: SceneLight, Renderer
+#include "render_fixture.h"                // Required for: Rgb, RenderTest
 
 namespace eng::test {
 namespace {

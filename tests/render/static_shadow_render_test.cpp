@@ -1,8 +1,8 @@
 // The renderer's cheaper frame: the static level's shadow rendered once and moving casters
 // redrawn in place, the crowd lit the same over it, silhouettes through occluders, the fog's
 // clear sphere around the player, lit variants, and anti-aliasing off on software GL.
-#include "engine/render/gl/gl_renderer.h"
-#include "render_fixture.h"
+#include "engine/render/gl/gl_renderer.h"  // Required for: SceneLight, Renderer
+#include "render_fixture.h"                // Required for: Rgb, RenderTest, ToRgb
 
 namespace eng::test {
 namespace {

@@ -11,36 +11,36 @@
 #include <string>
 #include <vector>
 
-#include "content/game_assets.h"
-#include "content/hud/arena_hud_layout.h"
-#include "content/hud/equipment_hud.h"
-#include "content/hud/hud_art.h"
-#include "content/hud/hud_layout.h"
-#include "content/levels.h"
-#include "content/levels/gloam_level.h"
-#include "content/levels/school_level.h"
-#include "engine/core/time.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/platform/prefs.h"
-#include "engine/platform/system_language.h"
-#include "engine/scene/player_loop.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/font_atlas.h"
-#include "engine/ui/pointer_events.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_draw.h"
-#include "engine/ui/ui_input.h"
-#include "engine/ui/widgets.h"
+#include "content/game_assets.h"           // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/hud/arena_hud_layout.h"  // Required for: ArenaHudLayout
+#include "content/hud/equipment_hud.h"     // Required for: EquipmentHud, BuildEquipmentHud
+#include "content/hud/hud_art.h"           // Required for: FrameSprite
+#include "content/hud/hud_layout.h"        // Required for: HudPlacement, At, Fill
+#include "content/levels.h"                // Required for: RegisterLevels
+#include "content/levels/gloam_level.h"    // Required for: CurrentArenaHud
+#include "content/levels/school_level.h"   // Required for: SchoolLevel, CurrentSchoolLevel
+#include "engine/core/time.h"              // Required for: Time
+#include "engine/physics/physics.h"        // Required for: Physics
+#include "engine/platform/headless/headless_platform.h"  // Required for: ScriptedInput
+#include "engine/platform/prefs.h"                       // Required for: Prefs
+#include "engine/platform/system_language.h"             // Required for: OverrideSystemLanguage
+#include "engine/scene/player_loop.h"                    // Required for: PlayerLoop, LoopPhase
+#include "engine/ui/canvas.h"                            // Required for: Canvas, GetScreenRect
+#include "engine/ui/font_atlas.h"                        // Required for: FontAtlas
+#include "engine/ui/pointer_events.h"                    // Required for: EventSystem
+#include "engine/ui/rect_transform.h"                    // Required for: Rect, RectTransform
+#include "engine/ui/ui_draw.h"   // Required for: UITexture, UIQuad, UIDrawBatch
+#include "engine/ui/ui_input.h"  // Required for: UIInput
+#include "engine/ui/widgets.h"   // Required for: Text, Image, Button
 #include "game/crowd/entity_manager.h"
 #include "game/equipment/anvil_manager.h"
 #include "game/hud/death_overlay.h"
 #include "game/hud/ui_item_compare_popup.h"
-#include "game/hud/ui_slot_view.h"
-#include "game/localization/loc.h"
+#include "game/hud/ui_slot_view.h"  // Required for: UISlotView
+#include "game/localization/loc.h"  // Required for: Loc
 #include "game/school/end_screen.h"
 #include "game/school/police_manager.h"
-#include "render_fixture.h"
+#include "render_fixture.h"  // Required for: Rgb, RenderTest, ToRgb
 
 namespace eng::test {
 namespace {

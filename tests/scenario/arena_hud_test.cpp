@@ -1,29 +1,29 @@
 // The arena's HUD laid out on screen: every widget placed, drawn, and reachable by a finger.
 #include <gtest/gtest.h>
 
-#include "content/game_assets.h"
-#include "content/hud/hud_art.h"
-#include "content/levels.h"
-#include "content/levels/gloam_level.h"
-#include "engine/core/time.h"
-#include "engine/input/input.h"
-#include "engine/physics/physics.h"
+#include "content/game_assets.h"         // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/hud/hud_art.h"         // Required for: HudIcon, HudIconSprite
+#include "content/levels.h"              // Required for: RegisterLevels
+#include "content/levels/gloam_level.h"  // Required for: CurrentArenaHud
+#include "engine/core/time.h"            // Required for: Time
+#include "engine/input/input.h"          // Required for: Key
+#include "engine/physics/physics.h"      // Required for: Physics
 #include "engine/platform/platform.h"
-#include "engine/platform/prefs.h"
-#include "engine/platform/system_language.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_draw.h"
-#include "engine/ui/ui_input.h"
-#include "engine/ui/widgets.h"
+#include "engine/platform/prefs.h"            // Required for: Prefs
+#include "engine/platform/system_language.h"  // Required for: OverrideSystemLanguage
+#include "engine/ui/canvas.h"                 // Required for: GetScreenRect
+#include "engine/ui/rect_transform.h"         // Required for: Rect, RectTransform
+#include "engine/ui/ui_draw.h"                // Required for: UIDrawBatch
+#include "engine/ui/ui_input.h"               // Required for: UIInput
+#include "engine/ui/widgets.h"                // Required for: Text, Image, Button
 #include "game/arena/tutorial_quests.h"
-#include "game/crowd/entity_manager.h"
-#include "game/equipment/anvil_manager.h"
+#include "game/crowd/entity_manager.h"     // Required for: EntityManager
+#include "game/equipment/anvil_manager.h"  // Required for: AnvilManager
 #include "game/hud/death_overlay.h"
-#include "game/hud/hero_status_manager.h"
+#include "game/hud/hero_status_manager.h"  // Required for: HeroStatusManager
 #include "game/hud/ui_item_compare_popup.h"
-#include "game/localization/loc.h"
-#include "game/player/input_manager.h"
+#include "game/localization/loc.h"      // Required for: Loc
+#include "game/player/input_manager.h"  // Required for: InputManager
 #include "game_fixture.h"
 
 namespace game {

@@ -5,28 +5,28 @@
 #include <unistd.h>
 #include <filesystem>
 
-#include "content/game_assets.h"
-#include "content/levels.h"
-#include "content/levels/gloam_level.h"
-#include "content/levels/home_level.h"
-#include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/app_lifecycle.h"
-#include "engine/platform/prefs.h"
-#include "engine/ui/pointer_events.h"
-#include "engine/ui/widgets.h"
+#include "content/game_assets.h"            // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/levels.h"                 // Required for: RegisterLevels
+#include "content/levels/gloam_level.h"     // Required for: CurrentArenaHud
+#include "content/levels/home_level.h"      // Required for: HomeHud, CurrentHomeHud
+#include "engine/core/random.h"             // Required for: Random
+#include "engine/core/time.h"               // Required for: Time
+#include "engine/physics/physics.h"         // Required for: Physics
+#include "engine/platform/app_lifecycle.h"  // Required for: AppLifecycle
+#include "engine/platform/prefs.h"          // Required for: Prefs
+#include "engine/ui/pointer_events.h"       // Required for: EventSystem
+#include "engine/ui/widgets.h"              // Required for: Text
 #include "game/arena/ability_manager.h"
 #include "game/arena/arena_manager.h"
-#include "game/arena/arena_run.h"
-#include "game/arena/tutorial_quests.h"
+#include "game/arena/arena_run.h"        // Required for: ArenaRun, PREFS_KEY
+#include "game/arena/tutorial_quests.h"  // Required for: TutorialQuests, TutorialStep
 #include "game/crowd/entity_manager.h"
 #include "game/equipment/anvil_manager.h"
-#include "game/equipment/item_generator.h"
+#include "game/equipment/item_generator.h"  // Required for: ItemGenerator
 #include "game/hud/death_overlay.h"
 #include "game/hud/main_menu.h"
 #include "game/hud/ui_item_compare_popup.h"
-#include "game/localization/loc.h"
+#include "game/localization/loc.h"  // Required for: Loc, PREFS_KEY
 #include "game_fixture.h"
 
 namespace game {

@@ -1,21 +1,21 @@
 // The arena played headless through its HUD, from the first forge press to the boss at 5:00.
 #include <gtest/gtest.h>
 
-#include "content/game_assets.h"
-#include "content/levels.h"
-#include "content/levels/gloam_level.h"
-#include "engine/core/time.h"
-#include "engine/physics/physics.h"
-#include "engine/ui/pointer_events.h"
+#include "content/game_assets.h"         // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/levels.h"              // Required for: RegisterLevels
+#include "content/levels/gloam_level.h"  // Required for: CurrentArenaHud
+#include "engine/core/time.h"            // Required for: Time
+#include "engine/physics/physics.h"      // Required for: Physics
+#include "engine/ui/pointer_events.h"    // Required for: EventSystem
 #include "engine/ui/widgets.h"
 #include "game/arena/ability_manager.h"
-#include "game/arena/arena_manager.h"
-#include "game/arena/tutorial_quests.h"
-#include "game/crowd/entity_manager.h"
-#include "game/equipment/anvil_manager.h"
-#include "game/equipment/item_generator.h"
+#include "game/arena/arena_manager.h"       // Required for: ArenaManager, LEFT_GATE_X, RIGHT_GATE_X
+#include "game/arena/tutorial_quests.h"     // Required for: TutorialQuests, TutorialStep
+#include "game/crowd/entity_manager.h"      // Required for: EntityManager
+#include "game/equipment/anvil_manager.h"   // Required for: AnvilManager
+#include "game/equipment/item_generator.h"  // Required for: ItemGenerator
 #include "game/hud/ui_item_compare_popup.h"
-#include "game/localization/loc.h"
+#include "game/localization/loc.h"  // Required for: Loc
 #include "game_fixture.h"
 
 namespace game {

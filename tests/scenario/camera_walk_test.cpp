@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "content/game_assets.h"
-#include "content/levels.h"
-#include "content/levels/gloam_level.h"
+#include "content/game_assets.h"         // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/levels.h"              // Required for: RegisterLevels
+#include "content/levels/gloam_level.h"  // Required for: CurrentArenaHud
 #include "engine/physics/character_controller.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/collider.h"  // Required for: Collider, BoxCollider
+#include "engine/physics/physics.h"   // Required for: RaycastHit, Physics
 #include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/transform.h"
-#include "engine/scene/world.h"
-#include "game/crowd/entity_manager.h"
-#include "game/localization/loc.h"
-#include "game/player/camera_controller.h"
+#include "engine/render/mesh_renderer.h"    // Required for: MeshRenderer
+#include "engine/scene/game_object.h"       // Required for: GameObject
+#include "engine/scene/transform.h"         // Required for: Transform
+#include "engine/scene/world.h"             // Required for: FindObjectOfType, FindObjectsOfType
+#include "game/crowd/entity_manager.h"      // Required for: EntityManager
+#include "game/localization/loc.h"          // Required for: Loc
+#include "game/player/camera_controller.h"  // Required for: CameraController
 #include "game_fixture.h"
 
 namespace game {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "app/command_line.h"  // Required for: RunOptions, MAX_DIR_ARGUMENT, ParseCommandLine
 
-#include "../support/program_run.h"
+#include "../support/program_run.h"  // Required for: ProgramRun, TempPath, RunMoonforge
 
 namespace {
 

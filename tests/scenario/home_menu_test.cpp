@@ -2,25 +2,25 @@
 // School Day into the school, the store button.
 #include <gtest/gtest.h>
 
-#include "content/game_assets.h"
-#include "content/levels.h"
-#include "content/levels/home_level.h"
-#include "content/levels/school_level.h"
+#include "content/game_assets.h"          // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/levels.h"               // Required for: RegisterLevels
+#include "content/levels/home_level.h"    // Required for: HomeHud, CurrentHomeHud
+#include "content/levels/school_level.h"  // Required for: SCHOOL_STUDENTS, CurrentSchoolLevel
 #include "engine/audio/audio_source.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/open_url.h"
-#include "engine/platform/prefs.h"
-#include "engine/platform/quit_request.h"
-#include "engine/platform/system_language.h"
+#include "engine/physics/physics.h"    // Required for: Physics
+#include "engine/platform/open_url.h"  // Required for: SetUrlHandler, RecordUrl, LastRecordedUrl
+#include "engine/platform/prefs.h"     // Required for: Prefs
+#include "engine/platform/quit_request.h"     // Required for: QuitRequest
+#include "engine/platform/system_language.h"  // Required for: OverrideSystemLanguage
 #include "engine/render/camera.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/ui_input.h"
-#include "engine/ui/widgets.h"
-#include "game/arena/arena_manager.h"
-#include "game/bridge/link_opener.h"
-#include "game/localization/loc.h"
-#include "game/presentation/sound_manager.h"
-#include "game/school/school_schedule.h"
+#include "engine/ui/canvas.h"                 // Required for: GetScreenRect
+#include "engine/ui/ui_input.h"               // Required for: UIInput
+#include "engine/ui/widgets.h"                // Required for: Text
+#include "game/arena/arena_manager.h"         // Required for: ArenaManager
+#include "game/bridge/link_opener.h"          // Required for: LinkOpener, DEFAULT_STORE_URL
+#include "game/localization/loc.h"            // Required for: Loc
+#include "game/presentation/sound_manager.h"  // Required for: SoundManager
+#include "game/school/school_schedule.h"      // Required for: SchoolSchedule
 #include "game_fixture.h"
 
 namespace game {

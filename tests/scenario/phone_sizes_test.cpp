@@ -9,18 +9,18 @@
 #include <algorithm>
 #include <string>
 
-#include "content/game_assets.h"
-#include "content/levels.h"
+#include "content/game_assets.h"  // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/levels.h"       // Required for: RegisterLevels
 #include "content/levels/gloam_level.h"
 #include "content/levels/home_level.h"
 #include "content/levels/school_level.h"
-#include "engine/physics/physics.h"
-#include "engine/scene/world.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_input.h"
-#include "engine/ui/widgets.h"
-#include "game/localization/loc.h"
+#include "engine/physics/physics.h"    // Required for: Physics
+#include "engine/scene/world.h"        // Required for: World
+#include "engine/ui/canvas.h"          // Required for: Canvas, GetScreenRect
+#include "engine/ui/rect_transform.h"  // Required for: Rect
+#include "engine/ui/ui_input.h"        // Required for: UIInput
+#include "engine/ui/widgets.h"         // Required for: Text, Button
+#include "game/localization/loc.h"     // Required for: Loc
 #include "game_fixture.h"
 
 namespace game {

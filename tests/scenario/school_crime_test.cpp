@@ -7,28 +7,28 @@
 // gamepad plays the day's three actions.
 #include <gtest/gtest.h>
 
-#include "content/game_assets.h"
-#include "content/hud/hud_art.h"
-#include "content/levels.h"
-#include "content/levels/school_level.h"
-#include "engine/input/gamepad.h"
-#include "engine/physics/physics.h"
-#include "engine/platform/platform.h"
-#include "engine/scene/transform.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/widgets.h"
+#include "content/game_assets.h"          // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/hud/hud_art.h"          // Required for: HudIcon, HudIconSprite
+#include "content/levels.h"               // Required for: RegisterLevels
+#include "content/levels/school_level.h"  // Required for: SchoolLevel, SCHOOL_STUDENTS
+#include "engine/input/gamepad.h"         // Required for: Gamepad, PadButton
+#include "engine/physics/physics.h"       // Required for: Physics
+#include "engine/platform/platform.h"     // Required for: Screen
+#include "engine/scene/transform.h"       // Required for: Transform
+#include "engine/ui/canvas.h"             // Required for: GetScreenRect
+#include "engine/ui/rect_transform.h"     // Required for: Rect, RectTransform
+#include "engine/ui/widgets.h"            // Required for: Text, Image, Button
 #include "game/crowd/entity_manager.h"
-#include "game/hud/hud_shortcuts.h"
-#include "game/interaction/door.h"
+#include "game/hud/hud_shortcuts.h"  // Required for: HudShortcuts
+#include "game/interaction/door.h"   // Required for: Door
 #include "game/interaction/exit_door.h"
 #include "game/interaction/interaction_manager.h"
-#include "game/interaction/interaction_ui.h"
-#include "game/interaction/ragdoll_instance.h"
+#include "game/interaction/interaction_ui.h"    // Required for: InteractionUI
+#include "game/interaction/ragdoll_instance.h"  // Required for: RagdollInstance
 #include "game/interaction/ragdoll_manager.h"
 #include "game/player/ik.h"
 #include "game/school/end_screen.h"
-#include "game/school/police_manager.h"
+#include "game/school/police_manager.h"  // Required for: PoliceManager, ARRIVAL_TIME
 #include "game_fixture.h"
 
 namespace game {

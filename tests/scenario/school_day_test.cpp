@@ -2,14 +2,14 @@
 // leave the classrooms in the break, and never stand on a doorway whose door is shut.
 #include <gtest/gtest.h>
 
-#include "content/game_assets.h"
-#include "content/levels.h"
-#include "content/levels/school_level.h"
-#include "engine/physics/physics.h"
+#include "content/game_assets.h"          // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/levels.h"               // Required for: RegisterLevels
+#include "content/levels/school_level.h"  // Required for: SchoolLevel, SCHOOL_STUDENTS
+#include "engine/physics/physics.h"       // Required for: Physics
 #include "game/crowd/entity_manager.h"
 #include "game/interaction/door.h"
-#include "game/navigation/waypoint_manager.h"
-#include "game/school/school_schedule.h"
+#include "game/navigation/waypoint_manager.h"  // Required for: WaypointNode, WaypointManager
+#include "game/school/school_schedule.h"       // Required for: SchoolPeriod
 #include "game_fixture.h"
 
 namespace game {

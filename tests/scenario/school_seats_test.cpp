@@ -4,15 +4,15 @@
 
 #include <cmath>
 
-#include "content/game_assets.h"
-#include "content/levels.h"
-#include "content/levels/school_level.h"
+#include "content/game_assets.h"          // Required for: DefaultAssetDir, LoadGameAssets
+#include "content/levels.h"               // Required for: RegisterLevels
+#include "content/levels/school_level.h"  // Required for: SchoolLevel, SCHOOL_STUDENTS
 #include "engine/core/rotation.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/physics.h"  // Required for: Physics
 #include "game/crowd/entity_manager.h"
-#include "game/navigation/poi_kind.h"
-#include "game/navigation/waypoint_manager.h"
-#include "game/school/school_schedule.h"
+#include "game/navigation/poi_kind.h"          // Required for: PoiKind, IsSeatName
+#include "game/navigation/waypoint_manager.h"  // Required for: PointOfInterest, WaypointNode
+#include "game/school/school_schedule.h"       // Required for: SchoolPeriod
 #include "game_fixture.h"
 
 namespace game {

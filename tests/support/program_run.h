@@ -3,7 +3,7 @@
 // RunMoonforge starts "<env> <binary> <args>" through the shell (the tests' own fixed command
 // lines), reads its standard output to the end and its standard error from a temporary file,
 // and returns both with the exit code. TempPath names files of this test process, since ctest
-// runs tests side by side. Depends on gtest (TempDir) and POSIX popen.
+// runs tests side by side.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // egl_offscreen.cpp — making a windowless ES 3.0 context: the surfaceless platform, then the
-// default display with a pbuffer. Depends on platform/egl/egl_offscreen, EGL.
+// default display with a pbuffer.
 #include "engine/platform/egl/egl_offscreen.h"
 
 #include <EGL/egl.h>

@@ -4,7 +4,7 @@
 // Tries Mesa's surfaceless platform first (no display server needed), then the default EGL
 // display (an X server such as Xvfb) with a 1×1 pbuffer. Drawing goes into framebuffer objects
 // the renderer owns, so the surface size does not matter. When no context can be made, Create
-// returns false with the reason and nothing is left behind. Depends on EGL (libEGL).
+// returns false with the reason and nothing is left behind.
 #pragma once
 
 #include <string>

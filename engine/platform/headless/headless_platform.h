@@ -3,14 +3,14 @@
 // A virtual screen (a 60 Hz display), a fixed frame time (1/60 s unless asked otherwise), a
 // virtual real clock that advances by exactly that per frame, and scripted input: events keyed
 // by frame number that are fed at the start of their frame. A run is therefore a pure function
-// of its seed and script. Depends on platform/platform and input/input.
+// of its seed and script.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "engine/input/input.h"
-#include "engine/platform/platform.h"
+#include "engine/input/input.h"        // Required for: Key
+#include "engine/platform/platform.h"  // Required for: Platform
 
 namespace eng {
 

@@ -1,10 +1,9 @@
 // sdl_events.cpp — SDL events into eng::Input: mouse as finger 0, touch fingers as 1..9,
 // keys, window resizes and the close button. Positions are drawable pixels, origin bottom left.
-// Depends on platform/sdl/sdl_platform, input/input, SDL2.
 #include <SDL2/SDL.h>
 
-#include "engine/input/input.h"
-#include "engine/platform/sdl/sdl_platform.h"
+#include "engine/input/input.h"                // Required for: Input, Key
+#include "engine/platform/sdl/sdl_platform.h"  // Required for: SdlPlatform, MAX_TOUCH_FINGERS
 
 namespace eng {
 

@@ -1,11 +1,10 @@
 // sdl_gamepad.cpp — the first game controller into eng::Gamepad.
-// Depends on platform/sdl/sdl_gamepad, input/gamepad, core/log, SDL2.
 #include "engine/platform/sdl/sdl_gamepad.h"
 
 #include <SDL2/SDL.h>
 
-#include "engine/core/log.h"
-#include "engine/input/gamepad.h"
+#include "engine/core/log.h"       // Required for: Log
+#include "engine/input/gamepad.h"  // Required for: Gamepad, PadButton
 
 namespace eng {
 

@@ -2,7 +2,7 @@
 //
 // Opens the first game controller SDL knows (at start and when one is plugged in), lets go of
 // it when it is unplugged, and each frame writes its two sticks and the buttons the game uses
-// into eng::Gamepad. Depends on input/gamepad, SDL2.
+// into eng::Gamepad.
 #pragma once
 
 struct _SDL_GameController;

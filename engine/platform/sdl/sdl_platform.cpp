@@ -1,5 +1,4 @@
 // sdl_platform.cpp — the window, its GL ES 3.0 context, frame timing and presenting.
-// Depends on platform/sdl/sdl_platform, render/render_settings, core/log, SDL2.
 #include "engine/platform/sdl/sdl_platform.h"
 
 #include <SDL2/SDL.h>
@@ -8,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/core/log.h"
-#include "engine/render/render_settings.h"
+#include "engine/core/log.h"                // Required for: Log
+#include "engine/render/render_settings.h"  // Required for: QualitySettings
 
 namespace eng {
 

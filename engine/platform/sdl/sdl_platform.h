@@ -11,17 +11,16 @@
 // every frame, as a display without a window manager may apply a size without a resize event);
 // closing the window asks to quit. Present swaps with vertical sync as QualitySettings::vSyncCount
 // says and, without vsync, paces the frames to QualitySettings::targetFrameRate. F12 raises a
-// screenshot request for the caller. Depends on platform/platform, input/input,
-// render/render_settings, SDL2.
+// screenshot request for the caller.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "engine/platform/platform.h"
-#include "engine/platform/quit_request.h"
-#include "engine/platform/sdl/sdl_gamepad.h"
+#include "engine/platform/platform.h"         // Required for: Platform
+#include "engine/platform/quit_request.h"     // Required for: QuitRequest
+#include "engine/platform/sdl/sdl_gamepad.h"  // Required for: SdlGamepad
 
 struct SDL_Window;
 union SDL_Event;

@@ -5,12 +5,12 @@
 // and followed on the whole window until it is released, the keys the game knows by their
 // physical code, window resizes, lost focus, the page's visibility and the WebGL context's loss
 // and return. Handlers only queue;
-// the frame applies the queue. Depends on platform/web/web_platform, emscripten's html5 API.
+// the frame applies the queue.
 #include <emscripten/html5.h>
 
 #include <cstring>
 
-#include "engine/platform/web/web_platform.h"
+#include "engine/platform/web/web_platform.h"  // Required for: WebInputEvent, WebPlatform, Kind
 
 namespace eng {
 

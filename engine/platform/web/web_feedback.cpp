@@ -1,10 +1,9 @@
 // web_feedback.cpp — navigator.vibrate and matchMedia('(prefers-reduced-motion: reduce)').
-// Depends on platform/{device_feedback,web/web_feedback}, emscripten.
 #include "engine/platform/web/web_feedback.h"
 
 #include <emscripten.h>
 
-#include "engine/platform/device_feedback.h"
+#include "engine/platform/device_feedback.h"  // Required for: DeviceFeedback
 
 namespace eng {
 

@@ -1,5 +1,4 @@
 // web_feedback.h — the browser's vibration and reduced-motion query as eng::DeviceFeedback.
-// Depends on platform/device_feedback.
 #pragma once
 
 namespace eng {

@@ -1,10 +1,9 @@
 // web_gamepad.cpp — the first standard-mapped pad through emscripten's html5 gamepad calls.
-// Depends on platform/web/web_gamepad, input/gamepad, emscripten html5.
 #include "engine/platform/web/web_gamepad.h"
 
 #include <emscripten/html5.h>
 
-#include "engine/input/gamepad.h"
+#include "engine/input/gamepad.h"  // Required for: Gamepad, PadButton
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-// web_gamepad.h — the browser's Gamepad API as eng::Gamepad. Depends on input/gamepad.
+// web_gamepad.h — the browser's Gamepad API as eng::Gamepad.
 #pragma once
 
 namespace eng {

@@ -1,6 +1,5 @@
 // web_platform.cpp — the WebGL 2 context, the animation-frame loop, clocks, the canvas size and
 // the event queue's delivery into eng::Input. The page's event handlers are in web_events.cpp.
-// Depends on platform/web/web_platform, input/input, core/log, emscripten.
 #include "engine/platform/web/web_platform.h"
 
 #include <emscripten.h>
@@ -8,10 +7,10 @@
 
 #include <cmath>
 
-#include "engine/core/log.h"
-#include "engine/platform/app_lifecycle.h"
-#include "engine/platform/web/web_feedback.h"
-#include "engine/platform/web/web_gamepad.h"
+#include "engine/core/log.h"                   // Required for: Log
+#include "engine/platform/app_lifecycle.h"     // Required for: AppLifecycle
+#include "engine/platform/web/web_feedback.h"  // Required for: InstallWebFeedback
+#include "engine/platform/web/web_gamepad.h"   // Required for: PollWebGamepad
 
 namespace eng {
 

@@ -11,16 +11,15 @@
 // released. When the browser takes the WebGL context away the loop pauses too; when it gives it
 // back, the restore function (set by the program) rebuilds what lived on the GPU and the loop
 // goes on where it was. Run hands the frame function to the browser as its animation-frame
-// callback: the function must never block. Depends on platform/platform, input/input, emscripten's
-// html5 API.
+// callback: the function must never block.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "engine/input/input.h"
-#include "engine/platform/platform.h"
+#include "engine/input/input.h"        // Required for: Key
+#include "engine/platform/platform.h"  // Required for: Platform
 
 namespace eng {
 

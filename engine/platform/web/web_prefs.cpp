@@ -1,6 +1,5 @@
 // web_prefs.cpp — PrefsStorage over window.localStorage; each save is also handed to the page
 // (Module.onPrefsSaved), which mirrors it inside Telegram.
-// Depends on platform/web/web_prefs, platform/prefs, emscripten.
 #include "engine/platform/web/web_prefs.h"
 
 #include <emscripten.h>
@@ -9,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/platform/prefs.h"
+#include "engine/platform/prefs.h"  // Required for: PrefsStorage, Prefs
 
 namespace eng {
 

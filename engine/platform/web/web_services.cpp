@@ -1,14 +1,13 @@
 // web_services.cpp — console log, URL opening, host messages and start-up errors through the
 // page's JavaScript. Texts cross as (pointer, length) pairs of UTF-8. The game's info lines
 // reach the console only on a page opened with "?debug"; warnings and errors always do.
-// Depends on platform/web/web_services, core/log, platform/open_url, platform/host_page.
 #include "engine/platform/web/web_services.h"
 
 #include <emscripten.h>
 
-#include "engine/core/log.h"
-#include "engine/platform/host_page.h"
-#include "engine/platform/open_url.h"
+#include "engine/core/log.h"            // Required for: Log, LogLevel
+#include "engine/platform/host_page.h"  // Required for: SetHostMessageHandler
+#include "engine/platform/open_url.h"   // Required for: SetUrlHandler
 
 namespace eng {
 

@@ -7,8 +7,7 @@
 // moonforgeHost.onGameMessage(method, argument) when the page has one; a fatal start-up
 // problem is shown on the page through Module.reportError (which logs it as an error), or only
 // logged as an error on a page without one. Addresses and
-// messages are handed over as string arguments, never evaluated. Depends on core/log,
-// platform/open_url, platform/host_page, emscripten.
+// messages are handed over as string arguments, never evaluated.
 #pragma once
 
 #include <string_view>

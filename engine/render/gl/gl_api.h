@@ -2,7 +2,6 @@
 //
 // Desktop links libGLESv2; the web build gets the same header and entry points from
 // emscripten's WebGL 2 layer. Only ES 3.0 / WebGL 2 features are used anywhere in the backend.
-// Depends on GLES3 headers (libgles-dev).
 #pragma once
 
 #include <GLES3/gl3.h>

@@ -1,11 +1,11 @@
-// gl_check.cpp — draining and reporting GL errors. Depends on render/gl/gl_api, core/log.
+// gl_check.cpp — draining and reporting GL errors.
 #include "engine/render/gl/gl_check.h"
 
 #include <fmt/format.h>
 
 #include <string_view>
 
-#include "engine/core/log.h"
+#include "engine/core/log.h"  // Required for: Log
 #include "engine/render/gl/gl_api.h"
 
 namespace eng::gl {

@@ -2,7 +2,7 @@
 //
 // CheckErrors drains glGetError after a pass; the first time a pass sees an error it is logged
 // once with the pass name and the error code, so a broken driver state shows up once instead
-// of every frame. Depends on render/gl/gl_api, core/log.
+// of every frame.
 #pragma once
 
 namespace eng::gl {

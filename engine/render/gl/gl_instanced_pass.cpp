@@ -9,17 +9,16 @@
 // uniform arrays goes out in chunks. The crowd draws its outline hull only where the draw's
 // "_Outline_Width" is above 0 (the far level of detail goes without) and while
 // QualitySettings::crowdOutlines is on, and it stays out of the shadow map: its blob shadows
-// stand in. Depends on render/gl/gl_internal,
-// render/{animation_texture,draw_list,mesh,property_block,render_settings}, core/log.
+// stand in.
 #include <algorithm>
 
-#include "engine/core/log.h"
-#include "engine/render/animation_texture.h"
-#include "engine/render/draw_list.h"
-#include "engine/render/gl/gl_internal.h"
-#include "engine/render/material_colors.h"
-#include "engine/render/mesh.h"
-#include "engine/render/render_settings.h"
+#include "engine/core/log.h"                  // Required for: Log
+#include "engine/render/animation_texture.h"  // Required for: AnimationTexture, AnimationTextures
+#include "engine/render/draw_list.h"          // Required for: DrawCommand, DrawList
+#include "engine/render/gl/gl_internal.h"     // Required for: ProgramSet, Backend, InstancedShader
+#include "engine/render/material_colors.h"    // Required for: MaterialColors
+#include "engine/render/mesh.h"               // Required for: Material
+#include "engine/render/render_settings.h"    // Required for: QualitySettings
 
 namespace eng::gl {
 

@@ -2,15 +2,15 @@
 //
 // One Backend record holds the programs, caches, framebuffers, the glyph atlas, the streaming
 // buffers of trails and the UI and the values of the current frame. Each pass file draws one
-// part of the frame from it. Depends on render/gl/*.
+// part of the frame from it.
 #pragma once
 
-#include "engine/core/string_id.h"
-#include "engine/render/gl/gl_program.h"
-#include "engine/render/gl/gl_renderer.h"
-#include "engine/render/gl/gl_resources.h"
-#include "engine/render/gl/gl_targets.h"
-#include "engine/render/gl/glyph_atlas.h"
+#include "engine/core/string_id.h"          // Required for: PropertyToID
+#include "engine/render/gl/gl_program.h"    // Required for: Program
+#include "engine/render/gl/gl_renderer.h"   // Required for: RenderStats
+#include "engine/render/gl/gl_resources.h"  // Required for: MeshCache, TextureCache
+#include "engine/render/gl/gl_targets.h"    // Required for: FrameTargets, ShadowMap
+#include "engine/render/gl/glyph_atlas.h"   // Required for: GlyphAtlas
 
 namespace eng {
 class Transform;

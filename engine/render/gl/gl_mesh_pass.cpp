@@ -11,17 +11,15 @@
 // drawn stands in front of them, then themselves.
 // Meshes wind counter-clockwise seen from outside in world coordinates; the view flips z (the
 // world is left-handed), so on screen their front faces run clockwise.
-// Depends on render/gl/gl_internal, render/{mesh,mesh_renderer,render_settings},
-// scene/transform, core/log.
 #include <algorithm>
 #include <cstdint>
 #include <glm/gtc/matrix_inverse.hpp>
 
-#include "engine/core/log.h"
-#include "engine/render/gl/gl_internal.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/render_settings.h"
+#include "engine/core/log.h"                // Required for: Log
+#include "engine/render/gl/gl_internal.h"   // Required for: Backend, MeshGroup, UNIT_SHADOW
+#include "engine/render/mesh.h"             // Required for: SubMesh, Material
+#include "engine/render/mesh_renderer.h"    // Required for: MeshRenderer
+#include "engine/render/render_settings.h"  // Required for: SilhouetteLook, QualitySettings
 #include "engine/scene/transform.h"
 
 namespace eng::gl {

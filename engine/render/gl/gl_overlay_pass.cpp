@@ -3,15 +3,14 @@
 // Both stream their vertices through one preallocated buffer: a trail's ribbon is two vertices
 // per point (its colour's alpha fading with the point's age), the UI is four vertices per quad
 // drawn in runs that share a texture, orthographic over the frame in pixels. A8 textures give
-// their value as alpha. Depends on render/gl/gl_internal, render/trail, ui/ui_draw,
-// scene/world, core/log.
+// their value as alpha.
 #include <algorithm>
 
-#include "engine/core/log.h"
-#include "engine/render/gl/gl_internal.h"
-#include "engine/render/trail.h"
+#include "engine/core/log.h"               // Required for: Log
+#include "engine/render/gl/gl_internal.h"  // Required for: FrameValues, Backend, UNIT_COLOR
+#include "engine/render/trail.h"           // Required for: TrailRenderer, MAX_POINTS
 #include "engine/scene/game_object.h"
-#include "engine/ui/ui_draw.h"
+#include "engine/ui/ui_draw.h"  // Required for: UITexture, UIQuad, UIDrawBatch
 
 namespace eng::gl {
 

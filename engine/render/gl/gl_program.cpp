@@ -1,12 +1,11 @@
-// gl_program.cpp — compiling, linking and listing uniforms. Depends on render/gl/gl_program,
-// core/log, core/string_id.
+// gl_program.cpp — compiling, linking and listing uniforms.
 #include "engine/render/gl/gl_program.h"
 
 #include <string>
 #include <string_view>
 
-#include "engine/core/log.h"
-#include "engine/core/string_id.h"
+#include "engine/core/log.h"        // Required for: Log
+#include "engine/core/string_id.h"  // Required for: PropertyToID
 
 namespace eng::gl {
 

@@ -5,12 +5,11 @@
 // them; failures are logged with the driver's message and leave the program unusable. After
 // linking, every active uniform is listed under the id of its name (PropertyToID, "[0]"
 // dropped), so the renderer sets frame values and a draw's property-block values the same way.
-// Depends on render/gl/gl_api, core/string_id, core/mathf.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/core/mathf.h"
+#include "engine/core/mathf.h"  // Required for: Vec2, Vec3, Vec4
 #include "engine/render/gl/gl_api.h"
 
 namespace eng::gl {

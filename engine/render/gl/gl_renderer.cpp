@@ -1,6 +1,5 @@
 // gl_renderer.cpp — start-up, the frame's order of passes, the frame's shared values and
-// reading the image back. Depends on render/gl/gl_internal, render/{camera,render_settings},
-// platform/platform (Screen), scene/player_loop, core/log.
+// reading the image back.
 #include "engine/render/gl/gl_renderer.h"
 
 #include <algorithm>
@@ -8,18 +7,18 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/core/log.h"
-#include "engine/platform/platform.h"
-#include "engine/render/camera.h"
-#include "engine/render/gl/gl_check.h"
-#include "engine/render/gl/gl_internal.h"
+#include "engine/core/log.h"               // Required for: Log
+#include "engine/platform/platform.h"      // Required for: Screen
+#include "engine/render/camera.h"          // Required for: Camera
+#include "engine/render/gl/gl_check.h"     // Required for: CheckErrors
+#include "engine/render/gl/gl_internal.h"  // Required for: ProgramSet, ShadowState, FrameValues
 #include "engine/render/gl/gl_shaders.h"
-#include "engine/render/mesh.h"
-#include "engine/render/render_settings.h"
-#include "engine/scene/game_object.h"
-#include "engine/scene/player_loop.h"
-#include "engine/scene/transform.h"
-#include "engine/scene/world.h"
+#include "engine/render/mesh.h"             // Required for: Material
+#include "engine/render/render_settings.h"  // Required for: RenderSettings, QualitySettings
+#include "engine/scene/game_object.h"       // Required for: GameObject, Destroy
+#include "engine/scene/player_loop.h"       // Required for: PlayerLoop, LoopPhase
+#include "engine/scene/transform.h"         // Required for: Transform
+#include "engine/scene/world.h"             // Required for: FindWithTag
 
 namespace eng::gl {
 

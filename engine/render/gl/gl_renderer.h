@@ -1,32 +1,22 @@
 // gl_renderer.h — the OpenGL ES 3 renderer: executes each frame's draws.
 //
-// Registered as the player loop's Render system. Each frame it draws, for the main camera
-// (cleared to its background colour): the shadow map of the one directional light (the static
-// level rendered into it once, the moving casters redrawn in place), every enabled
-// MeshRenderer lit and shadowed ("lit" programs in variants by what a surface uses; an
-// inverted-hull outline where the renderer's properties carry "_Outline_Color"; moving
-// renderers, then the crowd, then the static level nearest first, then the silhouette
-// renderers with their shape shown through whatever hides them), the draw list's instanced
-// draws by their material's shader ("crowd" with its outline hull, "shadow" blobs, "ring",
-// "damage_numbers"), trails as camera-facing ribbons, and then the UI batch on top. Every lit
-// shader fogs as the render settings say. The frame is drawn multisampled when
-// QualitySettings::antiAliasing asks for it (off by default on a software rasteriser) and
-// resolved into an image that is blitted to the window (when there is one), read by
-// screenshots and by tests; a window's frame without multisampling or scaling is drawn
-// straight into the window instead. It needs a current GL ES 3.0 context (an SDL window's or an EGL
-// offscreen one); without a successful Init every call does nothing. Per frame nothing is
-// allocated: meshes and textures upload once, per-draw values go through fixed arrays.
-// Depends on render/gl/*, render/{camera,draw_list,mesh,mesh_renderer,trail,render_settings},
-// ui/ui_draw, platform/platform (Screen), scene/player_loop.
+// The player loop's Render system. Per frame, for the main camera: the light's shadow map, the
+// lit mesh renderers (outlined where "_Outline_Color" is set; silhouettes shown through what
+// hides them), the draw list's instanced draws by shader ("crowd", "shadow", "ring",
+// "damage_numbers"), trails, then the UI on top, fogged as the render settings say. The frame
+// goes into an image (multisampled when QualitySettings::antiAliasing asks) that is blitted to
+// the window and read by screenshots and tests, or straight into a window without scaling or
+// multisampling. Needs a current GL ES 3.0 context; without a successful Init every call does
+// nothing. Nothing is allocated per frame.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/core/color.h"
-#include "engine/core/mathf.h"
-#include "engine/render/gl/gl_resources.h"
+#include "engine/core/color.h"              // Required for: Color
+#include "engine/core/mathf.h"              // Required for: Vec3
+#include "engine/render/gl/gl_resources.h"  // Required for: AnimationTexture
 
 namespace eng {
 struct Material;

@@ -1,14 +1,13 @@
-// gl_resources.cpp — mesh and texture uploads. Depends on render/gl/gl_resources, render/mesh,
-// ui/ui_draw, core/log.
+// gl_resources.cpp — mesh and texture uploads.
 #include "engine/render/gl/gl_resources.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "engine/core/log.h"
-#include "engine/render/mesh.h"
-#include "engine/ui/ui_draw.h"
+#include "engine/core/log.h"     // Required for: Log
+#include "engine/render/mesh.h"  // Required for: Mesh
+#include "engine/ui/ui_draw.h"   // Required for: UITexture
 
 namespace eng::gl {
 

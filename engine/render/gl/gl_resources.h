@@ -7,15 +7,14 @@
 // with its name and never drawn. The texture cache does the same for UI textures (RGBA8, or
 // A8 stored in the red channel) and uploads a texture again when its version changes; the
 // animation-texture cache holds float textures. Fixed capacity: no allocation per frame.
-// Depends on render/gl/gl_api, render/animation_texture, render/mesh, ui/ui_draw.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/mathf.h"
-#include "engine/render/animation_texture.h"
+#include "engine/core/mathf.h"                // Required for: Vec3
+#include "engine/render/animation_texture.h"  // Required for: AnimationTexture
 #include "engine/render/gl/gl_api.h"
 
 namespace eng {

@@ -1,10 +1,10 @@
 // gl_shaders.cpp — the shader sources. Every lit shader fogs (linear, exponential, exponential
 // squared) and lit surfaces take the directional light with a 2×2 PCF lookup into the shadow
 // map. Instanced shaders read their per-instance data from uniform arrays at
-// _BaseInstanceID + gl_InstanceID. Depends on render/gl/gl_shaders.
+// _BaseInstanceID + gl_InstanceID.
 #include "engine/render/gl/gl_shaders.h"
 
-#include "engine/render/render_settings.h"
+#include "engine/render/render_settings.h"  // Required for: CrowdLook, HIT_FLASH_STEPS
 
 namespace eng::gl::shaders {
 

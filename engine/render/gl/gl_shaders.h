@@ -3,7 +3,7 @@
 // The same sources run on desktop GL ES 3 and on WebGL 2. Shared pieces (fog, the directional
 // light with its shadow map, the packed-colour decode) are spliced in front of the stage
 // sources; variants (the shadow-map depth pass, the outline hull) are chosen by defines when a
-// program is built. Depends on nothing.
+// program is built.
 #pragma once
 
 namespace eng::gl::shaders {

@@ -13,16 +13,14 @@
 // each group gets a blob on the ground under it instead (DrawMovingBlobs), so the map is not
 // drawn at all between bakes. Without static renderers the map follows the camera and every
 // caster is drawn each frame.
-// Depends on render/gl/gl_internal, render/{mesh,mesh_renderer,render_settings},
-// scene/transform.
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/gl/gl_internal.h"
-#include "engine/render/mesh.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/render_settings.h"
-#include "engine/scene/transform.h"
+#include "engine/render/gl/gl_internal.h"   // Required for: ShadowState, Baked, Rect
+#include "engine/render/mesh.h"             // Required for: Mesh
+#include "engine/render/mesh_renderer.h"    // Required for: MeshRenderer
+#include "engine/render/render_settings.h"  // Required for: QualitySettings
+#include "engine/scene/transform.h"         // Required for: Transform
 
 namespace eng::gl {
 

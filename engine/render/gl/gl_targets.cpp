@@ -1,10 +1,10 @@
 // gl_targets.cpp — building, resolving and releasing the frame's framebuffers and the shadow
-// map. Depends on render/gl/gl_targets, core/log.
+// map.
 #include "engine/render/gl/gl_targets.h"
 
 #include <algorithm>
 
-#include "engine/core/log.h"
+#include "engine/core/log.h"  // Required for: Log
 
 namespace eng::gl {
 

@@ -6,7 +6,6 @@
 // what a window shows (blitted to the default framebuffer), what a screenshot reads and what
 // tests read. Rebuilt when the size or the sample count changes; the sample count is clamped
 // to what the driver offers. ShadowMap: a square depth texture with comparison sampling.
-// Depends on render/gl/gl_api.
 #pragma once
 
 #include "engine/render/gl/gl_api.h"

@@ -1,6 +1,4 @@
 // glyph_atlas.cpp — rasterising the damage numbers' glyphs with stb_truetype.
-// Depends on render/gl/glyph_atlas and stb_truetype, compiled here with internal linkage so
-// it cannot clash with another copy of stb in the program.
 #include "engine/render/gl/glyph_atlas.h"
 
 #if defined(__GNUC__)

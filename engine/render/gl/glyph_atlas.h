@@ -3,13 +3,12 @@
 // Sixteen cells in a 4×4 grid, in the damage numbers' glyph order: the digits 0..9, comma,
 // minus, E, X, P and space. Each glyph is rasterised from a TrueType font (DejaVu Sans Bold)
 // with stb_truetype, centred in its cell on a common baseline. Built once at start-up. When the
-// font cannot be read the atlas is left empty and Build says why. Depends on ui/ui_draw
-// (UITexture), stb_truetype.
+// font cannot be read the atlas is left empty and Build says why.
 #pragma once
 
 #include <string>
 
-#include "engine/ui/ui_draw.h"
+#include "engine/ui/ui_draw.h"  // Required for: UITexture
 
 namespace eng::gl {
 

@@ -1,8 +1,7 @@
 // screenshot.cpp — writing the last frame as a PNG (rows flipped to top-down), with
 // stb_image_write. The image is encoded in memory and then written, flushed and closed with
 // every step checked: a full disk or a device that refuses the bytes is a failed screenshot,
-// and a partial regular file is removed rather than left looking like a picture. Depends on
-// render/gl/gl_renderer and stb_image_write, compiled here with internal linkage.
+// and a partial regular file is removed rather than left looking like a picture.
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -27,7 +26,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/gl/gl_renderer.h"  // Required for: Renderer
 
 namespace eng::gl {
 
