@@ -10,8 +10,9 @@
 #include "engine/input/input.h"        // Required for: Key
 #include "engine/scene/game_object.h"  // Required for: GameObject, CreateGameObject
 #include "engine/ui/widgets.h"         // Required for: Button
-#include "game/hud/hud_shortcuts.h"    // Required for: HudShortcuts
-#include "game_fixture.h"              // Required for: GameTest
+#include "fake_pad.h"
+#include "game/hud/hud_shortcuts.h"  // Required for: HudShortcuts
+#include "game_fixture.h"            // Required for: GameTest
 
 namespace game {
 namespace {
@@ -131,17 +132,6 @@ TEST_F(HudShortcutsTest, AButtonThatIsNotInteractableIsNotClicked) {
     Press(Key::F);
     EXPECT_EQ(clicks["Forge"], 0);
 }
-
-// Stands in for a platform's gamepad: holds one button down during the frames it is told to,
-// written in its Update, before the shortcuts read it.
-struct FakePad : eng::Component {
-    eng::PadButton button = eng::PadButton::South;
-    int framesDown = 0;
-    void Update() override {
-        eng::Gamepad::SetConnected(true);
-        eng::Gamepad::SetButton(button, framesDown-- > 0);
-    }
-};
 
 // The gamepad presses the same buttons: one press, one click, for what is open.
 TEST_F(HudShortcutsTest, GamepadButtonsClickTheirButtonsForWhatIsOpen) {

@@ -18,6 +18,7 @@
 #include "engine/ui/canvas.h"             // Required for: GetScreenRect
 #include "engine/ui/rect_transform.h"     // Required for: Rect, RectTransform
 #include "engine/ui/widgets.h"            // Required for: Text, Image, Button
+#include "fake_pad.h"
 #include "game/crowd/entity_manager.h"
 #include "game/hud/hud_shortcuts.h"  // Required for: HudShortcuts
 #include "game/interaction/door.h"   // Required for: Door
@@ -377,17 +378,6 @@ TEST_F(SchoolCrimeTest, TheActionButtonsShowOnlyWhatATapWouldDo) {
     RunFrames(1);
     EXPECT_FALSE(level.hud.stabButton->activeSelf());
 }
-
-// Holds one gamepad button down for the frames it is told to, written in its Update, before the
-// HUD's shortcuts read it.
-struct FakePad : eng::Component {
-    eng::PadButton button = eng::PadButton::South;
-    int framesDown = 0;
-    void Update() override {
-        eng::Gamepad::SetConnected(true);
-        eng::Gamepad::SetButton(button, framesDown-- > 0);
-    }
-};
 
 // South stabs, the left shoulder grabs and lets go of the body, west uses the prompt (a door),
 // as the stab, drag and prompt buttons do.
