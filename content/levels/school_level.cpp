@@ -125,8 +125,11 @@ game::CameraController* BuildCamera(const game::GameLayers& layers) {
     eng::Camera* cam =
         MainCamera(SCHOOL_PLAYER_START + Vec3(0, 1.6f, -3.5f), SCHOOL_PLAYER_START + Vec3(0, 0, 4));
     auto* follow = cam->gameObject()->AddComponent<game::CameraController>();
+    // Doors and the floor too: a closed door is a wall, and a camera turned to look up would
+    // otherwise sink under the floor.
     follow->collisionMask =
-        eng::Layers::MaskOf(layers.wall) | eng::Layers::MaskOf(layers.enviroment);
+        eng::Layers::MaskOf(layers.wall) | eng::Layers::MaskOf(layers.enviroment) |
+        eng::Layers::MaskOf(layers.door) | eng::Layers::MaskOf(eng::Layers::NameToLayer("Default"));
     return follow;
 }
 

@@ -23,12 +23,19 @@ using eng::Vec3;
 
 namespace {
 
-constexpr float WALL_GAP = 0.1f;           // metres kept between the camera sphere and a wall
-constexpr float HEAD_HEIGHT = 1.55f;       // the player's head above her feet at height scale 1
-constexpr float MIN_VIEW_DISTANCE = 1.5f;  // metres from her head the camera tries to keep
-constexpr float RISE_STEP = 10.0f;         // degrees per try when climbing over a wall
-constexpr float MAX_RISE_PITCH = 89.0f;    // at most straight down on her
-constexpr float RISE_SHARPNESS = 4.0f;     // per second, the easing back down
+constexpr float WALL_GAP = 0.1f;            // metres kept between the camera sphere and a wall
+constexpr float HEAD_HEIGHT = 1.55f;        // the player's head above her feet at height scale 1
+constexpr float MIN_VIEW_DISTANCE = 1.0f;   // metres from her head the camera tries to keep
+constexpr float NEAR_VIEW_DISTANCE = 0.7f;  // nearer than this it moves aside at once
+constexpr float MAX_CLIMB_PITCH = 70.0f;    // the view never tips further down to clear a wall
+constexpr float CLIMB_COST = 0.5f;          // a degree of climb counts half a degree of swing
+constexpr float RECOVER_SHARPNESS = 6.0f;   // per second, the easing back to the player's orbit
+constexpr float SETTLED_DEGREES = 0.5f;     // nearer than this to where it eases, it is there
+// View pitches tried when climbing (at or above the player's own), and turns aside from her yaw.
+constexpr float CLIMB_PITCHES[] = {30.0f, 45.0f, 60.0f, MAX_CLIMB_PITCH};
+constexpr float SWINGS[] = {30.0f, 60.0f, 90.0f, 135.0f, 180.0f};
+// A full-width swipe turns at least this far, however few pixels the screen has.
+constexpr float FULL_SWIPE_DEGREES = 240.0f;
 
 // Share of the remaining way covered this frame at `sharpness` per second.
 float EaseFactor(float sharpness, float dt) {
@@ -65,7 +72,7 @@ void CameraController::RecalculateAspect() {
 }
 
 void CameraController::Update() {
-    if (InputManager::IsCameraDirty()) Turn(InputManager::CameraDelta());
+    if (InputManager::IsCameraDirty()) Turn(InputManager::CameraDelta() * SwipeScale());
     // A gamepad's right stick turns at up to padTurnSpeed, on the real clock (pause and slow
     // motion keep the camera's feel); stick up looks up.
     const eng::Vec2 pad = eng::Gamepad::RightStick();
@@ -76,6 +83,14 @@ void CameraController::Update() {
 void CameraController::Turn(eng::Vec2 dragPixels) {
     _yaw += dragPixels.x * sensitivity;
     _pitch = std::clamp(_pitch - dragPixels.y * sensitivity, minPitch, maxPitch);
+}
+
+// On a narrow screen few pixels make a swipe: a drag across the whole width turns at least
+// FULL_SWIPE_DEGREES there, and as far as `sensitivity` says on a wide one.
+float CameraController::SwipeScale() const {
+    const float width = static_cast<float>(std::max(eng::Screen::width(), 1));
+    if (sensitivity <= 0) return 1.0f;
+    return std::max(1.0f, FULL_SWIPE_DEGREES / (width * sensitivity));
 }
 
 float CameraController::HeightScale() const {
@@ -101,15 +116,21 @@ void CameraController::LateUpdate() {
 
     const float dist = _cachedDistance * (1.0f + (s - 1.0f) * eng::Clamp01(distanceScaleInfluence));
     const Vec3 head = player + Vec3(0, HEAD_HEIGHT * s, 0);
-    // Pressed against a wall the camera rises over her at once, instead of ending in her head,
-    // and settles back down eased when the wall is behind it.
-    const float rise = RiseOverWalls(head, dist);
-    if (rise > _rise)
-        _rise = rise;
-    else
-        _rise += (rise - _rise) * EaseFactor(RISE_SHARPNESS, eng::Time::UnscaledDeltaTime());
-    const float pitch = std::min(_pitch + _rise, MAX_RISE_PITCH);
-    const eng::Quat rot = eng::EulerDeg(pitch, _yaw, 0);
+    // Backed against a wall the camera climbs a little and turns aside until it sees her from
+    // a metre or more, and eases back onto the player's own orbit once the wall is behind it.
+    // A climb never takes the view past MAX_CLIMB_PITCH, whatever the player's pitch now.
+    _dodge.climb = std::clamp(_dodge.climb, 0.0f, std::max(MAX_CLIMB_PITCH - _pitch, 0.0f));
+    const WallDodge want = DodgeWalls(head, dist);
+    const float k = EaseFactor(RECOVER_SHARPNESS, eng::Time::UnscaledDeltaTime());
+    WallDodge next{_dodge.swing + (want.swing - _dodge.swing) * k,
+                   _dodge.climb + (want.climb - _dodge.climb) * k};
+    const bool settled = std::abs(next.swing - want.swing) < SETTLED_DEGREES &&
+                         std::abs(next.climb - want.climb) < SETTLED_DEGREES;
+    if (settled || want.swing * _dodge.swing < 0 ||
+        Clearance(head, dist, next) < NEAR_VIEW_DISTANCE)
+        next = want;
+    _dodge = next;
+    const eng::Quat rot = eng::EulerDeg(_pitch + _dodge.climb, _yaw + _dodge.swing, 0);
     // A shake only turns the camera: its place stays the cleared one.
     const eng::Quat shake =
         CameraShake::Step(eng::Time::UnscaledDeltaTime(), eng::Time::RealtimeSinceStartup());
@@ -117,27 +138,47 @@ void CameraController::LateUpdate() {
         ClearedPosition(head, _currentFocus + rot * Vec3(0, 0, -1) * dist), rot * shake);
 }
 
-// Degrees the orbit climbs above the player's pitch so the camera clears what stands behind
-// her by at least MIN_VIEW_DISTANCE: 0 in the open; else the first step up that is clear
-// enough, or the one that gets farthest.
-float CameraController::RiseOverWalls(const Vec3& head, float dist) const {
-    const auto clearance = [&](float pitch) {
-        const Vec3 dir = eng::EulerDeg(pitch, _yaw, 0) * Vec3(0, 0, -1);
-        return glm::distance(ClearedPosition(head, _currentFocus + dir * dist), head);
-    };
-    float best = clearance(_pitch);
-    if (best >= MIN_VIEW_DISTANCE) return 0;
-    float bestRise = 0;
-    for (int step = 1; _pitch < MAX_RISE_PITCH; ++step) {
-        const float pitch = std::min(_pitch + RISE_STEP * static_cast<float>(step), MAX_RISE_PITCH);
-        const float c = clearance(pitch);
-        if (c > best + 0.05f) {
-            best = c;
-            bestRise = pitch - _pitch;
+// How far from her head the camera comes to rest with the orbit turned by `dodge`.
+float CameraController::Clearance(const Vec3& head, float dist, WallDodge dodge) const {
+    const Vec3 dir = eng::EulerDeg(_pitch + dodge.climb, _yaw + dodge.swing, 0) * Vec3(0, 0, -1);
+    return glm::distance(ClearedPosition(head, _currentFocus + dir * dist), head);
+}
+
+// The cheapest way off the player's orbit that keeps the camera MIN_VIEW_DISTANCE from her
+// head: none in the open; else a climb to at most MAX_CLIMB_PITCH and a turn to either side
+// (the side it is already turned to first), a degree of climb costing half a degree of turn;
+// where nothing is that clear, the one that comes farthest.
+CameraController::WallDodge CameraController::DodgeWalls(const Vec3& head, float dist) const {
+    WallDodge best{};
+    float bestClear = Clearance(head, dist, best);
+    if (bestClear >= MIN_VIEW_DISTANCE) return best;
+    float bestCost = 1e9f;
+    const float side = _dodge.swing < 0 ? -1.0f : 1.0f;
+    const auto consider = [&](float swing, float pitch) {
+        const WallDodge d{swing, pitch - _pitch};
+        const float cost = std::abs(swing) + CLIMB_COST * d.climb;
+        if (cost >= bestCost) return;
+        const float c = Clearance(head, dist, d);
+        if (c >= MIN_VIEW_DISTANCE) {
+            bestCost = cost;
+            best = d;
+            bestClear = c;
+        } else if (bestCost > 1e8f && c > bestClear + 0.05f) {
+            best = d;
+            bestClear = c;
         }
-        if (best >= MIN_VIEW_DISTANCE || pitch >= MAX_RISE_PITCH) break;
+    };
+    const auto climbs = [&](float swing) {
+        if (swing != 0) consider(swing, _pitch);
+        for (float pitch : CLIMB_PITCHES)
+            if (pitch > _pitch) consider(swing, pitch);
+    };
+    climbs(0);
+    for (float swing : SWINGS) {
+        climbs(side * swing);
+        if (swing < 180.0f) climbs(-side * swing);
     }
-    return bestRise;
+    return best;
 }
 
 void CameraController::EaseFocus(const Vec3& player, float height, float dt) {

@@ -4,10 +4,9 @@
 // character's height scale, turns by the camera finger's drag, eases toward the player (fast
 // horizontally, slower vertically, independent of the frame rate) and pulls in, on the
 // player's side, when level geometry lies between the player's head and the camera; when that
-// would bring it nearer than 1.5 m to her head it climbs over her (up to nearly straight down)
-// until it is clear. On screens
-// narrower than 16:9 its vertical field of view widens to keep the 16:9 horizontal view, up to a
-// cap.
+// would bring it nearer than a metre to her head it climbs a little and turns aside until it
+// sees her, and eases back onto the player's orbit once clear. On screens narrower than 16:9 its
+// vertical field of view widens to keep the 16:9 horizontal view, up to a cap.
 #pragma once
 
 #include <cstdint>
@@ -75,14 +74,22 @@ protected:
     void LateUpdate() override;
 
 private:
+    // Degrees the view is turned off the player's orbit to keep clear of a wall behind her.
+    struct WallDodge {
+        float swing = 0;  // about the vertical, added to the yaw
+        float climb = 0;  // added to the pitch
+    };
+
+    float SwipeScale() const;
     float HeightScale() const;
     void EaseFocus(const eng::Vec3& player, float height, float dt);
     eng::Vec3 ClearedPosition(const eng::Vec3& head, const eng::Vec3& wanted) const;
-    float RiseOverWalls(const eng::Vec3& head, float dist) const;
+    float Clearance(const eng::Vec3& head, float dist, WallDodge dodge) const;
+    WallDodge DodgeWalls(const eng::Vec3& head, float dist) const;
 
     float _yaw = 0;     // degrees about the vertical, not wrapped
     float _pitch = 15;  // degrees, positive looks down
-    float _rise = 0;    // degrees the orbit has climbed over a wall behind her (eased)
+    WallDodge _dodge;   // how far the view is off the orbit now (eased back)
     eng::Transform* _transform = nullptr;
     eng::Camera* _cam = nullptr;    // on this object; may be none
     eng::Vec3 _currentFocus{0.0f};  // the point the camera orbits

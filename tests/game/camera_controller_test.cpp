@@ -216,7 +216,7 @@ TEST_F(CameraControllerTest, WallsBehindPullTheCameraInOnThePlayersSide) {
         wall->layer = c.onMask ? layers.enviroment : layers.wall;
         wall->transform().SetPosition(Vec3(0, 1.4f, -(c.contact + 0.25f + 0.1f)));
         wall->AddComponent<eng::BoxCollider>(Vec3(10, 10, 0.2f));
-        RunFrames(1);
+        RunFrames(60);  // a second to settle where it eases
         const Vec3 head(0, 1.55f, 0);
         const Vec3 wanted = Expected(3.5f);
         const Vec3 at = rig->transform().position();
@@ -224,17 +224,79 @@ TEST_F(CameraControllerTest, WallsBehindPullTheCameraInOnThePlayersSide) {
             EXPECT_NEAR(glm::length(at - wanted), 0.0f, 2e-3f);
             continue;
         }
-        // On her side of the wall, its sphere at least 0.1 m off the face; nearer than 1.5 m
-        // it has climbed over her to see her from above.
+        // On her side of the wall, its sphere at least 0.1 m off the face; nearer than a metre
+        // it has climbed a little and turned aside to see her from a metre or more, never
+        // looking down on her more steeply than 70°.
         EXPECT_GE(at.z, -c.contact - 1e-3f) << "its sphere stays off the wall's face";
-        if (c.contact < 1.5f) {
-            EXPECT_GT(at.y, 1.6f) << "it climbed";
-            EXPECT_GT(rig->transform().forward().y, -1.0f);
+        if (c.contact <= 1.0f) {
+            EXPECT_GE(glm::distance(at, head), 1.0f - 1e-3f) << "it keeps a metre from her head";
+            EXPECT_GE(rig->transform().forward().y, -std::sin(70.0f * eng::DEG2RAD) - 1e-4f);
         } else {
             EXPECT_NEAR(glm::length(glm::cross(at - head, glm::normalize(wanted - head))), 0.0f,
                         2e-3f)
                 << "a plain pull-in along the way";
         }
+    }
+}
+
+// Backed against a wall the view leaves the player's orbit; turned away from it, the view
+// comes back to her own pitch and yaw within a second, and drags tilt it again as they should.
+TEST_F(CameraControllerTest, TurnedAwayFromAWallTheViewComesBackToThePlayersOrbit) {
+    rig->collisionMask = eng::Layers::MaskOf(layers.enviroment);
+    eng::GameObject* wall = eng::CreateGameObject("Wall");
+    wall->layer = layers.enviroment;
+    wall->transform().SetPosition(Vec3(0, 1.4f, -0.65f));  // the sphere touches 0.3 m behind
+    wall->AddComponent<eng::BoxCollider>(Vec3(10, 10, 0.2f));
+    const auto orbitForward = [&] {
+        return eng::EulerDeg(rig->pitch(), rig->yaw(), 0) * Vec3(0, 0, 1);
+    };
+    RunFrames(60);
+    EXPECT_GT(glm::length(rig->transform().forward() - orbitForward()), 0.1f) << "dodged";
+    rig->Turn({180 / rig->sensitivity, 0});  // the camera now stands in the open before her
+    RunFrames(60);
+    EXPECT_NEAR(glm::length(rig->transform().forward() - orbitForward()), 0.0f, 1e-3f);
+    for (float drag : {-100.0f, 150.0f}) {
+        SCOPED_TRACE(drag);
+        const float before = rig->pitch();
+        rig->Turn({0, drag});
+        RunFrames(1);
+        EXPECT_NEAR(rig->pitch(), before - drag * rig->sensitivity, 1e-4f);
+        EXPECT_NEAR(glm::length(rig->transform().forward() - orbitForward()), 0.0f, 1e-3f);
+    }
+}
+
+// However few pixels the screen has, a swipe of the camera finger across its whole width
+// turns the camera at least half round; on a wide screen a pixel still turns 0.2°.
+TEST_F(CameraControllerTest, AFullWidthSwipeTurnsAtLeastHalfRound) {
+    struct Case {
+        int width, height;
+        float atLeast, atMost;  // degrees turned by a swipe across the width
+    };
+    const Case cases[] = {
+        {518, 922, 180, 360},    // a small window on a desktop
+        {390, 844, 180, 360},    // a phone's page
+        {1280, 720, 240, 260},   // 0.2° a pixel: 256°
+        {1920, 1080, 380, 390},  // 384°
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        eng::test::ResetEngine();
+        SetUp();
+        platform = eng::HeadlessPlatform(c.width, c.height);
+        RunFrames(1);
+        const float w = static_cast<float>(c.width), y = static_cast<float>(c.height) / 2;
+        // Down at the right edge, dragged to the left edge in ten moves.
+        platform.Schedule({1, eng::ScriptedInput::Kind::FingerDown, 3, {w - 1, y}});
+        for (int k = 1; k <= 10; ++k)
+            platform.Schedule({static_cast<uint64_t>(1 + k),
+                               eng::ScriptedInput::Kind::FingerMove,
+                               3,
+                               {w - 1 - (w - 1) * static_cast<float>(k) / 10, y}});
+        platform.Schedule({12, eng::ScriptedInput::Kind::FingerUp, 3});
+        RunFrames(14);
+        EXPECT_GE(-rig->yaw(), c.atLeast);
+        EXPECT_LE(-rig->yaw(), c.atMost);
+        EXPECT_NEAR(rig->pitch(), 15, 1e-4f) << "a level swipe does not tilt";
     }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "camera_walk_fixture.h"         // Required for: CameraWalkFixture
 #include "content/game_assets.h"         // Required for: DefaultAssetDir, LoadGameAssets
 #include "content/levels.h"              // Required for: RegisterLevels
 #include "content/levels/gloam_level.h"  // Required for: CurrentArenaHud
@@ -24,7 +25,6 @@
 #include "game/crowd/entity_manager.h"      // Required for: EntityManager
 #include "game/localization/loc.h"          // Required for: Loc
 #include "game/player/camera_controller.h"  // Required for: CameraController
-#include "game_fixture.h"
 
 namespace game {
 namespace {
@@ -34,17 +34,15 @@ using eng::Vec3;
 
 // The arena's inner wall faces.
 constexpr float WEST = -38.0f, EAST = 0.0f, NORTH = -28.0f, SOUTH = -68.0f;
-constexpr float HEAD_HEIGHT = 1.55f;
-constexpr float STEP = 0.08f;  // metres walked per frame (about a run)
 
 struct Box {
     Vec3 lo, hi;
 };
 
-class CameraWalkTest : public GameTest {
+class CameraWalkTest : public CameraWalkFixture {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
+        CameraWalkFixture::SetUp();
         Loc::ResetForTests();
         std::string error;
         ASSERT_TRUE(content::LoadGameAssets(content::DefaultAssetDir(), error)) << error;
@@ -57,97 +55,9 @@ protected:
         ASSERT_TRUE(rig && crowd && crowd->_cc && crowd->_pt);
     }
     void TearDown() override {
-        GameTest::TearDown();
+        CameraWalkFixture::TearDown();
         Loc::ResetForTests();
     }
-
-    Vec3 Feet() const { return crowd->_pt->position(); }
-    Vec3 Head() const {
-        const float s = rig->playerCustomization ? rig->playerCustomization->HeightScale() : 1.0f;
-        return crowd->GetPool()[0].position + Vec3(0, HEAD_HEIGHT * s, 0);
-    }
-
-    // Nothing on the camera's layers between the camera and the head, either way along the
-    // line (a ray that starts inside a box does not see that box), and the camera in the open.
-    void ExpectClearView(const std::string& where) {
-        const Vec3 cam = rig->transform().position();
-        const Vec3 head = Head();
-        const Vec3 way = head - cam;
-        const float d = glm::length(way);
-        ++checks;
-        if (d > 1e-3f) {
-            eng::RaycastHit hit;
-            if (eng::Physics::Raycast(cam, way / d, d, rig->collisionMask, &hit) ||
-                eng::Physics::Raycast(head, -way / d, d, rig->collisionMask, &hit)) {
-                ADD_FAILURE() << where << ": '" << hit.collider->gameObject()->name
-                              << "' stands between the camera (" << cam.x << ", " << cam.y << ", "
-                              << cam.z << ") and the head at yaw " << rig->yaw() << " pitch "
-                              << rig->pitch();
-                ++failures;
-            }
-        }
-        // She stays in sight: the camera never ends up in her head (under a column's capital
-        // it cannot climb over her and comes to about 0.8 m).
-        if (d < 0.6f) {
-            ADD_FAILURE() << where << ": the camera is " << d << " m from her head at yaw "
-                          << rig->yaw() << " pitch " << rig->pitch();
-            ++failures;
-        }
-        eng::Collider* inside[4];
-        if (eng::Physics::OverlapSphere(cam, 0.05f, rig->collisionMask, inside, 4) > 0) {
-            ADD_FAILURE() << where << ": the camera is inside '" << inside[0]->gameObject()->name
-                          << "' at yaw " << rig->yaw() << " pitch " << rig->pitch();
-            ++failures;
-        }
-    }
-
-    // Walks toward `target` on the ground, sliding along what is in the way, until there or
-    // stuck; the view is checked every frame on the way.
-    void WalkTo(Vec3 target, const std::string& where) {
-        int stuck = 0;
-        for (int frame = 0; frame < 1500 && stuck < 15 && failures < 5; ++frame) {
-            Vec3 to = target - Feet();
-            to.y = 0;
-            const float left = glm::length(to);
-            if (left < 0.1f) return;
-            const Vec3 before = Feet();
-            crowd->_cc->Move(to / left * std::min(STEP, left) + Vec3(0, -0.05f, 0));
-            RunFrames(1);
-            ExpectClearView(where + " (walking)");
-            const Vec3 moved = Feet() - before;
-            stuck = moved.x * moved.x + moved.z * moved.z < 1e-4f ? stuck + 1 : 0;
-        }
-    }
-
-    // At a stop: a full turn in 30° steps at the usual pitch, looking up and looking down.
-    void LookAround(const std::string& where) {
-        for (float pitch : {15.0f, rig->minPitch, rig->maxPitch}) {
-            rig->Turn(Vec2(0, (rig->pitch() - pitch) / rig->sensitivity));
-            for (int step = 0; step < 12 && failures < 5; ++step) {
-                rig->Turn(Vec2(30.0f / rig->sensitivity, 0));
-                RunFrames(1);
-                ExpectClearView(where);
-            }
-        }
-        ++stops;
-    }
-
-    // Walks a straight leg in stops of about two metres.
-    void Leg(Vec3 from, Vec3 to, const std::string& name) {
-        const int stopsOnLeg = std::max(1, static_cast<int>(glm::length(to - from) / 2.0f));
-        for (int k = 1; k <= stopsOnLeg && failures < 5; ++k) {
-            const Vec3 at = from + (to - from) * (static_cast<float>(k) / stopsOnLeg);
-            const std::string where = name + " stop " + std::to_string(k);
-            WalkTo(at, where);
-            LookAround(where);
-        }
-    }
-
-    CameraController* rig = nullptr;
-    EntityManager* crowd = nullptr;
-    int checks = 0;
-    int failures = 0;
-    int stops = 0;
 };
 
 TEST_F(CameraWalkTest, AlongEveryWallIntoEveryCornerAndPropTheCameraSeesTheHead) {
