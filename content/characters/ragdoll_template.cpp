@@ -1,5 +1,6 @@
 #include "content/characters/ragdoll_template.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/characters/character_builder.h"  // Required for: AttachLook, CrowdMesh
@@ -19,9 +20,11 @@ using eng::Vec3;
 
 namespace {
 
-constexpr float PART_MASS = 1.0f;        // kilograms per body; a dragged part weighs more
-constexpr float LINEAR_DAMPING = 0.1f;   // per second
-constexpr float ANGULAR_DAMPING = 0.8f;  // per second: limbs stop flailing soon
+constexpr float PART_MASS = 1.0f;         // kilograms per body; a dragged part weighs more
+constexpr float LINEAR_DAMPING = 0.1f;    // per second
+constexpr float ANGULAR_DAMPING = 0.8f;   // per second: limbs stop flailing soon
+constexpr float FRICTION = 0.6f;          // cloth on a floor: a body stops where it lands
+constexpr float ROLLING_FRICTION = 0.1f;  // round limbs do not roll on
 
 enum class Shape { Box, Sphere, CapsuleX, CapsuleY };
 
@@ -53,6 +56,12 @@ eng::Transform* FindBoneUnder(eng::Transform& root, const std::string& name) {
     for (eng::Transform* c : root.children())
         if (eng::Transform* t = FindBoneUnder(*c, name)) return t;
     return nullptr;
+}
+
+// The sphere a body is swept as: its limb's thickness (a box's thinnest half).
+float SweptRadius(const BodyDef& d) {
+    if (d.shape == Shape::Box) return 0.5f * std::min({d.size.x, d.size.y, d.size.z});
+    return d.size.x;
 }
 
 void AddCollider(eng::GameObject& go, const BodyDef& d) {
@@ -129,6 +138,9 @@ game::RagdollInstance* BuildRagdoll(eng::Transform& parent, const CharacterLook&
         bodies[k] = bone->gameObject()->AddComponent<eng::Rigidbody>();
         bodies[k]->SetMass(PART_MASS);
         bodies[k]->SetDamping(LINEAR_DAMPING, ANGULAR_DAMPING);
+        bodies[k]->SetFriction(FRICTION, ROLLING_FRICTION);
+        // Thin limbs thrown or dragged fast would pass through a desk's edge in one step.
+        bodies[k]->SetContinuousCollision(SweptRadius(d));
     }
     for (size_t k = 0; k < std::size(BODIES); ++k) {
         const BodyDef& d = BODIES[k];

@@ -96,11 +96,15 @@ struct RigidBodyState {
     Vec3 movePosition{0.0f};              // MovePosition target for the next step
     Quat moveRotation{1, 0, 0, 0};        // MoveRotation target for the next step
     Vec3 angularAcceleration{0.0f};       // AddTorque(Acceleration), used by the next step
-    bool hasMovePosition = false;         // movePosition is waiting
-    bool hasMoveRotation = false;         // moveRotation is waiting
-    bool movedByTarget = false;           // the pose change comes from Move*, not a teleport
-    int slot = -1;                        // index in PhysicsWorld::bodies
-    int depth = 0;                        // ancestors of its object, for the write-back order
+    btVector3 stepForce{0, 0, 0};         // the forces of this step, given to every pass of it
+    btVector3 stepTorque{0, 0, 0};
+    btVector3 stepVelocity{0, 0, 0};  // kinematic: its move over the whole step, per second
+    btVector3 stepSpin{0, 0, 0};
+    bool hasMovePosition = false;  // movePosition is waiting
+    bool hasMoveRotation = false;  // moveRotation is waiting
+    bool movedByTarget = false;    // the pose change comes from Move*, not a teleport
+    int slot = -1;                 // index in PhysicsWorld::bodies
+    int depth = 0;                 // ancestors of its object, for the write-back order
 };
 
 // Bullet's default pools hold 4,096 contact manifolds and collision algorithms, 4.4 MB held for
@@ -168,6 +172,7 @@ struct PhysicsInternal {
     static void DestroyRigidState(Rigidbody& rb);
     static void ApplyMassProps(RigidBodyState& s);         // and the flags it depends on
     static void ApplyFlags(RigidBodyState& s);             // kinematic, collisions, gravity
+    static void ApplySurface(RigidBodyState& s);           // friction, continuous collision
     static void ReaddBody(RigidBodyState& s);              // after a kinematic switch
     static void PrepareBodies(PhysicsWorld& w, float dt);  // damping, queued accelerations
     static void AddChild(RigidBodyState& s, ColliderBody& b);

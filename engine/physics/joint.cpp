@@ -77,6 +77,11 @@ RigidBodyState* PhysicsInternal::StateOf(Rigidbody* rb) {
     return rb->state_.get();
 }
 
+namespace {
+constexpr btScalar JOINT_ERP = 0.8f;   // share of a pivot's drift corrected in one step
+constexpr int JOINT_ITERATIONS = 100;  // solver iterations while any joint acts
+}  // namespace
+
 void PhysicsInternal::BuildJoint(Joint& j) {
     JointState& js = *j.state_;
     if (js.constraint || !j.connectedSet_ || !j.isActiveAndEnabled()) return;
@@ -96,6 +101,17 @@ void PhysicsInternal::BuildJoint(Joint& j) {
         c->setLimit(cone.swingSpan1 * DEG2RAD, cone.swingSpan2 * DEG2RAD, cone.twistSpan * DEG2RAD);
         js.constraint = std::move(c);
     }
+    // Joined parts must look joined however hard they are thrown or pulled: the solver
+    // corrects most of a pivot's drift within a step (no softness), and iterates the joints
+    // more than contacts need.
+    // (A hinge takes these for all its axes at once, a cone for its pivot's three.)
+    const int axes = j.IsHinge() ? 1 : 3;
+    for (int axis = 0; axis < axes; ++axis) {
+        const int a = j.IsHinge() ? -1 : axis;
+        js.constraint->setParam(BT_CONSTRAINT_ERP, JOINT_ERP, a);
+        js.constraint->setParam(BT_CONSTRAINT_CFM, 0, a);
+    }
+    js.constraint->setOverrideNumSolverIterations(JOINT_ITERATIONS);
     w->world.addConstraint(js.constraint.get(), true);
     js.a = a;
     js.b = b;

@@ -228,9 +228,17 @@ void WriteBack(PhysicsWorld& w) {
 
 // ---- World ---------------------------------------------------------------------------------
 
+namespace {
+constexpr int SOLVER_PASSES = 3;  // equal sub-steps of each physics step
+}  // namespace
+
 PhysicsWorld::PhysicsWorld() {
     world.setGravity(ToBt(S().gravity));
     world.setForceUpdateAllAabbs(false);  // statics move only through SyncTransforms
+    // Bodies pushed into each other or into the floor are separated without gaining speed
+    // from it, so a pile of limbs does not jump apart.
+    world.getSolverInfo().m_splitImpulse = 1;
+    world.getSolverInfo().m_splitImpulsePenetrationThreshold = -0.02f;
     dispatcher.setNearCallback(FilteredNearCallback);
     standalone.reserve(256);
     bodies.reserve(64);
@@ -320,7 +328,37 @@ void Physics::Simulate(float dt) {
     if (!(dt > 0)) return;
     KeepControllersInMovingTree(w);
     PhysicsInternal::PrepareBodies(w, dt);
-    w.world.stepSimulation(dt, 0);  // exactly one step of dt
+    // Three solver passes a step: a thrown or dragged body's joints stay within a centimetre
+    // or two, where one pass of the whole step lets them gape.
+    // Bullet clears the forces after each pass; the step's forces act through all of them.
+    for (RigidBodyState* s : w.bodies) {
+        s->stepForce = s->body.getTotalForce();
+        s->stepTorque = s->body.getTotalTorque();
+    }
+    const float pass = dt / static_cast<float>(SOLVER_PASSES);
+    for (int k = 0; k < SOLVER_PASSES; ++k) {
+        if (k > 0) {
+            for (RigidBodyState* s : w.bodies) {
+                s->body.applyCentralForce(s->stepForce);
+                s->body.applyTorque(s->stepTorque);
+            }
+        }
+        w.world.stepSimulation(pass, 0);
+        // A kinematic body makes its whole move in the first pass and stands in the others;
+        // its velocity afterwards is that of the whole step.
+        if (k == 0) {
+            for (RigidBodyState* s : w.bodies) {
+                if (!s->owner->isKinematic()) continue;
+                s->stepVelocity = s->body.getLinearVelocity() / SOLVER_PASSES;
+                s->stepSpin = s->body.getAngularVelocity() / SOLVER_PASSES;
+            }
+        }
+    }
+    for (RigidBodyState* s : w.bodies) {
+        if (!s->owner->isKinematic()) continue;
+        s->body.setLinearVelocity(s->stepVelocity);
+        s->body.setAngularVelocity(s->stepSpin);
+    }
     WriteBack(w);
 }
 

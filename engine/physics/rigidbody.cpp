@@ -105,6 +105,16 @@ void PhysicsInternal::ApplyFlags(RigidBodyState& s) {
     s.body.setGravity(falls ? ToBt(Physics::Gravity()) : btVector3(0, 0, 0));
 }
 
+void PhysicsInternal::ApplySurface(RigidBodyState& s) {
+    const Rigidbody& rb = *s.owner;
+    s.body.setFriction(rb.friction_);
+    s.body.setRollingFriction(rb.rollingFriction_);
+    s.body.setSpinningFriction(rb.rollingFriction_);
+    // Swept once it moves more than half the sphere's radius in a step.
+    s.body.setCcdMotionThreshold(rb.sweptRadius_ * 0.5f);
+    s.body.setCcdSweptSphereRadius(rb.sweptRadius_);
+}
+
 void PhysicsInternal::ReaddBody(RigidBodyState& s) {
     PhysicsWorld* w = World();
     if (!w || s.slot < 0) return;
@@ -161,6 +171,7 @@ void PhysicsInternal::CreateRigidState(Rigidbody& rb) {
     s.body.setUserPointer(rb.gameObject());
     s.body.setSleepingThresholds(SLEEP_LINEAR, SLEEP_ANGULAR);
     s.body.setDamping(0, 0);  // applied by the step as velocity / (1 + dt * damping)
+    ApplySurface(s);
     // Colliders enabled before the body now move with it.
     for (const auto& comp : rb.gameObject()->components()) {
         auto* c = dynamic_cast<Collider*>(comp.get());
@@ -254,6 +265,17 @@ void Rigidbody::SetCollidesWithControllers(bool on) {
 void Rigidbody::SetDamping(float linear, float angular) {
     linearDamping_ = linear > 0 ? linear : 0;
     angularDamping_ = angular > 0 ? angular : 0;
+}
+
+void Rigidbody::SetFriction(float sliding, float rolling) {
+    friction_ = sliding > 0 ? sliding : 0;
+    rollingFriction_ = rolling > 0 ? rolling : 0;
+    if (state_) PhysicsInternal::ApplySurface(*state_);
+}
+
+void Rigidbody::SetContinuousCollision(float sweptRadius) {
+    sweptRadius_ = sweptRadius > 0 ? sweptRadius : 0;
+    if (state_) PhysicsInternal::ApplySurface(*state_);
 }
 
 Vec3 Rigidbody::velocity() const {

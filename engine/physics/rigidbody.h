@@ -36,6 +36,12 @@ public:
     void SetCollidesWithControllers(bool on);
     // Each step velocities shrink by 1 / (1 + dt * damping); negative values count as 0.
     void SetDamping(float linear, float angular);
+    // Sliding friction (0.5 unless set; a contact takes the product of both sides') and rolling
+    // friction (0 unless set), which stops round shapes rolling on.
+    void SetFriction(float sliding, float rolling);
+    // Above 0: a fast body is swept as a sphere of this radius (metres) about its origin from
+    // one step to the next, so it cannot pass through a thin wall or floor in one step.
+    void SetContinuousCollision(float sweptRadius);
 
     Vec3 velocity() const;
     void SetVelocity(const Vec3& v);
@@ -72,6 +78,9 @@ private:
     bool collidesWithControllers_ = true;    // off: controllers pass through it
     float linearDamping_ = 0;                // per second, see SetDamping
     float angularDamping_ = 0.05f;           // per second, see SetDamping
+    float friction_ = 0.5f;                  // sliding friction, see SetFriction
+    float rollingFriction_ = 0;              // see SetFriction
+    float sweptRadius_ = 0;                  // metres; 0: no continuous collision
 };
 
 }  // namespace eng

@@ -86,7 +86,10 @@ void RagdollInstance::SetMode(bool physics) {
 void RagdollInstance::LaunchRagdoll(const eng::AnimationClip* clip, float normalizedTime,
                                     float packedValue, eng::Vec3 impactForce) {
     SetMode(true);
-    if (clip) eng::SampleClip(*clip, clip->length * normalizedTime, transform());
+    if (clip) {
+        eng::SampleClip(*clip, clip->length * normalizedTime, transform());
+        JoinPosedParts();
+    }
     _packedValue = packedValue;
     TintParts();
     for (eng::Rigidbody* rb : _rbs) {
@@ -95,6 +98,17 @@ void RagdollInstance::LaunchRagdoll(const eng::AnimationClip* clip, float normal
         const float r2 = eng::Random::Range(0.0f, 1.0f);
         const float r3 = eng::Random::Range(0.0f, 1.0f);
         rb->SetAngularVelocity(LAUNCH_SPIN * eng::Vec3(r1, r2, r3));
+    }
+}
+
+// The clip also turns bones that carry no body (the neck, the lower spine), so a part's pivot
+// can stand a few centimetres off its joint's pivot on the part above: each part, from the hips
+// out, is moved onto its joint, so the body starts whole instead of snapping together.
+void RagdollInstance::JoinPosedParts() {
+    for (eng::Joint* j : _joints) {
+        if (!j->connectedBody()) continue;
+        eng::Transform& part = j->transform();
+        part.SetPosition(part.position() + (j->PivotOnConnected() - j->PivotOnBody()));
     }
 }
 

@@ -78,6 +78,7 @@ protected:
 
 private:
     void BakePose();
+    void JoinPosedParts();
     void TintParts();
 
     std::vector<eng::Rigidbody*> _rbs;      // every body under the instance

@@ -248,8 +248,10 @@ void IK::FixedUpdate() {
     if (!grabbedRagdoll || !grabbedBody) return;
     const Vec3 goal =
         (heldTransform ? heldTransform->position() : transform().position()) + grabOffset;
+    // The held part follows the hand and the rest of the body follows it through the joints.
+    // It swings freely at the hand: turned to the hand's turn it would tear from the limb it
+    // hangs on.
     grabbedBody->SetVelocity((goal - grabbedBody->transform().position()) * PULL_GAIN);
-    if (heldTransform) grabbedBody->MoveRotation(heldTransform->rotation());
     if (RagdollManager* bodies = RagdollManager::Instance())
         bodies->UpdateRagdollPosition(grabbedRagdoll);
 }
@@ -259,6 +261,13 @@ void IK::Release() {
     if (EntityManager* em = EntityManager::Instance()) em->draggingABody = false;
     SoundManager::PlayAt("BodyRelease", transform().position());
     grabbedBody->SetMass(RELEASE_MASS);
+    // Let go, the body drops where it hangs: what the pull gave its parts beyond a walk stays
+    // in the hand (a body flung off at a run would fly metres), then the light throw forward.
+    for (eng::Rigidbody* part : grabbedRagdoll->bodies()) {
+        const Vec3 v = part->velocity();
+        const float speed = glm::length(v);
+        if (speed > RELEASE_SPEED) part->SetVelocity(v * (RELEASE_SPEED / speed));
+    }
     grabbedBody->AddForce(RELEASE_THROW * transform().forward(), eng::ForceMode::Impulse);
     grabbedRagdoll->isHeld = false;
     if (RagdollManager* bodies = RagdollManager::Instance())

@@ -41,10 +41,12 @@ public:
     static IK* Instance() { return instance_; }
     static const int32_t StabTrigger;  // the animator trigger "Stab"
     static constexpr int ALLOWED_BONE_COUNT = 6;
-    static constexpr float DRAG_MASS = 50.0f;     // kilograms of a held part
+    // Kilograms of a held part: three times its neighbours', the most the joints hold against.
+    static constexpr float DRAG_MASS = 3.0f;
     static constexpr float RELEASE_MASS = 1.0f;   // back to a body's own weight
     static constexpr float PULL_GAIN = 10.0f;     // m/s per metre from the grip point
     static constexpr float RELEASE_THROW = 2.0f;  // impulse along the player's facing
+    static constexpr float RELEASE_SPEED = 1.0f;  // m/s a part keeps at most when let go
 
     const char* allowedBones[ALLOWED_BONE_COUNT] = {"LeftFoot", "RightFoot", "Spine2",
                                                     "LeftHand", "RightHand", "Neck"};
