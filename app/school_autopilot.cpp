@@ -41,16 +41,24 @@ constexpr float SWEEP_RADIUS = 0.3f;     // the player's capsule, a little slimm
 constexpr float SWEEP_HEIGHT = 0.6f;     // above the floor: under the desks' tops, over nothing
 constexpr float STAB_REACH = 0.9f;       // inside the knife's 1 m
 constexpr float STAB_FACING = 0.9f;      // cosine: well inside the knife's 45°
-constexpr float FOLLOW_DISTANCE = 3.0f;  // while someone could see her, keep this far
+constexpr float FOLLOW_DISTANCE = 1.0f;  // while someone could see her, keep this far
 constexpr float TAP_INTERVAL = 0.4f;     // seconds between the pilot's button taps
 constexpr float GRAB_DISTANCE = 1.2f;
-constexpr float CAMERA_TURN_STEP = 3.0f;     // degrees per frame the pilot swipes the camera
-constexpr float WATCH_MARGIN_RANGE = 18.0f;  // the witnesses see 15 m ...
-constexpr float WATCH_MARGIN_COS = 0.2f;     // ... within about 60°; the pilot fears more
-constexpr float WATCH_ANY_WAY = 4.5f;        // ... and nearer than this, whichever way one looks
-constexpr float NOTICE_RANGE = 10.0f;        // a body is noticed from nearer than this
-constexpr float DETOUR_STEP = 0.8f;          // metres of a step round furniture inside a room
-constexpr float WALK_AHEAD = 1.5f;  // metres on: a walker may step out from behind a wall first
+constexpr float CAMERA_TURN_STEP = 3.0f;      // degrees per frame the pilot swipes the camera
+constexpr float WATCH_MARGIN_RANGE = 18.0f;   // the witnesses see 15 m ...
+constexpr float WATCH_MARGIN_COS = 0.2f;      // ... within about 60°; the pilot fears more
+constexpr float WATCH_ANY_WAY = 4.5f;         // ... and nearer than this, whichever way one looks
+constexpr float NOTICE_RANGE = 10.0f;         // a body is noticed from nearer than this
+constexpr float NOTICE_MARGIN_RANGE = 11.0f;  // a body is noticed nearer than 10 m ...
+constexpr float NOTICE_MARGIN_COS = 0.35f;    // ... within 45°; the pilot fears more
+constexpr float LESSON_END_MARGIN = 30.0f;    // seconds: a lesson ending sooner ends at once
+constexpr float DRAG_WAIT = 5.0f;     // seconds the pilot holds the body back for a passer-by
+constexpr float DETOUR_STEP = 0.8f;   // metres of a step round furniture inside a room
+constexpr float WALK_AHEAD = 1.5f;    // metres on: a walker may step out from behind a wall first
+constexpr float ROUTE_RANGE = 10.0f;  // nearer than this, the floor grid finds the way
+constexpr float ROUTE_REPLAN = 1.0f;  // seconds between plans while the target moves
+constexpr float ROUTE_MOVED = 0.4f;   // the target moved this far: plan anew at once
+constexpr float RING_INNER = 0.4f;    // a ring's spots stand at least this far off the target
 // Where the pilot stands to use things: before the first closet, at the acid vat, at the exit.
 constexpr Vec3 CLOSET_STAND{-9.2f, 0, -11.7f};
 constexpr Vec3 ACID_STAND{17.3f, 0, 2.0f};
@@ -73,6 +81,28 @@ bool ClearWalk(Vec3 from, Vec3 to) {
     d /= len;
     const Vec3 origin(from.x, SWEEP_HEIGHT, from.z);
     return !eng::Physics::SphereCast(origin, SWEEP_RADIUS, d, len, Obstacles());
+}
+
+int32_t NearestWaypoint(const game::WaypointManager& graph, Vec3 at) {
+    int32_t there = -1;
+    float best = 1e9f;
+    for (size_t k = 0; k < graph.nodes.size(); ++k) {
+        const float d = glm::length(graph.nodes[k].position - at);
+        if (d < best) {
+            best = d;
+            there = static_cast<int32_t>(k);
+        }
+    }
+    return there;
+}
+
+// Waypoint `from` is `to` or has an edge leading to it: the evidence rule's neighbourhood.
+bool SameOrLinked(const game::WaypointManager& graph, int32_t from, int32_t to) {
+    if (from < 0 || to < 0) return false;
+    if (from == to) return true;
+    for (int32_t next : graph.nodes[static_cast<size_t>(from)].nextPointIndices)
+        if (next == to) return true;
+    return false;
 }
 
 // Student `w` stands at the waypoint nearest `at` or at one joined to it.
@@ -162,8 +192,13 @@ void SchoolAutopilot::Decide(const content::SchoolLevel& level) {
 bool SchoolAutopilot::Unseen(const content::SchoolLevel& level, Vec3 at) const {
     const game::EntityManager& em = *level.crowd;
     const eng::LayerMask sight = eng::Layers::GetMask({"Wall", "Enviroment"});
+    // Students sit still through a lesson, but not through its end: all stand up and walk out
+    // past the desks, so a body left there would be found before it is hidden.
     const bool lesson =
         level.schedule && level.schedule->CurrentPeriod() == game::SchoolPeriod::ClassTime;
+    const bool lessonEndsSoon = lesson && level.schedule->TimeLeftInPeriod() < LESSON_END_MARGIN;
+    if (lessonEndsSoon && em.schoolAgent(em.rivalId).activity == game::SchoolActivity::UsingPoint)
+        return false;
     for (int32_t w = 1; w < game::MAX_ENTITIES; ++w) {
         if (w == em.rivalId || !game::IsAlive(em.GetPool()[w].state)) continue;
         if (em.WouldWitness(w, at)) return false;
@@ -185,7 +220,8 @@ bool SchoolAutopilot::Unseen(const content::SchoolLevel& level, Vec3 at) const {
         // One close by may get up and turn round at any moment, unless she sits a lesson out
         // at her desk.
         const game::SchoolAgent& a = em.schoolAgent(w);
-        const bool seated = lesson && a.activity == game::SchoolActivity::UsingPoint &&
+        const bool seated = lesson && !lessonEndsSoon &&
+                            a.activity == game::SchoolActivity::UsingPoint &&
                             a.purpose == game::PoiKind::Study;
         if (!facing && !turning && (dist > WATCH_ANY_WAY || seated)) continue;
         if (!eng::Physics::Raycast(h.position + Vec3(0, 1.5f, 0), dir, dist, sight)) return false;
@@ -201,6 +237,34 @@ bool SchoolAutopilot::Unseen(const content::SchoolLevel& level, Vec3 at) const {
             return false;
     }
     return true;
+}
+
+// A student could come upon a body lying at `at` within the next moments: by the evidence
+// rule (her waypoint or the one she walks to is the body's or joined to it, nearer than 10 m,
+// looking its way), with a margin for the way she walks and turns.
+bool SchoolAutopilot::Noticed(const content::SchoolLevel& level, Vec3 at, bool walkersOnly) const {
+    const game::EntityManager& em = *level.crowd;
+    const game::WaypointManager* graph = game::WaypointManager::Instance();
+    if (!graph) return false;
+    const int32_t there = NearestWaypoint(*graph, at);
+    for (int32_t w = 1; w < game::MAX_ENTITIES; ++w) {
+        if (w == em.rivalId || !game::IsAlive(em.GetPool()[w].state)) continue;
+        const game::SchoolAgent& a = em.schoolAgent(w);
+        if (a.activity == game::SchoolActivity::Panicking) continue;
+        if (walkersOnly && glm::length(em.GetPool()[w].moveDirection) < 1e-3f) continue;
+        const int32_t mine = level.crowd->GetColdPool()[w].currentWaypointIndex;
+        if (!SameOrLinked(*graph, mine, there) && !SameOrLinked(*graph, a.hop, there)) continue;
+        const game::HotData& h = em.GetPool()[w];
+        const Vec3 d(at.x - h.position.x, 0, at.z - h.position.z);
+        const float dist = glm::length(d);
+        if (dist > NOTICE_MARGIN_RANGE) continue;
+        if (dist < 1e-3f) return true;
+        const Vec3 dir = d / dist;
+        const float walk = glm::length(h.moveDirection);
+        if (glm::dot(dir, eng::FacingOf(h.rotY)) > NOTICE_MARGIN_COS) return true;
+        if (walk > 1e-3f && glm::dot(dir, h.moveDirection / walk) > NOTICE_MARGIN_COS) return true;
+    }
+    return false;
 }
 
 void SchoolAutopilot::FindRival(const content::SchoolLevel& level) {
@@ -229,7 +293,7 @@ void SchoolAutopilot::FindRival(const content::SchoolLevel& level) {
         return;
     }
     if (d > STAB_REACH) {
-        Approach(level, her.position, 0);
+        Approach(level, her.position, 0, STAB_REACH - 0.15f);
         return;
     }
     // In reach: turn to her, then stab.
@@ -257,7 +321,8 @@ void SchoolAutopilot::Grab(const content::SchoolLevel& level) {
         hop_ = -1;
         return;
     }
-    if (!Approach(level, bodies->listEntry(body_).position, GRAB_DISTANCE)) return;
+    if (!Approach(level, bodies->listEntry(body_).position, GRAB_DISTANCE, GRAB_DISTANCE - 0.2f))
+        return;
     Stop(level);
     if (eng::Time::Now() < nextTap_ || !level.hud.dragButton) return;
     eng::EventSystem::Tap(level.hud.dragButton);
@@ -278,6 +343,17 @@ void SchoolAutopilot::ToCloset(const content::SchoolLevel& level) {
         phase_ = Phase::Grab;
         return;
     }
+    // The body trails behind her: where she stands now it lies a moment later. A step that
+    // would bring it into someone's sight waits, unless it is in sight where it lies already.
+    const Vec3 me = level.crowd->GetPool()[0].position;
+    const Vec3 body = level.crime.hand->grabbedRagdoll->GetWorldPosition();
+    const float now = eng::Time::Now();
+    if (Flat(me, CLOSET_STAND) > 0.35f && now < waitUntil_ && Noticed(level, me, true) &&
+        !Noticed(level, body, false)) {
+        Stop(level);
+        return;
+    }
+    if (!Noticed(level, me, true)) waitUntil_ = now + DRAG_WAIT;
     if (!Approach(level, CLOSET_STAND, 0.35f)) return;
     Stop(level);
     if (level.interaction->current() != closet || closet->isMoving) return;
@@ -313,14 +389,31 @@ void SchoolAutopilot::Tap(Vec3, const content::SchoolLevel& level) {
     nextTap_ = eng::Time::Now() + TAP_INTERVAL;
 }
 
-bool SchoolAutopilot::Approach(const content::SchoolLevel& level, Vec3 target, float near) {
+bool SchoolAutopilot::Approach(const content::SchoolLevel& level, Vec3 target, float near,
+                               float ring) {
     const Vec3 me = level.crowd->GetPool()[0].position;
     if (Flat(me, target) <= near) return true;
-    Steer(level, NextPoint(level, target));
+    Steer(level, NextPoint(level, target, ring));
     return false;
 }
 
-Vec3 SchoolAutopilot::NextPoint(const content::SchoolLevel& level, Vec3 target) {
+// Near the target with something in the straight line: the way over the floor grid, planned
+// anew when the target has moved, once a second, or when the walk of the last plan is over.
+bool SchoolAutopilot::RouteRound(Vec3 me, Vec3 target, float ring, Vec3& next) {
+    const float now = eng::Time::Now();
+    if (Flat(target, routeGoal_) > ROUTE_MOVED || now >= replanAt_ || route_.empty()) {
+        routeFound_ = route_.Plan(me, target, ring > 0 ? std::min(RING_INNER, ring) : 0, ring);
+        routeGoal_ = target;
+        replanAt_ = now + ROUTE_REPLAN;
+    }
+    if (!routeFound_) return false;
+    next = route_.Next(me);
+    if (Flat(next, me) > 1e-3f) return true;
+    replanAt_ = now;  // walked to its end and still not there: plan again next frame
+    return false;
+}
+
+Vec3 SchoolAutopilot::NextPoint(const content::SchoolLevel& level, Vec3 target, float ring) {
     const Vec3 me = level.crowd->GetPool()[0].position;
     const float now = eng::Time::Now();
     if (Flat(me, stuckFrom_) > STUCK_PROGRESS) {
@@ -330,16 +423,30 @@ Vec3 SchoolAutopilot::NextPoint(const content::SchoolLevel& level, Vec3 target) 
         hop_ = -1;  // wedged: plan from the nearest waypoint in sight
         stuckSince_ = now;
         lastTarget_ = Vec3(1e9f);
+        replanAt_ = now;
     }
     if (ClearWalk(me, target)) {
         hop_ = -1;
+        route_.Clear();
         return target;
     }
+    Vec3 round;
+    if (Flat(me, target) < ROUTE_RANGE && RouteRound(me, target, ring, round)) {
+        hop_ = -1;
+        return round;
+    }
+    const game::WaypointManager* graph = game::WaypointManager::Instance();
     if (Flat(target, lastTarget_) > REPLAN_DISTANCE || hop_ < 0) {
         hop_ = NearestVisibleWaypoint(me);
         lastTarget_ = target;
+        // The nearest waypoint may lie behind her: straight on to the one after it when that
+        // is in the clear too.
+        if (graph && hop_ >= 0) {
+            const int32_t after = level.crowd->GetNextWaypointTowards(me, target, hop_);
+            if (after >= 0 && ClearWalk(me, graph->nodes[static_cast<size_t>(after)].position))
+                hop_ = after;
+        }
     }
-    const game::WaypointManager* graph = game::WaypointManager::Instance();
     if (!graph || hop_ < 0) return Detour(me, target);
     if (Flat(me, graph->nodes[static_cast<size_t>(hop_)].position) < WAYPOINT_REACHED) {
         const int32_t next = level.crowd->GetNextWaypointTowards(me, target, hop_);
