@@ -311,7 +311,19 @@ void SchoolAutopilot::FindRival(const content::SchoolLevel& level) {
     Note("stab at the rival");
 }
 
+// Once the police are on their way the day ends when they come: only a knife still in her hand
+// (or a witness who got away) loses it then, so the knife goes before the body is hidden.
+bool SchoolAutopilot::PoliceComing(const content::SchoolLevel& level) const {
+    return level.police && level.police->isTriggered();
+}
+
 void SchoolAutopilot::Grab(const content::SchoolLevel& level) {
+    if (PoliceComing(level) && level.crime.hand->grabbedRagdoll == nullptr) {
+        Note("the police are coming: the knife goes first");
+        phase_ = Phase::ToAcid;
+        hop_ = -1;
+        return;
+    }
     const game::RagdollManager* bodies = level.crime.bodies;
     if (!bodies || body_ < 0 || body_ >= bodies->listCount()) return;
     const game::RagdollInstance* r = bodies->listEntry(body_).instance;
@@ -337,6 +349,18 @@ void SchoolAutopilot::ToCloset(const content::SchoolLevel& level) {
         Note("the closet took the body");
         phase_ = Phase::ToAcid;
         hop_ = -1;
+        return;
+    }
+    if (PoliceComing(level)) {  // the knife first; a body hidden now changes nothing
+        if (!level.crime.hand->grabbedRagdoll) {
+            Note("the police are coming: the knife goes first");
+            phase_ = Phase::ToAcid;
+            hop_ = -1;
+        } else if (eng::Time::Now() >= nextTap_ && level.hud.dragButton) {
+            Stop(level);
+            eng::EventSystem::Tap(level.hud.dragButton);  // "Release"
+            nextTap_ = eng::Time::Now() + TAP_INTERVAL;
+        }
         return;
     }
     if (!level.crime.hand->grabbedRagdoll) {  // the body slipped away: fetch it again

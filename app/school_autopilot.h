@@ -48,6 +48,7 @@ private:
     eng::Vec3 NextPoint(const content::SchoolLevel& level, eng::Vec3 target, float ring);
     bool RouteRound(eng::Vec3 me, eng::Vec3 target, float ring, eng::Vec3& next);
     bool Unseen(const content::SchoolLevel& level, eng::Vec3 at) const;
+    bool PoliceComing(const content::SchoolLevel& level) const;
     bool Noticed(const content::SchoolLevel& level, eng::Vec3 at, bool walkersOnly) const;
     void Tap(eng::Vec3 where, const content::SchoolLevel& level);
     void Note(std::string what) { events_.push_back(std::move(what)); }
