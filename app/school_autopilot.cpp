@@ -44,11 +44,13 @@ constexpr float STAB_FACING = 0.9f;      // cosine: well inside the knife's 45°
 constexpr float FOLLOW_DISTANCE = 1.0f;  // while someone could see her, keep this far
 constexpr float TAP_INTERVAL = 0.4f;     // seconds between the pilot's button taps
 constexpr float GRAB_DISTANCE = 1.2f;
-constexpr float CAMERA_TURN_STEP = 3.0f;      // degrees per frame the pilot swipes the camera
-constexpr float WATCH_MARGIN_RANGE = 18.0f;   // the witnesses see 15 m ...
-constexpr float WATCH_MARGIN_COS = 0.2f;      // ... within about 60°; the pilot fears more
-constexpr float WATCH_ANY_WAY = 4.5f;         // ... and nearer than this, whichever way one looks
-constexpr float NOTICE_RANGE = 10.0f;         // a body is noticed from nearer than this
+constexpr float CAMERA_TURN_STEP = 3.0f;     // degrees per frame the pilot swipes the camera
+constexpr float WATCH_MARGIN_RANGE = 18.0f;  // the witnesses see 15 m ...
+constexpr float WATCH_MARGIN_COS = 0.2f;     // ... within about 60°; the pilot fears more
+constexpr float WATCH_ANY_WAY = 4.5f;        // ... and nearer than this, whichever way one looks
+constexpr float NOTICE_RANGE = 10.0f;        // a body is noticed from nearer than this
+constexpr float TURN_NEAR = 1.2f;     // metres from a waypoint or a point: she may turn there
+constexpr float TURN_WARNING = 0.6f;  // seconds before her use of a point ends
 constexpr float NOTICE_MARGIN_RANGE = 11.0f;  // a body is noticed nearer than 10 m ...
 constexpr float NOTICE_MARGIN_COS = 0.35f;    // ... within 45°; the pilot fears more
 constexpr float LESSON_END_MARGIN = 30.0f;    // seconds: a lesson ending sooner ends at once
@@ -123,6 +125,22 @@ bool NearSameWaypoint(game::EntityManager& em, int32_t w, Vec3 at) {
     for (int32_t next : graph->nodes[static_cast<size_t>(mine)].nextPointIndices)
         if (next == there) return true;
     return false;
+}
+
+// Student `w` may face a new way before a strike lands: she is about to reach the waypoint she
+// walks to (and turns onto the next stretch there), to arrive at her point (and take its
+// facing), or to leave the point she uses.
+bool AboutToTurn(const game::EntityManager& em, int32_t w) {
+    const game::SchoolAgent& a = em.schoolAgent(w);
+    const game::HotData& h = em.GetPool()[w];
+    if (a.activity == game::SchoolActivity::UsingPoint)
+        return em.playTime >= a.useUntil - TURN_WARNING;
+    if (glm::length(h.moveDirection) < 1e-3f) return false;
+    const game::WaypointManager* graph = game::WaypointManager::Instance();
+    Vec3 next = em.GetColdPool()[w].targetDestination;  // the last stretch, to her point
+    if (graph && a.hop >= 0 && a.hop < static_cast<int32_t>(graph->nodes.size()))
+        next = graph->nodes[static_cast<size_t>(a.hop)].position;
+    return Flat(h.position, next) < TURN_NEAR;
 }
 
 // Within a room, furniture in the straight line: the clear step of DETOUR_STEP metres whose
@@ -223,7 +241,8 @@ bool SchoolAutopilot::Unseen(const content::SchoolLevel& level, Vec3 at) const {
         const bool seated = lesson && !lessonEndsSoon &&
                             a.activity == game::SchoolActivity::UsingPoint &&
                             a.purpose == game::PoiKind::Study;
-        if (!facing && !turning && (dist > WATCH_ANY_WAY || seated)) continue;
+        if (!facing && !turning && !AboutToTurn(em, w) && (dist > WATCH_ANY_WAY || seated))
+            continue;
         if (!eng::Physics::Raycast(h.position + Vec3(0, 1.5f, 0), dir, dist, sight)) return false;
         // A wall between them now may not be there a step later: one walking this way past a
         // door frame or a corner sees her before the strike has landed.

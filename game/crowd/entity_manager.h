@@ -74,6 +74,7 @@ public:
     const HotData* GetPool() const { return _hotPool; }
     EntityData* GetDataPool() { return _entityDataPool; }
     ColdData* GetColdPool() { return _coldPool; }
+    const ColdData* GetColdPool() const { return _coldPool; }
 
     void SpawnEntity(int32_t index, uint8_t typeId, uint8_t level, Vec3 spawnPos,
                      EntityState initialState);
