@@ -41,7 +41,7 @@ constexpr float SWEEP_RADIUS = 0.3f;     // the player's capsule, a little slimm
 constexpr float SWEEP_HEIGHT = 0.6f;     // above the floor: under the desks' tops, over nothing
 constexpr float STAB_REACH = 0.9f;       // inside the knife's 1 m
 constexpr float STAB_FACING = 0.9f;      // cosine: well inside the knife's 45°
-constexpr float FOLLOW_DISTANCE = 3.0f;  // while someone could see her, keep this far
+constexpr float FOLLOW_DISTANCE = 1.0f;  // while someone could see her, keep this far
 constexpr float TAP_INTERVAL = 0.4f;     // seconds between the pilot's button taps
 constexpr float GRAB_DISTANCE = 1.2f;
 constexpr float CAMERA_TURN_STEP = 3.0f;     // degrees per frame the pilot swipes the camera
@@ -49,8 +49,18 @@ constexpr float WATCH_MARGIN_RANGE = 18.0f;  // the witnesses see 15 m ...
 constexpr float WATCH_MARGIN_COS = 0.2f;     // ... within about 60°; the pilot fears more
 constexpr float WATCH_ANY_WAY = 4.5f;        // ... and nearer than this, whichever way one looks
 constexpr float NOTICE_RANGE = 10.0f;        // a body is noticed from nearer than this
-constexpr float DETOUR_STEP = 0.8f;          // metres of a step round furniture inside a room
-constexpr float WALK_AHEAD = 1.5f;  // metres on: a walker may step out from behind a wall first
+constexpr float TURN_NEAR = 1.2f;     // metres from a waypoint or a point: she may turn there
+constexpr float TURN_WARNING = 0.6f;  // seconds before her use of a point ends
+constexpr float NOTICE_MARGIN_RANGE = 11.0f;  // a body is noticed nearer than 10 m ...
+constexpr float NOTICE_MARGIN_COS = 0.35f;    // ... within 45°; the pilot fears more
+constexpr float LESSON_END_MARGIN = 30.0f;    // seconds: a lesson ending sooner ends at once
+constexpr float DRAG_WAIT = 5.0f;     // seconds the pilot holds the body back for a passer-by
+constexpr float DETOUR_STEP = 0.8f;   // metres of a step round furniture inside a room
+constexpr float WALK_AHEAD = 1.5f;    // metres on: a walker may step out from behind a wall first
+constexpr float ROUTE_RANGE = 10.0f;  // nearer than this, the floor grid finds the way
+constexpr float ROUTE_REPLAN = 1.0f;  // seconds between plans while the target moves
+constexpr float ROUTE_MOVED = 0.4f;   // the target moved this far: plan anew at once
+constexpr float RING_INNER = 0.4f;    // a ring's spots stand at least this far off the target
 // Where the pilot stands to use things: before the first closet, at the acid vat, at the exit.
 constexpr Vec3 CLOSET_STAND{-9.2f, 0, -11.7f};
 constexpr Vec3 ACID_STAND{17.3f, 0, 2.0f};
@@ -75,6 +85,28 @@ bool ClearWalk(Vec3 from, Vec3 to) {
     return !eng::Physics::SphereCast(origin, SWEEP_RADIUS, d, len, Obstacles());
 }
 
+int32_t NearestWaypoint(const game::WaypointManager& graph, Vec3 at) {
+    int32_t there = -1;
+    float best = 1e9f;
+    for (size_t k = 0; k < graph.nodes.size(); ++k) {
+        const float d = glm::length(graph.nodes[k].position - at);
+        if (d < best) {
+            best = d;
+            there = static_cast<int32_t>(k);
+        }
+    }
+    return there;
+}
+
+// Waypoint `from` is `to` or has an edge leading to it: the evidence rule's neighbourhood.
+bool SameOrLinked(const game::WaypointManager& graph, int32_t from, int32_t to) {
+    if (from < 0 || to < 0) return false;
+    if (from == to) return true;
+    for (int32_t next : graph.nodes[static_cast<size_t>(from)].nextPointIndices)
+        if (next == to) return true;
+    return false;
+}
+
 // Student `w` stands at the waypoint nearest `at` or at one joined to it.
 bool NearSameWaypoint(game::EntityManager& em, int32_t w, Vec3 at) {
     const game::WaypointManager* graph = game::WaypointManager::Instance();
@@ -93,6 +125,22 @@ bool NearSameWaypoint(game::EntityManager& em, int32_t w, Vec3 at) {
     for (int32_t next : graph->nodes[static_cast<size_t>(mine)].nextPointIndices)
         if (next == there) return true;
     return false;
+}
+
+// Student `w` may face a new way before a strike lands: she is about to reach the waypoint she
+// walks to (and turns onto the next stretch there), to arrive at her point (and take its
+// facing), or to leave the point she uses.
+bool AboutToTurn(const game::EntityManager& em, int32_t w) {
+    const game::SchoolAgent& a = em.schoolAgent(w);
+    const game::HotData& h = em.GetPool()[w];
+    if (a.activity == game::SchoolActivity::UsingPoint)
+        return em.playTime >= a.useUntil - TURN_WARNING;
+    if (glm::length(h.moveDirection) < 1e-3f) return false;
+    const game::WaypointManager* graph = game::WaypointManager::Instance();
+    Vec3 next = em.GetColdPool()[w].targetDestination;  // the last stretch, to her point
+    if (graph && a.hop >= 0 && a.hop < static_cast<int32_t>(graph->nodes.size()))
+        next = graph->nodes[static_cast<size_t>(a.hop)].position;
+    return Flat(h.position, next) < TURN_NEAR;
 }
 
 // Within a room, furniture in the straight line: the clear step of DETOUR_STEP metres whose
@@ -162,8 +210,13 @@ void SchoolAutopilot::Decide(const content::SchoolLevel& level) {
 bool SchoolAutopilot::Unseen(const content::SchoolLevel& level, Vec3 at) const {
     const game::EntityManager& em = *level.crowd;
     const eng::LayerMask sight = eng::Layers::GetMask({"Wall", "Enviroment"});
+    // Students sit still through a lesson, but not through its end: all stand up and walk out
+    // past the desks, so a body left there would be found before it is hidden.
     const bool lesson =
         level.schedule && level.schedule->CurrentPeriod() == game::SchoolPeriod::ClassTime;
+    const bool lessonEndsSoon = lesson && level.schedule->TimeLeftInPeriod() < LESSON_END_MARGIN;
+    if (lessonEndsSoon && em.schoolAgent(em.rivalId).activity == game::SchoolActivity::UsingPoint)
+        return false;
     for (int32_t w = 1; w < game::MAX_ENTITIES; ++w) {
         if (w == em.rivalId || !game::IsAlive(em.GetPool()[w].state)) continue;
         if (em.WouldWitness(w, at)) return false;
@@ -185,9 +238,11 @@ bool SchoolAutopilot::Unseen(const content::SchoolLevel& level, Vec3 at) const {
         // One close by may get up and turn round at any moment, unless she sits a lesson out
         // at her desk.
         const game::SchoolAgent& a = em.schoolAgent(w);
-        const bool seated = lesson && a.activity == game::SchoolActivity::UsingPoint &&
+        const bool seated = lesson && !lessonEndsSoon &&
+                            a.activity == game::SchoolActivity::UsingPoint &&
                             a.purpose == game::PoiKind::Study;
-        if (!facing && !turning && (dist > WATCH_ANY_WAY || seated)) continue;
+        if (!facing && !turning && !AboutToTurn(em, w) && (dist > WATCH_ANY_WAY || seated))
+            continue;
         if (!eng::Physics::Raycast(h.position + Vec3(0, 1.5f, 0), dir, dist, sight)) return false;
         // A wall between them now may not be there a step later: one walking this way past a
         // door frame or a corner sees her before the strike has landed.
@@ -201,6 +256,34 @@ bool SchoolAutopilot::Unseen(const content::SchoolLevel& level, Vec3 at) const {
             return false;
     }
     return true;
+}
+
+// A student could come upon a body lying at `at` within the next moments: by the evidence
+// rule (her waypoint or the one she walks to is the body's or joined to it, nearer than 10 m,
+// looking its way), with a margin for the way she walks and turns.
+bool SchoolAutopilot::Noticed(const content::SchoolLevel& level, Vec3 at, bool walkersOnly) const {
+    const game::EntityManager& em = *level.crowd;
+    const game::WaypointManager* graph = game::WaypointManager::Instance();
+    if (!graph) return false;
+    const int32_t there = NearestWaypoint(*graph, at);
+    for (int32_t w = 1; w < game::MAX_ENTITIES; ++w) {
+        if (w == em.rivalId || !game::IsAlive(em.GetPool()[w].state)) continue;
+        const game::SchoolAgent& a = em.schoolAgent(w);
+        if (a.activity == game::SchoolActivity::Panicking) continue;
+        if (walkersOnly && glm::length(em.GetPool()[w].moveDirection) < 1e-3f) continue;
+        const int32_t mine = level.crowd->GetColdPool()[w].currentWaypointIndex;
+        if (!SameOrLinked(*graph, mine, there) && !SameOrLinked(*graph, a.hop, there)) continue;
+        const game::HotData& h = em.GetPool()[w];
+        const Vec3 d(at.x - h.position.x, 0, at.z - h.position.z);
+        const float dist = glm::length(d);
+        if (dist > NOTICE_MARGIN_RANGE) continue;
+        if (dist < 1e-3f) return true;
+        const Vec3 dir = d / dist;
+        const float walk = glm::length(h.moveDirection);
+        if (glm::dot(dir, eng::FacingOf(h.rotY)) > NOTICE_MARGIN_COS) return true;
+        if (walk > 1e-3f && glm::dot(dir, h.moveDirection / walk) > NOTICE_MARGIN_COS) return true;
+    }
+    return false;
 }
 
 void SchoolAutopilot::FindRival(const content::SchoolLevel& level) {
@@ -229,7 +312,7 @@ void SchoolAutopilot::FindRival(const content::SchoolLevel& level) {
         return;
     }
     if (d > STAB_REACH) {
-        Approach(level, her.position, 0);
+        Approach(level, her.position, 0, STAB_REACH - 0.15f);
         return;
     }
     // In reach: turn to her, then stab.
@@ -247,7 +330,19 @@ void SchoolAutopilot::FindRival(const content::SchoolLevel& level) {
     Note("stab at the rival");
 }
 
+// Once the police are on their way the day ends when they come: only a knife still in her hand
+// (or a witness who got away) loses it then, so the knife goes before the body is hidden.
+bool SchoolAutopilot::PoliceComing(const content::SchoolLevel& level) const {
+    return level.police && level.police->isTriggered();
+}
+
 void SchoolAutopilot::Grab(const content::SchoolLevel& level) {
+    if (PoliceComing(level) && level.crime.hand->grabbedRagdoll == nullptr) {
+        Note("the police are coming: the knife goes first");
+        phase_ = Phase::ToAcid;
+        hop_ = -1;
+        return;
+    }
     const game::RagdollManager* bodies = level.crime.bodies;
     if (!bodies || body_ < 0 || body_ >= bodies->listCount()) return;
     const game::RagdollInstance* r = bodies->listEntry(body_).instance;
@@ -257,7 +352,8 @@ void SchoolAutopilot::Grab(const content::SchoolLevel& level) {
         hop_ = -1;
         return;
     }
-    if (!Approach(level, bodies->listEntry(body_).position, GRAB_DISTANCE)) return;
+    if (!Approach(level, bodies->listEntry(body_).position, GRAB_DISTANCE, GRAB_DISTANCE - 0.2f))
+        return;
     Stop(level);
     if (eng::Time::Now() < nextTap_ || !level.hud.dragButton) return;
     eng::EventSystem::Tap(level.hud.dragButton);
@@ -274,10 +370,33 @@ void SchoolAutopilot::ToCloset(const content::SchoolLevel& level) {
         hop_ = -1;
         return;
     }
+    if (PoliceComing(level)) {  // the knife first; a body hidden now changes nothing
+        if (!level.crime.hand->grabbedRagdoll) {
+            Note("the police are coming: the knife goes first");
+            phase_ = Phase::ToAcid;
+            hop_ = -1;
+        } else if (eng::Time::Now() >= nextTap_ && level.hud.dragButton) {
+            Stop(level);
+            eng::EventSystem::Tap(level.hud.dragButton);  // "Release"
+            nextTap_ = eng::Time::Now() + TAP_INTERVAL;
+        }
+        return;
+    }
     if (!level.crime.hand->grabbedRagdoll) {  // the body slipped away: fetch it again
         phase_ = Phase::Grab;
         return;
     }
+    // The body trails behind her: where she stands now it lies a moment later. A step that
+    // would bring it into someone's sight waits, unless it is in sight where it lies already.
+    const Vec3 me = level.crowd->GetPool()[0].position;
+    const Vec3 body = level.crime.hand->grabbedRagdoll->GetWorldPosition();
+    const float now = eng::Time::Now();
+    if (Flat(me, CLOSET_STAND) > 0.35f && now < waitUntil_ && Noticed(level, me, true) &&
+        !Noticed(level, body, false)) {
+        Stop(level);
+        return;
+    }
+    if (!Noticed(level, me, true)) waitUntil_ = now + DRAG_WAIT;
     if (!Approach(level, CLOSET_STAND, 0.35f)) return;
     Stop(level);
     if (level.interaction->current() != closet || closet->isMoving) return;
@@ -313,14 +432,31 @@ void SchoolAutopilot::Tap(Vec3, const content::SchoolLevel& level) {
     nextTap_ = eng::Time::Now() + TAP_INTERVAL;
 }
 
-bool SchoolAutopilot::Approach(const content::SchoolLevel& level, Vec3 target, float near) {
+bool SchoolAutopilot::Approach(const content::SchoolLevel& level, Vec3 target, float near,
+                               float ring) {
     const Vec3 me = level.crowd->GetPool()[0].position;
     if (Flat(me, target) <= near) return true;
-    Steer(level, NextPoint(level, target));
+    Steer(level, NextPoint(level, target, ring));
     return false;
 }
 
-Vec3 SchoolAutopilot::NextPoint(const content::SchoolLevel& level, Vec3 target) {
+// Near the target with something in the straight line: the way over the floor grid, planned
+// anew when the target has moved, once a second, or when the walk of the last plan is over.
+bool SchoolAutopilot::RouteRound(Vec3 me, Vec3 target, float ring, Vec3& next) {
+    const float now = eng::Time::Now();
+    if (Flat(target, routeGoal_) > ROUTE_MOVED || now >= replanAt_ || route_.empty()) {
+        routeFound_ = route_.Plan(me, target, ring > 0 ? std::min(RING_INNER, ring) : 0, ring);
+        routeGoal_ = target;
+        replanAt_ = now + ROUTE_REPLAN;
+    }
+    if (!routeFound_) return false;
+    next = route_.Next(me);
+    if (Flat(next, me) > 1e-3f) return true;
+    replanAt_ = now;  // walked to its end and still not there: plan again next frame
+    return false;
+}
+
+Vec3 SchoolAutopilot::NextPoint(const content::SchoolLevel& level, Vec3 target, float ring) {
     const Vec3 me = level.crowd->GetPool()[0].position;
     const float now = eng::Time::Now();
     if (Flat(me, stuckFrom_) > STUCK_PROGRESS) {
@@ -330,16 +466,30 @@ Vec3 SchoolAutopilot::NextPoint(const content::SchoolLevel& level, Vec3 target) 
         hop_ = -1;  // wedged: plan from the nearest waypoint in sight
         stuckSince_ = now;
         lastTarget_ = Vec3(1e9f);
+        replanAt_ = now;
     }
     if (ClearWalk(me, target)) {
         hop_ = -1;
+        route_.Clear();
         return target;
     }
+    Vec3 round;
+    if (Flat(me, target) < ROUTE_RANGE && RouteRound(me, target, ring, round)) {
+        hop_ = -1;
+        return round;
+    }
+    const game::WaypointManager* graph = game::WaypointManager::Instance();
     if (Flat(target, lastTarget_) > REPLAN_DISTANCE || hop_ < 0) {
         hop_ = NearestVisibleWaypoint(me);
         lastTarget_ = target;
+        // The nearest waypoint may lie behind her: straight on to the one after it when that
+        // is in the clear too.
+        if (graph && hop_ >= 0) {
+            const int32_t after = level.crowd->GetNextWaypointTowards(me, target, hop_);
+            if (after >= 0 && ClearWalk(me, graph->nodes[static_cast<size_t>(after)].position))
+                hop_ = after;
+        }
     }
-    const game::WaypointManager* graph = game::WaypointManager::Instance();
     if (!graph || hop_ < 0) return Detour(me, target);
     if (Flat(me, graph->nodes[static_cast<size_t>(hop_)].position) < WAYPOINT_REACHED) {
         const int32_t next = level.crowd->GetNextWaypointTowards(me, target, hop_);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/floor_route.h"    // Required for: FloorRoute
 #include "engine/core/mathf.h"  // Required for: Vec3
 
 namespace content {
@@ -38,13 +39,17 @@ private:
     void ToCloset(const content::SchoolLevel& level);
     void ToAcid(const content::SchoolLevel& level);
     void ToExit(const content::SchoolLevel& level);
-    // Walks (runs) toward `target`; true once within `near` metres of it (flat).
-    bool Approach(const content::SchoolLevel& level, eng::Vec3 target, float near);
+    // Walks (runs) toward `target`; true once within `near` metres of it (flat). Round the
+    // furniture near it, the walk ends anywhere within `ring` metres of it (0: on it).
+    bool Approach(const content::SchoolLevel& level, eng::Vec3 target, float near, float ring = 0);
     void Steer(const content::SchoolLevel& level, eng::Vec3 toward);
     void LookAhead(const content::SchoolLevel& level);
     void Stop(const content::SchoolLevel& level);
-    eng::Vec3 NextPoint(const content::SchoolLevel& level, eng::Vec3 target);
+    eng::Vec3 NextPoint(const content::SchoolLevel& level, eng::Vec3 target, float ring);
+    bool RouteRound(eng::Vec3 me, eng::Vec3 target, float ring, eng::Vec3& next);
     bool Unseen(const content::SchoolLevel& level, eng::Vec3 at) const;
+    bool PoliceComing(const content::SchoolLevel& level) const;
+    bool Noticed(const content::SchoolLevel& level, eng::Vec3 at, bool walkersOnly) const;
     void Tap(eng::Vec3 where, const content::SchoolLevel& level);
     void Note(std::string what) { events_.push_back(std::move(what)); }
 
@@ -53,7 +58,12 @@ private:
     eng::Vec3 lastTarget_{1e9f};  // the route is planned anew when the target moves far
     eng::Vec3 stuckFrom_{0.0f};   // where the player was at stuckSince_
     float stuckSince_ = 0;        // game time of the last clear progress
+    float waitUntil_ = 0;         // game time until which the body may be held back
     float nextTap_ = 0;           // game time before which no button is tapped again
+    FloorRoute route_;            // round the furniture, planned near the target
+    eng::Vec3 routeGoal_{1e9f};   // the target route_ was planned to
+    float replanAt_ = 0;          // game time when route_ is planned anew
+    bool routeFound_ = false;     // route_ leads to routeGoal_
     int32_t body_ = -1;           // the rival's entry in the corpse list
     bool stabbing_ = false;       // a stab was started and has not played out
     bool dayOver_ = false;

@@ -14,9 +14,9 @@ const std::vector<const eng::AnimationClip*>& AllClips() {
         const EnemyClips& e = MonsterClips();
         const BossClips& b = BossBodyClips();
         return std::vector<const eng::AnimationClip*>{
-            &h.idle, &h.walk,   &h.run,   &h.punch,  &h.heavyPunch, &h.kick,  &h.death,
-            &e.idle, &e.walk,   &e.run,   &e.attack, &e.death,      &e.dummy, &b.idle,
-            &b.walk, &b.attack, &b.death, &b.straw,  &h.sit,        &h.write, &h.lecture};
+            &h.idle,  &h.walk,  &h.run,    &h.punch, &h.heavyPunch, &h.kick, &h.death, &e.idle,
+            &e.walk,  &e.run,   &e.attack, &e.death, &e.dummy,      &b.idle, &b.walk,  &b.attack,
+            &b.death, &b.straw, &h.sit,    &h.write, &h.lecture,    &h.flee};
     }();
     return clips;
 }

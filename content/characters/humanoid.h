@@ -107,6 +107,7 @@ struct HumanoidClips {
     eng::AnimationClip sit;      // seated on a chair or bench, the hips behind the feet
     eng::AnimationClip write;    // writing on a board ahead, at head height
     eng::AnimationClip lecture;  // standing before a class, hands together
+    eng::AnimationClip flee;     // a panicked run at the crowd's 2 m/s, hands up
 };
 
 // Made once, shared by every character.

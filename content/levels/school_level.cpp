@@ -5,6 +5,7 @@
 
 #include "content/audio/sound_library.h"          // Required for: SoundScene, BuildSoundManager
 #include "content/characters/fixed_move_speed.h"  // Required for: FixedMoveSpeed
+#include "content/characters/humanoid.h"          // Required for: HUMANOID_BONES
 #include "content/characters/player_character.h"  // Required for: BuildPlayerCharacter
 #include "content/game_assets.h"                  // Required for: Assets
 #include "content/hud/school_hud.h"        // Required for: SchoolHud, BuildSchoolHud, BindSchoolHud
@@ -46,6 +47,26 @@ namespace content {
 using eng::Vec3;
 
 namespace {
+
+// Points the crowd's heads at their bone of the humanoid: its index and its joint in the bind
+// pose, the sum of the offsets down from the root.
+void TurnHeadsOn(game::EntityManager& crowd, std::string_view bone) {
+    for (int k = 0; k < HUMANOID_BONE_COUNT; ++k) {
+        if (bone != HUMANOID_BONES[k].name) continue;
+        eng::Vec3 joint(0.0f);
+        for (const char* b = HUMANOID_BONES[k].name; b;) {
+            const BoneDef* def = nullptr;
+            for (const BoneDef& d : HUMANOID_BONES)
+                if (std::string_view(d.name) == b) def = &d;
+            if (!def) break;
+            joint += def->offset;
+            b = def->parent;
+        }
+        crowd.headBone = k;
+        crowd.headJoint = joint;
+        return;
+    }
+}
 
 SchoolLevel g_level;
 
@@ -192,6 +213,7 @@ void BuildSchool() {
         crowd->entityConfigs.push_back(
             RivalEntityType(crowd->entityConfigs[studentType], rivalType));
     crowd->UseSchoolDecisionTick();
+    TurnHeadsOn(*crowd, "Head");  // bystanders look round at a cry
     crowd->_cc = player->GetComponent<eng::CharacterController>();
     crowd->_pt = &player->transform();
     crowd->_animator = player->GetComponent<eng::Animator>();

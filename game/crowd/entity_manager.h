@@ -74,6 +74,7 @@ public:
     const HotData* GetPool() const { return _hotPool; }
     EntityData* GetDataPool() { return _entityDataPool; }
     ColdData* GetColdPool() { return _coldPool; }
+    const ColdData* GetColdPool() const { return _coldPool; }
 
     void SpawnEntity(int32_t index, uint8_t typeId, uint8_t level, Vec3 spawnPos,
                      EntityState initialState);
@@ -119,6 +120,12 @@ public:
     // What the last frame's drawing laid out (for the renderer's tests and tools).
     const eng::Vec4* instancePosRot() const { return _webglPosRotArray; }
     const eng::Vec4* instanceAnimData() const { return _webglAnimDataArray; }
+    // Degrees the head of slot `i` is drawn turned from its body (toward a cry nearby).
+    float headYaw(int32_t i) const { return _headYaw[i]; }
+    // The bone whose vertices turn with the head and its joint in the bind pose (model
+    // space), set by the level for its crowd's skeleton; -1: heads never turn.
+    int32_t headBone = -1;
+    Vec3 headJoint{0.0f};
     // Seconds of white flash left on slot `i` since it was last hurt (0 when none).
     float hitFlashLeft(int32_t i) const { return _hitFlashLeft[i]; }
     static constexpr float HIT_FLASH_DURATION = 0.12f;   // seconds a hurt enemy flashes white
@@ -195,6 +202,7 @@ private:
     int32_t LayOutGroups();
     void FillInstance(const HotData& h, int32_t g, float flash);
     void UpdateHitFlashes(float dt);
+    void UpdateHeadLooks(float dt);  // entity_manager_looks.cpp
     void MarkPlayerSilhouette();
     void DrawGroups(int32_t drawn, const eng::Vec3& boundsCenter);
     void DrawHitRings(float dt, const eng::Vec3& boundsCenter);
@@ -283,6 +291,7 @@ private:
     eng::MaterialPropertyBlock _drawProps;                        // shared by every draw
     float _drawnHealth[MAX_ENTITIES] = {};   // health when last drawn: a drop starts a flash
     float _hitFlashLeft[MAX_ENTITIES] = {};  // seconds of hit flash left
+    float _headYaw[MAX_ENTITIES] = {};       // degrees the head is drawn turned from the body
     uint32_t _silhouetteRevision = ~0u;      // renderer set the player's silhouette was marked on
     const eng::Transform* _silhouetteFor = nullptr;  // the player it was marked for
 };

@@ -24,6 +24,7 @@ const int32_t EntityManager::WebGLPosRotArrayID = eng::PropertyToID("_WebGLPosRo
 const int32_t EntityManager::WebGLAnimDataArrayID = eng::PropertyToID("_WebGLAnimDataArray");
 const int32_t EntityManager::BaseInstanceID = eng::PropertyToID("_BaseInstanceID");
 static const int32_t OutlineWidthID = eng::PropertyToID("_Outline_Width");
+static const int32_t HeadJointID = eng::PropertyToID("_HeadJoint");
 
 namespace {
 
@@ -39,6 +40,16 @@ float PackColor(Tint t, uint8_t alpha) {
 }
 
 constexpr float HIGHLIGHT_SHARE = 0.5f;  // of a full hit flash, for the highlighted slot
+// A turned head rides in the phase's whole part above the flash steps: code 0 faces ahead,
+// codes 1..2 * HEAD_CODE_CENTRE - 1 turn it by (code - HEAD_CODE_CENTRE) * HEAD_YAW_STEP degrees.
+constexpr float HEAD_YAW_STEP = 5.0f;
+constexpr float HEAD_CODE_CENTRE = 19.0f;
+
+float HeadCode(float yaw) {
+    const float code = std::round(yaw / HEAD_YAW_STEP) + HEAD_CODE_CENTRE;
+    if (code == HEAD_CODE_CENTRE) return 0.0f;
+    return std::fmin(std::fmax(code, 1.0f), 2.0f * HEAD_CODE_CENTRE - 1.0f);
+}
 
 // A dead player fades: opaque for the first sixth of a second, gone after one.
 uint8_t DeadAlpha(float animTime) {
@@ -52,6 +63,7 @@ void EntityManager::DrawCrowd(float dt) {
     if (!_mainCamTransform) return;
     MarkPlayerSilhouette();
     UpdateHitFlashes(dt);
+    UpdateHeadLooks(dt);
     const eng::Vec3 center = _mainCamTransform->position();
     const int32_t drawn = LayOutGroups();
     DrawGroups(drawn, center);
@@ -72,6 +84,7 @@ int32_t EntityManager::LayOutGroups() {
     for (int32_t i = 1; i < MAX_ENTITIES; ++i)
         if (drawnSlot(_hotPool[i])) ++_groupLODCounts[_hotPool[i].typeId][_hotPool[i].currentLod];
 
+    constexpr float steps = eng::CrowdLook::HIT_FLASH_STEPS;
     int32_t s = 0;
     for (int32_t t = 0; t < types; ++t) {
         for (int32_t l = 0; l < MAX_LOD_LEVELS; ++l) {
@@ -85,7 +98,10 @@ int32_t EntityManager::LayOutGroups() {
         const float flash = i == highlightedSlot
                                 ? std::fmax(_hitFlashLeft[i], HIGHLIGHT_SHARE * HIT_FLASH_DURATION)
                                 : _hitFlashLeft[i];
-        if (drawnSlot(h)) FillInstance(h, _groupRenderIndices[h.typeId][h.currentLod]++, flash);
+        if (!drawnSlot(h)) continue;
+        const int32_t g = _groupRenderIndices[h.typeId][h.currentLod]++;
+        FillInstance(h, g, flash);
+        _webglAnimDataArray[g].x += (steps + 1.0f) * HeadCode(_headYaw[i]);
     }
     return s;
 }
@@ -136,6 +152,9 @@ void EntityManager::DrawGroups(int32_t drawn, const eng::Vec3& boundsCenter) {
     const eng::Vec3 bounds(BOUNDS_SIZE);
     _drawProps.SetVectorArray(WebGLPosRotArrayID, _webglPosRotArray, std::max(drawn, 1));
     _drawProps.SetVectorArray(WebGLAnimDataArrayID, _webglAnimDataArray, std::max(drawn, 1));
+    // The joint heads turn on and its bone (+ 1; 0: none) for the crowd's shader.
+    const eng::Vec4 head(headJoint, static_cast<float>(headBone + 1));
+    _drawProps.SetVectorArray(HeadJointID, &head, 1);
     const int32_t types = std::min<int32_t>(static_cast<int32_t>(entityConfigs.size()), MAX_TYPES);
     // Type 0 is the player's: counted and shadowed, its body drawn by the player character.
     for (int32_t t = 1; t < types; ++t) {

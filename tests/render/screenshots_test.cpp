@@ -787,6 +787,19 @@ TEST_F(SchoolScreenshotsTest, TheSchoolDayFromTheOpeningToTheVerdict) {
     RunUntil(2, [&] { return level.police->isTriggered(); });
     ASSERT_TRUE(level.police->isTriggered());
     Frames(30);
+    // She runs the crowd's flee clip, and the classmates' heads turn after her.
+    const int32_t runner = level.crowd->rivalId == 1 ? 2 : 1;
+    const game::HotData& fleeing = level.crowd->GetPool()[runner];
+    EXPECT_EQ(fleeing.state, game::EntityState::Run);
+    const game::StateAnimationData& run =
+        level.crowd->entityConfigs[fleeing.typeId].GetAnimationForState(game::EntityState::Run);
+    EXPECT_EQ(run.sourceClip, "flee");
+    EXPECT_EQ(fleeing.atlasOffset, run.atlasOffset);
+    int turned = 0;
+    for (int32_t i = 1; i <= content::SCHOOL_STUDENTS; ++i)
+        if (i != runner && std::fabs(level.crowd->headYaw(i)) > 20.0f) ++turned;
+    EXPECT_GE(turned, 3);
+    Shoot("school-panic");
     const Picture police = Shoot("school-police");
     const GameObject* panel = hud->transform().Find("PolicePanel")->gameObject();
     ASSERT_TRUE(panel->activeSelf());

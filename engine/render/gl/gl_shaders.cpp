@@ -169,9 +169,15 @@ void main() {
 // in the uvs: u = red × 256 + green, v = blue, each 0..255. Meshes without bone data follow
 // bone 0 in the material's colour. The phase's whole part is a hit flash: n of HIT_FLASH_STEPS
 // turns the instance that far toward white (70 % at most, so its shape still reads) (the clip reads
-// only the fraction). Characters are made of small triangles, so their fog is worked out per
-// vertex.
-const char* const CROWD_VS = "#define HIT_FLASH_STEPS 4.0\n" MF_FOG_GLSL R"(
+// only the fraction). Above the flash steps the whole part carries a turned head: whole =
+// flash + (HIT_FLASH_STEPS + 1) × code, code 0 facing ahead, else the head bone's vertices
+// turn by (code - HEAD_CODE_CENTRE) × HEAD_YAW_STEP degrees about the vertical through its posed
+// joint (_HeadJoint: xyz the joint in the bind pose, w the bone + 1, 0 when no bone turns).
+// Characters are made of small triangles, so their fog is worked out per vertex.
+const char* const CROWD_VS =
+    "#define HIT_FLASH_STEPS 4.0\n#define HEAD_CODE_CENTRE 19.0\n#define HEAD_YAW_STEP "
+    "5.0\n" MF_FOG_GLSL
+    R"(
 in vec3 a_position;
 in vec3 a_normal;
 in vec2 a_uv;
@@ -179,6 +185,7 @@ layout(location = 4) in float a_bone;
 layout(location = 5) in vec3 a_outlineNormal;  // shared by a place's corners: a closed hull
 uniform vec4 _WebGLPosRotArray[INSTANCE_ARRAY_LEN];
 uniform vec4 _WebGLAnimDataArray[INSTANCE_ARRAY_LEN];
+uniform vec4 _HeadJoint;
 uniform int _BaseInstanceID;
 uniform mat4 u_viewProj;
 uniform mat4 u_lightViewProj;
@@ -223,7 +230,9 @@ void main() {
     vec4 posRot = _WebGLPosRotArray[id];
     vec4 anim = _WebGLAnimDataArray[id];
     v_tint = UnpackColor(anim.w);
-    v_flash = clamp(floor(anim.x) / HIT_FLASH_STEPS, 0.0, 1.0);
+    float whole = floor(anim.x);
+    float headCode = floor(whole / (HIT_FLASH_STEPS + 1.0));
+    v_flash = clamp((whole - headCode * (HIT_FLASH_STEPS + 1.0)) / HIT_FLASH_STEPS, 0.0, 1.0);
     if (v_tint.a <= 0.0) {
         gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // fully transparent: outside the clip volume
         return;
@@ -234,9 +243,18 @@ void main() {
     p += a_outlineNormal * u_outlineWidth;
 #endif
     if (u_hasAnimTex != 0) {
-        mat4 pose = BonePose(anim, u_skinned != 0 ? int(a_bone + 0.5) : 0);
+        int bone = u_skinned != 0 ? int(a_bone + 0.5) : 0;
+        mat4 pose = BonePose(anim, bone);
         p = (pose * vec4(p, 1.0)).xyz;
         n = mat3(pose) * n;
+        if (headCode > 0.0 && bone == int(_HeadJoint.w + 0.5) - 1) {
+            vec3 joint = (pose * vec4(_HeadJoint.xyz, 1.0)).xyz;
+            float y = radians((headCode - HEAD_CODE_CENTRE) * HEAD_YAW_STEP);
+            float hs = sin(y), hc = cos(y);
+            vec3 q = p - joint;
+            p = joint + vec3(hc * q.x + hs * q.z, q.y, -hs * q.x + hc * q.z);
+            n = vec3(hc * n.x + hs * n.z, n.y, -hs * n.x + hc * n.z);
+        }
     }
     v_color = u_skinned != 0 ? VertexColor(a_uv) : vec3(1.0);
     float h = radians(posRot.w);
