@@ -53,6 +53,35 @@ TEST_F(CrowdRenderTest, InstancesAreDrawnWhereTheCameraProjectsThemInTheirTint) 
     EXPECT_GE(s.drawCalls, 2 * 2 + 1);  // each group: body, outline; the floor
 }
 
+// A size packed into the heading lane grows or shrinks the instance (its drawn area by the
+// size squared); plain headings of any sign or turn draw it at its own size.
+TEST_F(CrowdRenderTest, TheHeadingLaneCarriesTheInstanceSize) {
+    camera->transform().SetPosition(Vec3(0, 1.5f, -3.5f));
+    camera->transform().SetRotation(AngleAxisDeg(15.0f, Vec3(1, 0, 0)));
+    auto redPixels = [&](float heading) {
+        DrawList::Clear();
+        instanceCount = 0;
+        AddInstance(Vec3(0, 0.5f, 0), heading, 255, 0, 0);
+        DrawCrowd(1);
+        Render();
+        return CountPixels(Reddish);
+    };
+    const double natural = redPixels(0);
+    ASSERT_GT(natural, 200);
+    struct Case {
+        float heading;
+        int sizeStep;
+    };
+    // Whole quarter turns: the box shows the same outline at each.
+    const Case cases[] = {
+        {-90, 0}, {450, 0}, {0, CrowdLook::MAX_SIZE_STEPS}, {180, -10}, {-270, 5}};
+    for (const Case& c : cases) {
+        const double size = 1.0 + CrowdLook::SIZE_STEP * c.sizeStep;
+        const double area = redPixels(CrowdLook::PackHeading(c.heading, c.sizeStep)) / natural;
+        EXPECT_NEAR(area, size * size, 0.06 * size * size) << c.heading << " " << c.sizeStep;
+    }
+}
+
 TEST_F(CrowdRenderTest, AnInstanceCountPastTheArraysIsCutToTheData) {
     AddInstance(Vec3(-2, 0.5f, 0), 0, 255, 0, 0);
     AddInstance(Vec3(2, 0.5f, 0), 0, 255, 0, 0);

@@ -9,6 +9,9 @@
 namespace eng::gl::shaders {
 
 static_assert(CrowdLook::HIT_FLASH_STEPS == 4, "the crowd shader divides the flash by 4");
+static_assert(CrowdLook::SIZE_CODE_ZERO == 24 && CrowdLook::SIZE_CODE_FIRST == 8 &&
+                  CrowdLook::SIZE_STEP == 0.01f,
+              "the crowd shader decodes the size in the heading lane with these numbers");
 
 // Fog of the scene: u_fogMode -1 off, 0 linear, 1 exponential, 2 exponential squared;
 // u_fogParams = (density, start, end). The fog's distance runs from the camera, or, when
@@ -161,16 +164,16 @@ void main() {
 // ---- the crowd -----------------------------------------------------------------------------
 
 // _WebGLPosRotArray[id] = (x, y, z, heading in degrees about +y; heading h faces (sin h, 0,
-// cos h)). _WebGLAnimDataArray[id] = (phase 0..1, atlasOffset, atlasScale, packed RGBA8 tint:
-// red in the lowest byte, alpha the highest, read with floatBitsToUint). The tint's colour
-// multiplies the surface; its alpha is the instance's opacity: 0 hides it, values between fade
-// it by a screen-door pattern (the crowd stays in the opaque pass, shadow map included).
-// Skinned meshes (u_skinned) carry the bone each vertex follows in a_bone and their flat colour
-// in the uvs: u = red × 256 + green, v = blue, each 0..255. Meshes without bone data follow
-// bone 0 in the material's colour. The phase's whole part is a hit flash: n of HIT_FLASH_STEPS
-// turns the instance that far toward white (70 % at most, so its shape still reads) (the clip reads
-// only the fraction). Characters are made of small triangles, so their fog is worked out per
-// vertex.
+// cos h); whole turns from the 8th on carry the instance's size, see CrowdLook::PackHeading).
+// _WebGLAnimDataArray[id] = (phase 0..1, atlasOffset, atlasScale, packed RGBA8 tint: red in the
+// lowest byte, alpha the highest, read with floatBitsToUint). The tint's colour multiplies the
+// surface; its alpha is the instance's opacity: 0 hides it, values between fade it by a screen-door
+// pattern (the crowd stays in the opaque pass, shadow map included). Skinned meshes (u_skinned)
+// carry the bone each vertex follows in a_bone and their flat colour in the uvs: u = red × 256 +
+// green, v = blue, each 0..255. Meshes without bone data follow bone 0 in the material's colour.
+// The phase's whole part is a hit flash: n of HIT_FLASH_STEPS turns the instance that far toward
+// white (70 % at most, so its shape still reads) (the clip reads only the fraction). Characters are
+// made of small triangles, so their fog is worked out per vertex.
 const char* const CROWD_VS = "#define HIT_FLASH_STEPS 4.0\n" MF_FOG_GLSL R"(
 in vec3 a_position;
 in vec3 a_normal;
@@ -239,7 +242,13 @@ void main() {
         n = mat3(pose) * n;
     }
     v_color = u_skinned != 0 ? VertexColor(a_uv) : vec3(1.0);
-    float h = radians(posRot.w);
+    float turns = floor(posRot.w / 360.0);
+    float heading = posRot.w;
+    if (turns >= 8.0) {  // a packed size: 24 turns is size 1, each turn more 1 % taller
+        p *= 1.0 + 0.01 * (turns - 24.0);
+        heading -= 360.0 * turns;
+    }
+    float h = radians(heading);
     float s = sin(h), c = cos(h);
     vec3 world = vec3(c * p.x + s * p.z, p.y, -s * p.x + c * p.z) + posRot.xyz;
     v_fog = FogFactor(FogDistance(world, u_cameraPos));
