@@ -79,6 +79,10 @@ struct QualitySettings {
     // the same (a floor built as a grid, dressing). On by default on a software rasteriser,
     // where per-pixel fog is a good part of the level's shading.
     static inline bool levelVertexFog = false;
+    // Shadow edges fade over a texel and a half (four shadow-map lookups per lit pixel instead
+    // of one). Off by default on a software rasteriser, where the lookups cost a third of the
+    // school's frame.
+    static inline bool softShadowEdges = true;
     static inline int vSyncCount = 1;        // 0 = no vertical sync
     static inline int targetFrameRate = 60;  // frames per second asked of the platform
 };

@@ -253,6 +253,38 @@ TEST_F(CrowdRenderTest, ABoxShadowsTheFloorOnTheFarSideFromTheLight) {
     }
 }
 
+// Soft shadow edges fade over a wider band of the floor than the single lookup's: seen from
+// close above, with texels of the map many pixels wide, more pixels lie between shade and light.
+TEST_F(CrowdRenderTest, SoftShadowEdgesFadeOverAWiderBand) {
+    const Material boxMat{"box", "lit", Color{0.8f, 0.8f, 0.8f, 1}};
+    AddBox("Pillar", Vec3(0, 1.5f, 0), Vec3(1, 3, 1), &boxMat);
+    gl::SceneLight::direction = Vec3(1, -1, 0);  // the shadow runs along +x, its edge at z 0.5
+    const float shadowDistance = gl::SceneLight::shadowDistance;
+    gl::SceneLight::shadowDistance = 100.0f;  // texels of 20 cm
+    camera->transform().SetPosition(Vec3(2, 1.5f, 0.5f));
+    camera->transform().SetRotation(AngleAxisDeg(90.0f, Vec3(1, 0, 0)));  // straight down
+    auto between = [&](bool soft) {
+        QualitySettings::softShadowEdges = soft;
+        Render();
+        const Rgb lit = PixelAt(Vec3(2, 0, 1.3f)), shaded = PixelAt(Vec3(2, 0, -0.3f));
+        const int low = shaded.r + shaded.g + shaded.b + 12, high = lit.r + lit.g + lit.b - 12;
+        EXPECT_GT(high - low, 60) << "soft " << soft;
+        int n = 0;
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x) {
+                const Rgb p = Pixel(x, y);
+                const int v = p.r + p.g + p.b;
+                n += v > low && v < high ? 1 : 0;
+            }
+        return n;
+    };
+    const int hard = between(false);
+    const int soft = between(true);
+    EXPECT_GT(hard, 0);
+    EXPECT_GT(soft, hard * 3 / 2);
+    gl::SceneLight::shadowDistance = shadowDistance;
+}
+
 TEST_F(CrowdRenderTest, MultisamplingOnAndOffBothDrawTheScene) {
     AddInstance(Vec3(0, 0.5f, 0), 30, 255, 0, 0);
     struct Case {

@@ -1,6 +1,6 @@
 // gl_shaders.cpp — the shader sources. Every lit shader fogs (linear, exponential, exponential
-// squared) and lit surfaces take the directional light with four 2×2 PCF lookups into the
-// shadow map. Instanced shaders read their per-instance data from uniform arrays at
+// squared) and lit surfaces take the directional light with one or four 2×2 PCF lookups into
+// the shadow map. Instanced shaders read their per-instance data from uniform arrays at
 // _BaseInstanceID + gl_InstanceID.
 #include "engine/render/gl/gl_shaders.h"
 
@@ -46,15 +46,16 @@ static_assert(CrowdLook::SIZE_CODE_ZERO == 24 && CrowdLook::SIZE_CODE_FIRST == 8
     "vec3 ApplyFog(vec3 c, float dist) { return mix(u_fogColor.rgb, c, FogFactor(dist)); }\n"
 
 // One directional light (u_lightDir points toward the light) with a shadow map. The map's
-// linear filtering compares the four nearest texels per lookup; four lookups half a texel
-// apart make a 3×3 tent, so a shadow's edge fades over a texel and a half instead of stepping
-// texel by texel. Programs built with NO_SHADOWS skip the lookups.
+// linear filtering compares the four nearest texels per lookup; with u_softShadows four lookups
+// half a texel apart make a 3×3 tent, so a shadow's edge fades over a texel and a half instead
+// of stepping texel by texel. Programs built with NO_SHADOWS skip the lookups.
 #define MF_LIGHT_GLSL                                                                           \
     "uniform vec3 u_lightDir;\n"                                                                \
     "uniform vec3 u_lightColor;\n"                                                              \
     "uniform vec3 u_ambient;\n"                                                                 \
     "uniform sampler2DShadow u_shadowMap;\n"                                                    \
     "uniform int u_receiveShadows;\n"                                                           \
+    "uniform int u_softShadows;\n"                                                              \
     "float ShadowFactor(vec4 lightClip, float ndotl) {\n"                                       \
     "#ifdef NO_SHADOWS\n"                                                                       \
     "    return 1.0;\n"                                                                         \
@@ -63,8 +64,9 @@ static_assert(CrowdLook::SIZE_CODE_ZERO == 24 && CrowdLook::SIZE_CODE_FIRST == 8
     "    vec3 p = lightClip.xyz / lightClip.w * 0.5 + 0.5;\n"                                   \
     "    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;\n" \
     "    float bias = mix(0.004, 0.0015, clamp(ndotl, 0.0, 1.0));\n"                            \
-    "    vec2 d = 0.5 / vec2(textureSize(u_shadowMap, 0));\n"                                   \
     "    float z = p.z - bias;\n"                                                               \
+    "    if (u_softShadows == 0) return texture(u_shadowMap, vec3(p.xy, z));\n"                 \
+    "    vec2 d = 0.5 / vec2(textureSize(u_shadowMap, 0));\n"                                   \
     "    return 0.25 * (texture(u_shadowMap, vec3(p.x - d.x, p.y - d.y, z)) +\n"                \
     "                   texture(u_shadowMap, vec3(p.x + d.x, p.y - d.y, z)) +\n"                \
     "                   texture(u_shadowMap, vec3(p.x - d.x, p.y + d.y, z)) +\n"                \
