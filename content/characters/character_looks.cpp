@@ -498,10 +498,6 @@ const CharacterLook& StudentVariantLook(int variant) {
     return looks[static_cast<size_t>(variant) % looks.size()];
 }
 
-const StudentStyle& StudentVariantStyle(int variant) {
-    return STUDENT_STYLES[static_cast<size_t>(variant) % STUDENT_LOOK_VARIANTS];
-}
-
 CharacterLook StudentLookOf(const StudentStyle& style) {
     return MakeStudent(style);
 }

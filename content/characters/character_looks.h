@@ -36,9 +36,8 @@ struct StudentStyle {
     eng::Color hairColor;
 };
 constexpr int STUDENT_LOOK_VARIANTS = 8;
-// Student look `variant` (taken modulo STUDENT_LOOK_VARIANTS) and the style it is made from.
+// Student look `variant` (taken modulo STUDENT_LOOK_VARIANTS).
 const CharacterLook& StudentVariantLook(int variant);
-const StudentStyle& StudentVariantStyle(int variant);
 // A student in `style`, made anew (for looks built on the students', such as the rival's).
 CharacterLook StudentLookOf(const StudentStyle& style);
 // The protagonist's sword, held in the right hand along the hand's forward axis (where the
