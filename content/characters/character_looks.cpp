@@ -43,6 +43,7 @@ constexpr Color SHIRT{0.96f, 0.96f, 0.98f, 1};
 constexpr Color BLAZER{0.26f, 0.34f, 0.30f, 1};
 constexpr Color TROUSERS{0.22f, 0.22f, 0.27f, 1};
 constexpr Color DARK_HAIR{0.16f, 0.13f, 0.12f, 1};
+constexpr Color SKIRT{0.20f, 0.22f, 0.34f, 1};
 
 constexpr Color STEEL{0.84f, 0.87f, 0.92f, 1};
 constexpr Color GRIP{0.30f, 0.16f, 0.22f, 1};
@@ -165,30 +166,87 @@ CharacterLook MakeProtagonist() {
     return l;
 }
 
-CharacterLook MakeStudent() {
+// The student's hair in one of four styles, in colour `hair`: every style has the crown over
+// the skull, then short bangs, a ponytail, a bob to the jaw or spiky tufts.
+void StudentHair(std::vector<BodyPart>& p, HairStyle style, Color hair) {
+    p.push_back({"Head", ELL, Vec3(0, 0.155f, -0.015f), Vec3(0), Vec3(0.232f, 0.19f, 0.228f), 1,
+                 hair, 8, LOD_ALL});
+    switch (style) {
+        case HairStyle::Short:
+            for (float x : {-0.05f, 0.04f})
+                p.push_back({"Head", CYL, Vec3(x, 0.23f, 0.06f),
+                             Vec3(x * 1.3f + 0.02f, 0.17f, 0.115f), Vec3(0.09f, 0, 0.035f), 0.0f,
+                             hair, 4, LOD_NEAR});
+            break;
+        case HairStyle::Ponytail:
+            p.push_back({"Head", BOX, Vec3(0, 0.17f, 0.08f), Vec3(0, 0.235f, 0.065f),
+                         Vec3(0.17f, 0, 0.04f), 1.1f, hair, 4, LOD_NEAR});
+            p.push_back({"Head", ELL, Vec3(0, 0.2f, -0.12f), Vec3(0), Vec3(0.07f, 0.07f, 0.06f), 1,
+                         RIBBON, 4, LOD_NEAR});
+            p.push_back({"Head", LIMB, Vec3(0, 0.2f, -0.14f), Vec3(0, -0.12f, -0.19f),
+                         Vec3(0.085f, 0, 0.07f), 0.35f, hair, 6, LOD_ALL});
+            break;
+        case HairStyle::Bob:
+            p.push_back({"Head", BOX, Vec3(0, 0.16f, 0.085f), Vec3(0, 0.24f, 0.07f),
+                         Vec3(0.2f, 0, 0.04f), 1.1f, hair, 4, LOD_NEAR});
+            for (float x : {-0.1f, 0.1f})
+                p.push_back({"Head", LIMB, Vec3(x, 0.17f, -0.005f), Vec3(x * 1.08f, 0.0f, 0.0f),
+                             Vec3(0.055f, 0, 0.17f), 1.0f, hair, 6, LOD_ALL});
+            p.push_back({"Head", LIMB, Vec3(0, 0.2f, -0.08f), Vec3(0, 0.0f, -0.1f),
+                         Vec3(0.23f, 0, 0.09f), 1.0f, hair, 6, LOD_ALL});
+            break;
+        case HairStyle::Spiky:
+            for (float x : {-0.07f, 0.0f, 0.07f})
+                for (float z : {-0.06f, 0.04f})
+                    p.push_back({"Head", CYL, Vec3(x, 0.2f, z),
+                                 Vec3(x * 1.5f, 0.3f - 0.3f * x * x, z * 1.4f + 0.02f),
+                                 Vec3(0.07f, 0, 0.07f), 0.0f, hair, 4, LOD_NEAR});
+            break;
+    }
+}
+
+CharacterLook MakeStudent(const StudentStyle& style) {
     CharacterLook l{"student", {}};
     auto& p = l.parts;
-    p.push_back({"Spine2", LIMB, Vec3(0, -0.28f, 0), Vec3(0, 0.16f, 0), Vec3(0.27f, 0, 0.17f), 1.2f,
-                 BLAZER, 8, LOD_ALL});
+    const bool skirt = style.cut == UniformCut::BlazerSkirt;
+    p.push_back({"Spine2", LIMB, Vec3(0, -0.28f, 0), Vec3(0, 0.16f, 0),
+                 Vec3(skirt ? 0.25f : 0.27f, 0, 0.17f), 1.2f, BLAZER, 8, LOD_ALL});
     p.push_back({"Spine2", BOX, Vec3(0, 0.02f, 0.085f), Vec3(0, 0.2f, 0.085f), Vec3(0.1f, 0, 0.03f),
                  1.3f, SHIRT, 4, LOD_NEAR});
     p.push_back({"Spine2", BOX, Vec3(0, -0.08f, 0.1f), Vec3(0, 0.17f, 0.1f), Vec3(0.035f, 0, 0.01f),
                  1.2f, RIBBON, 4, LOD_NEAR});
-    p.push_back({"Hips", LIMB, Vec3(0, -0.12f, 0), Vec3(0, 0.07f, 0), Vec3(0.29f, 0, 0.19f), 1.0f,
-                 TROUSERS, 6, LOD_ALL});
-    SlimLimbs(p, BLAZER, SKIN, TROUSERS, TROUSERS, TROUSERS, SHOE);
+    if (skirt) {
+        // A pleated skirt to above the knees, bare legs and knee socks.
+        p.push_back({"Hips", CYL, Vec3(0, -0.3f, -0.01f), Vec3(0, 0.05f, 0), Vec3(0.45f, 0, 0.38f),
+                     0.62f, SKIRT, 10, LOD_ALL});
+        p.push_back({"Hips", BOX, Vec3(0, -0.08f, 0), Vec3(0, 0.06f, 0), Vec3(0.26f, 0, 0.18f),
+                     1.0f, SKIRT, 4, LOD_FAR});
+        SlimLimbs(p, BLAZER, SKIN, SKIN, SKIN, SOCK, SHOE);
+    } else {
+        p.push_back({"Hips", LIMB, Vec3(0, -0.12f, 0), Vec3(0, 0.07f, 0), Vec3(0.29f, 0, 0.19f),
+                     1.0f, TROUSERS, 6, LOD_ALL});
+        SlimLimbs(p, BLAZER, SKIN, TROUSERS, TROUSERS, TROUSERS, SHOE);
+    }
     p.push_back({"Neck", CYL, Vec3(0, -0.03f, 0), Vec3(0, 0.12f, 0), Vec3(0.08f, 0, 0.08f), 0.95f,
                  SKIN, 6, LOD_ALL});
     p.push_back({"Head", ELL, Vec3(0, 0.105f, 0.01f), Vec3(0), Vec3(0.21f, 0.235f, 0.215f), 1, SKIN,
                  8, LOD_ALL});
-    p.push_back({"Head", ELL, Vec3(0, 0.155f, -0.015f), Vec3(0), Vec3(0.232f, 0.19f, 0.228f), 1,
-                 DARK_HAIR, 8, LOD_ALL});
-    for (float x : {-0.05f, 0.04f})
-        p.push_back({"Head", CYL, Vec3(x, 0.23f, 0.06f), Vec3(x * 1.3f + 0.02f, 0.17f, 0.115f),
-                     Vec3(0.09f, 0, 0.035f), 0.0f, DARK_HAIR, 4, LOD_NEAR});
+    StudentHair(p, style.hair, style.hairColor);
     CrowdEyes(p, Vec3(-0.042f, 0.12f, 0.11f), Vec3(0.028f, 0.036f, 0.02f), EYE_DARK);
     return l;
 }
+
+// The students' looks: every hair style in both cuts, each in its own natural hair colour.
+constexpr StudentStyle STUDENT_STYLES[STUDENT_LOOK_VARIANTS] = {
+    {HairStyle::Short, UniformCut::BlazerTrousers, DARK_HAIR},
+    {HairStyle::Ponytail, UniformCut::BlazerSkirt, Color{0.36f, 0.22f, 0.13f, 1}},
+    {HairStyle::Spiky, UniformCut::BlazerTrousers, Color{0.45f, 0.31f, 0.19f, 1}},
+    {HairStyle::Bob, UniformCut::BlazerSkirt, Color{0.09f, 0.08f, 0.09f, 1}},
+    {HairStyle::Bob, UniformCut::BlazerTrousers, Color{0.52f, 0.25f, 0.12f, 1}},
+    {HairStyle::Short, UniformCut::BlazerSkirt, Color{0.60f, 0.46f, 0.28f, 1}},
+    {HairStyle::Ponytail, UniformCut::BlazerTrousers, Color{0.24f, 0.15f, 0.10f, 1}},
+    {HairStyle::Spiky, UniformCut::BlazerSkirt, Color{0.30f, 0.27f, 0.25f, 1}},
+};
 
 CharacterLook MakeEnemy() {
     CharacterLook l{"enemy", {}};
@@ -428,8 +486,20 @@ const CharacterLook& StrawDummyLook() {
     return look;
 }
 const CharacterLook& StudentLook() {
-    static const CharacterLook look = MakeStudent();
-    return look;
+    return StudentVariantLook(0);
+}
+
+const CharacterLook& StudentVariantLook(int variant) {
+    static const std::vector<CharacterLook> looks = [] {
+        std::vector<CharacterLook> all;
+        for (const StudentStyle& s : STUDENT_STYLES) all.push_back(MakeStudent(s));
+        return all;
+    }();
+    return looks[static_cast<size_t>(variant) % looks.size()];
+}
+
+CharacterLook StudentLookOf(const StudentStyle& style) {
+    return MakeStudent(style);
 }
 
 }  // namespace content

@@ -6,8 +6,9 @@
 // added by her appearance, the crowd's version has hair locks of its own), the arena's monster
 // (a hunched creature: muzzle with tusks, glowing eyes, horns, spined back, tail, claws), the
 // boss (a horned, armoured brute with a glowing core, drawn at a larger scale), the straw
-// training dummy on its post, and a student in a blazer and trousers. Colours are flat and
-// chosen to read under the arena's light and fog.
+// training dummy on its post, and the students: a blazer over trousers or a pleated skirt, hair
+// in four styles and several natural colours. Colours are flat and chosen to read under the
+// arena's light and fog.
 #pragma once
 
 #include <vector>
@@ -25,7 +26,20 @@ const CharacterLook& ProtagonistLook();
 const CharacterLook& EnemyLook();
 const CharacterLook& BossLook();
 const CharacterLook& StrawDummyLook();
-const CharacterLook& StudentLook();
+const CharacterLook& StudentLook();  // the first of the students' looks
+
+enum class HairStyle : uint8_t { Short, Ponytail, Bob, Spiky };
+enum class UniformCut : uint8_t { BlazerTrousers, BlazerSkirt };
+struct StudentStyle {
+    HairStyle hair = HairStyle::Short;
+    UniformCut cut = UniformCut::BlazerTrousers;
+    eng::Color hairColor;
+};
+constexpr int STUDENT_LOOK_VARIANTS = 8;
+// Student look `variant` (taken modulo STUDENT_LOOK_VARIANTS).
+const CharacterLook& StudentVariantLook(int variant);
+// A student in `style`, made anew (for looks built on the students', such as the rival's).
+CharacterLook StudentLookOf(const StudentStyle& style);
 // The protagonist's sword, held in the right hand along the hand's forward axis (where the
 // weapon trail runs).
 const CharacterLook& SwordLook();

@@ -1,8 +1,8 @@
 // school_daylight.h — the school's indoor daylight, put on while the school is loaded.
 //
-// The sun keeps its direction (from the south-east, through the hall's and the canteen's
-// south windows, onto the boards on the north walls) but is a little softer, the ambient is
-// brighter and warmer, as rooms under a bright sky are, so the faces in shade stay readable;
+// The sun comes in through the classrooms' windows (the north wall, where the sunlit patches
+// lie on the floor) so shadows fall away from the windows, and is a little softer; the ambient
+// is brighter and warmer, as rooms under a bright sky are, so the faces in shade stay readable;
 // the moving shadow map covers a smaller square, the rooms being small, which makes its texels
 // finer. The scene's light is given back as it was when the school unloads.
 #pragma once

@@ -229,6 +229,8 @@ void SchoolDressing::Show() const {
                 // shadow map, which then covers only the building, in finer texels.
                 const bool yard = c == CELLS - 1;
                 r->castShadows = !yard && lying == 0 && CastsShadow(static_cast<SchoolPaint>(p));
+                // Sunlight through a window lies on the floor in the wall's shade.
+                r->receiveShadows = static_cast<SchoolPaint>(p) != SchoolPaint::SunPatch;
                 r->isStatic = !yard;
                 r->isGround = lying != 0;
             }

@@ -10,10 +10,10 @@
 #include "content/game_assets.h"                  // Required for: Assets
 #include "content/hud/school_hud.h"        // Required for: SchoolHud, BuildSchoolHud, BindSchoolHud
 #include "content/hud/school_hud_alarm.h"  // Required for: BuildSchoolAlarm
-#include "content/levels/level_geometry.h"        // Required for: MainCamera
-#include "content/levels/school_daylight.h"       // Required for: SchoolDaylight
-#include "content/levels/school_looks.h"          // Required for: RivalEntityType
-#include "content/levels/school_props.h"          // Required for: SchoolBuilding, SCHOOL_CLOSETS
+#include "content/levels/level_geometry.h"   // Required for: MainCamera
+#include "content/levels/school_daylight.h"  // Required for: SchoolDaylight
+#include "content/levels/school_looks.h"  // Required for: RivalEntityType, GiveStudentsTheirLooks
+#include "content/levels/school_props.h"  // Required for: SchoolBuilding, SCHOOL_CLOSETS
 #include "content/levels/school_teachers.h"       // Required for: BuildSchoolTeachers
 #include "content/placeholder_art.h"              // Required for: CrowdMaterial, WireCrowdArt
 #include "engine/animation/animator.h"            // Required for: Animator
@@ -207,6 +207,8 @@ void BuildSchool() {
     if (studentType < crowd->entityConfigs.size())
         crowd->entityConfigs[studentType].seatedAnimation.sourceClip = "sit";
     WireCrowdArt(*crowd);
+    if (studentType < crowd->entityConfigs.size())
+        GiveStudentsTheirLooks(crowd->entityConfigs[studentType]);
     // The rival's type is added after the art is resolved: it carries her own meshes.
     const auto rivalType = static_cast<uint8_t>(crowd->entityConfigs.size());
     if (studentType < crowd->entityConfigs.size() && rivalType < game::MAX_TYPES)

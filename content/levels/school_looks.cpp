@@ -10,10 +10,11 @@ const eng::Color RIVAL_BLAZER = eng::Color::FromBytes(0xE8, 0x5A, 0x9E);
 const eng::Color RIVAL_HAIR = eng::Color::FromBytes(0xF2, 0xD2, 0x6E);
 
 CharacterLook MakeRival() {
-    CharacterLook look{"rival", StudentLook().parts};
+    CharacterLook look = StudentLookOf({HairStyle::Short, UniformCut::BlazerSkirt, RIVAL_HAIR});
+    look.name = "rival";
     if (look.parts.empty()) return look;
     // The first part is the student's jacket: every part of its colour becomes pink. Her body is
-    // the students' (the same height, within their range).
+    // the students' in a skirt, drawn at their middle size.
     const eng::Color jacket = look.parts[0].color;
     for (BodyPart& p : look.parts)
         if (p.color == jacket) p.color = RIVAL_BLAZER;
@@ -42,10 +43,23 @@ const CharacterLook& RivalLook() {
     return look;
 }
 
+void GiveStudentsTheirLooks(game::EntityConfigSO& student) {
+    student.lookVariants.clear();
+    for (int v = 0; v < STUDENT_LOOK_VARIANTS; ++v) {
+        game::LookVariant variant;
+        for (int lod = 0; lod < game::MAX_LOD_LEVELS; ++lod)
+            variant.meshAssets[lod] = &CrowdMesh(StudentVariantLook(v), lod);
+        student.lookVariants.push_back(variant);
+    }
+    student.lookSizeSteps = STUDENT_SIZE_STEPS;
+}
+
 game::EntityConfigSO RivalEntityType(const game::EntityConfigSO& student, int typeId) {
     game::EntityConfigSO rival = student;
     rival.typeId = typeId;
     rival.name = "rival";
+    rival.lookVariants.clear();  // she is always herself, at the students' middle size
+    rival.lookSizeSteps = 0;
     for (int lod = 0; lod < game::MAX_LOD_LEVELS; ++lod) {
         rival.lods[lod].mesh = "rival_lod" + std::to_string(lod);
         rival.lods[lod].meshAsset = &CrowdMesh(RivalLook(), lod);

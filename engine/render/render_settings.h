@@ -6,6 +6,8 @@
 // settings menu and environment presets write them.
 #pragma once
 
+#include <cmath>
+
 #include "engine/core/color.h"  // Required for: Color
 #include "engine/core/mathf.h"  // Required for: Vec3
 
@@ -31,6 +33,29 @@ struct CrowdLook {
     // The whole part of an instance's animation phase is a hit flash of this many steps: n turns
     // the instance n / HIT_FLASH_STEPS of the way toward white.
     static constexpr int HIT_FLASH_STEPS = 4;
+
+    // An instance's size rides in the whole turns of its heading (the heading lane of
+    // _WebGLPosRotArray), so a crowd of people of different heights still draws in one
+    // instanced call per mesh. The lane holds the heading wrapped to [0, 360) plus 360 ×
+    // (SIZE_CODE_ZERO + step) for a size of 1 + step × SIZE_STEP; a plain heading (fewer than
+    // SIZE_CODE_FIRST whole turns either way) draws at size 1.
+    static constexpr float SIZE_STEP = 0.01f;
+    static constexpr int SIZE_CODE_ZERO = 24;
+    static constexpr int SIZE_CODE_FIRST = 8;
+    static constexpr int MAX_SIZE_STEPS = SIZE_CODE_ZERO - SIZE_CODE_FIRST;
+
+    // The heading lane for `heading` (degrees, any value) at size step `sizeStep` (clamped to
+    // ±MAX_SIZE_STEPS): step 0 gives the wrapped heading alone.
+    static float PackHeading(float heading, int sizeStep) {
+        float wrapped = std::fmod(heading, 360.0f);
+        if (wrapped < 0.0f) wrapped += 360.0f;
+        if (wrapped >= 360.0f) wrapped = 0.0f;  // a tiny negative heading rounds up to 360
+        if (sizeStep == 0) return wrapped;
+        const int step = sizeStep < -MAX_SIZE_STEPS  ? -MAX_SIZE_STEPS
+                         : sizeStep > MAX_SIZE_STEPS ? MAX_SIZE_STEPS
+                                                     : sizeStep;
+        return wrapped + 360.0f * static_cast<float>(SIZE_CODE_ZERO + step);
+    }
 };
 
 // The flat shape the player's body shows where something hides her from the camera.
@@ -54,6 +79,10 @@ struct QualitySettings {
     // the same (a floor built as a grid, dressing). On by default on a software rasteriser,
     // where per-pixel fog is a good part of the level's shading.
     static inline bool levelVertexFog = false;
+    // Shadow edges fade over a texel and a half (four shadow-map lookups per lit pixel instead
+    // of one). Off by default on a software rasteriser, where the lookups cost a third of the
+    // school's frame.
+    static inline bool softShadowEdges = true;
     static inline int vSyncCount = 1;        // 0 = no vertical sync
     static inline int targetFrameRate = 60;  // frames per second asked of the platform
 };

@@ -36,6 +36,12 @@ struct LODLevel {
     const eng::Material* materialAsset = nullptr;  // the crowd material, set by the level
 };
 
+// A second look of a type: its meshes for both levels of detail (built by the content, not read
+// from the data file).
+struct LookVariant {
+    const eng::Mesh* meshAssets[MAX_LOD_LEVELS] = {};
+};
+
 struct StateAnimationData {
     EntityState state = EntityState::Idle;
     float atlasOffset = 0;   // start of the clip in the atlas (from the bake)
@@ -51,6 +57,10 @@ struct EntityConfigSO {
     std::vector<StateAnimationData> stateAnimations;  // at least one entry
     // Played instead of Idle's on a seat (a chair, a bench); without a sourceClip, Idle's.
     StateAnimationData seatedAnimation;
+    // Set by the level, not the data file: when not empty, each slot is drawn with one of these
+    // looks (its SlotLook's variant) in place of the lods' meshes.
+    std::vector<LookVariant> lookVariants;
+    int32_t lookSizeSteps = 0;  // slots differ in size by up to this many CrowdLook::SIZE_STEP
 
     // The entry for `state`, else the Idle entry (the loader requires one; a list built by
     // hand without it falls back to entry 0). Requires a non-empty stateAnimations.

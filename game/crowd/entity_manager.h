@@ -18,6 +18,7 @@
 #include "engine/core/mathf.h"                         // Required for: Vec3, Vec4
 #include "engine/render/property_block.h"              // Required for: MaterialPropertyBlock
 #include "engine/scene/component.h"                    // Required for: Component
+#include "game/crowd/crowd_looks.h"                    // Required for: SlotLook, MAX_LOOK_VARIANTS
 #include "game/crowd/entity_config.h"                  // Required for: EntityConfigSO
 #include "game/crowd/entity_manager_school_records.h"  // Required for: SchoolAgent, SchoolDayCounts
 #include "game/crowd/entity_records.h"                 // Required for: Tint, HotData, ColdData
@@ -131,8 +132,11 @@ public:
     static constexpr float HIT_FLASH_DURATION = 0.12f;   // seconds a hurt enemy flashes white
     static constexpr float CROWD_OUTLINE_WIDTH = 0.03f;  // metres, near level of detail only
     const eng::Vec4* hitRingData() const { return _hitRingDataWebGL; }
-    int32_t groupCount(int type, int lod) const { return _groupLODCounts[type][lod]; }
-    int32_t groupOffset(int type, int lod) const { return _groupOffsets[type][lod]; }
+    // Instances of `type` at `lod` over its look variants; the first index of its first group.
+    int32_t groupCount(int type, int lod) const;
+    int32_t groupOffset(int type, int lod) const { return _groupOffsets[type][0][lod]; }
+    // The look slot `i` is drawn with (fixed for the scene, see crowd_looks.h).
+    const SlotLook& slotLook(int32_t i) const { return _slotLooks[i]; }
 
     // Tint of an ordinary enemy of `level` before the elite roll.
     static Tint LevelTint(int level);
@@ -200,7 +204,8 @@ private:
     // The drawing pass (entity_manager_draw.cpp).
     void DrawCrowd(float dt);
     int32_t LayOutGroups();
-    void FillInstance(const HotData& h, int32_t g, float flash);
+    void FillInstance(int32_t slot, int32_t g, float flash);
+    int32_t VariantOf(int32_t slot) const;  // its type's look variant drawn for the slot
     void UpdateHitFlashes(float dt);
     void UpdateHeadLooks(float dt);  // entity_manager_looks.cpp
     void MarkPlayerSilhouette();
@@ -281,14 +286,15 @@ private:
     static inline int32_t _openSet[WAYPOINTS_LIMIT] = {};  // unordered open waypoints
     static inline int32_t _openSetCount = 0;
 
-    // Drawing, rebuilt every frame: instances sorted by (type, level of detail).
-    int32_t _groupLODCounts[MAX_TYPES][MAX_LOD_LEVELS] = {};      // instances per group
-    int32_t _groupRenderIndices[MAX_TYPES][MAX_LOD_LEVELS] = {};  // fill cursor per group
-    int32_t _groupOffsets[MAX_TYPES][MAX_LOD_LEVELS] = {};        // first index per group
-    eng::Vec4 _webglPosRotArray[MAX_ENTITIES] = {};               // (x, y, z, heading)
-    eng::Vec4 _webglAnimDataArray[MAX_ENTITIES] = {};             // (phase, offset, scale, rgba)
-    eng::Vec4 _hitRingDataWebGL[MAX_HIT_RINGS] = {};              // (x, y, z, age); w 2 hidden
-    eng::MaterialPropertyBlock _drawProps;                        // shared by every draw
+    // Drawing, rebuilt every frame: instances sorted by (type, look variant, level of detail).
+    int32_t _groupLODCounts[MAX_TYPES][MAX_LOOK_VARIANTS][MAX_LOD_LEVELS] = {};      // per group
+    int32_t _groupRenderIndices[MAX_TYPES][MAX_LOOK_VARIANTS][MAX_LOD_LEVELS] = {};  // cursor
+    int32_t _groupOffsets[MAX_TYPES][MAX_LOOK_VARIANTS][MAX_LOD_LEVELS] = {};        // first index
+    SlotLook _slotLooks[MAX_ENTITIES] = {};            // each slot's look, drawn once per scene
+    eng::Vec4 _webglPosRotArray[MAX_ENTITIES] = {};    // (x, y, z, heading)
+    eng::Vec4 _webglAnimDataArray[MAX_ENTITIES] = {};  // (phase, offset, scale, rgba)
+    eng::Vec4 _hitRingDataWebGL[MAX_HIT_RINGS] = {};   // (x, y, z, age); w 2 hidden
+    eng::MaterialPropertyBlock _drawProps;             // shared by every draw
     float _drawnHealth[MAX_ENTITIES] = {};   // health when last drawn: a drop starts a flash
     float _hitFlashLeft[MAX_ENTITIES] = {};  // seconds of hit flash left
     float _headYaw[MAX_ENTITIES] = {};       // degrees the head is drawn turned from the body

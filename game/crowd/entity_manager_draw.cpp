@@ -1,6 +1,6 @@
-// The crowd's drawing pass: instances sorted by type and level of detail into two vector
-// arrays, one instanced draw per group (the outline hull on the near level only), one for the
-// blob shadows, then the damage numbers and the hit rings. An enemy whose health dropped since
+// The crowd's drawing pass: instances sorted by type, look variant and level of detail into two
+// vector arrays, one instanced draw per group (the outline hull on the near level only), one for
+// the blob shadows, then the damage numbers and the hit rings. An enemy whose health dropped since
 // the last frame flashes white for a moment (the flash rides in the whole part of its phase),
 // and the player's renderers are marked to show their silhouette through what hides them.
 #include <cmath>
@@ -71,7 +71,21 @@ void EntityManager::DrawCrowd(float dt) {
     DrawHitRings(dt, center);
 }
 
-// Counting sort of the drawn slots by (type, level of detail): count, lay out, fill.
+int32_t EntityManager::groupCount(int type, int lod) const {
+    int32_t n = 0;
+    for (int32_t v = 0; v < MAX_LOOK_VARIANTS; ++v) n += _groupLODCounts[type][v][lod];
+    return n;
+}
+
+int32_t EntityManager::VariantOf(int32_t slot) const {
+    const HotData& h = _hotPool[slot];
+    const auto variants =
+        static_cast<int32_t>(entityConfigs[static_cast<size_t>(h.typeId)].lookVariants.size());
+    return variants > 1 ? _slotLooks[slot].variant % variants : 0;
+}
+
+// Counting sort of the drawn slots by (type, look variant, level of detail): count, lay out,
+// fill.
 int32_t EntityManager::LayOutGroups() {
     std::memset(_groupLODCounts, 0, sizeof _groupLODCounts);
     const int32_t types = std::min<int32_t>(static_cast<int32_t>(entityConfigs.size()), MAX_TYPES);
@@ -82,14 +96,17 @@ int32_t EntityManager::LayOutGroups() {
         return false;
     };
     for (int32_t i = 1; i < MAX_ENTITIES; ++i)
-        if (drawnSlot(_hotPool[i])) ++_groupLODCounts[_hotPool[i].typeId][_hotPool[i].currentLod];
+        if (drawnSlot(_hotPool[i]))
+            ++_groupLODCounts[_hotPool[i].typeId][VariantOf(i)][_hotPool[i].currentLod];
 
     constexpr float steps = eng::CrowdLook::HIT_FLASH_STEPS;
     int32_t s = 0;
     for (int32_t t = 0; t < types; ++t) {
-        for (int32_t l = 0; l < MAX_LOD_LEVELS; ++l) {
-            _groupOffsets[t][l] = _groupRenderIndices[t][l] = s;
-            s += _groupLODCounts[t][l];
+        for (int32_t v = 0; v < MAX_LOOK_VARIANTS; ++v) {
+            for (int32_t l = 0; l < MAX_LOD_LEVELS; ++l) {
+                _groupOffsets[t][v][l] = _groupRenderIndices[t][v][l] = s;
+                s += _groupLODCounts[t][v][l];
+            }
         }
     }
     for (int32_t i = 1; i < MAX_ENTITIES; ++i) {
@@ -99,21 +116,25 @@ int32_t EntityManager::LayOutGroups() {
                                 ? std::fmax(_hitFlashLeft[i], HIGHLIGHT_SHARE * HIT_FLASH_DURATION)
                                 : _hitFlashLeft[i];
         if (!drawnSlot(h)) continue;
-        const int32_t g = _groupRenderIndices[h.typeId][h.currentLod]++;
-        FillInstance(h, g, flash);
+        const int32_t g = _groupRenderIndices[h.typeId][VariantOf(i)][h.currentLod]++;
+        FillInstance(i, g, flash);
         _webglAnimDataArray[g].x += (steps + 1.0f) * HeadCode(_headYaw[i]);
     }
     return s;
 }
 
 // `flash`: seconds of hit flash left; the shader reads its steps from the phase's whole part.
-void EntityManager::FillInstance(const HotData& h, int32_t g, float flash) {
+// The heading lane carries the slot's size where its type has a range of sizes.
+void EntityManager::FillInstance(int32_t slot, int32_t g, float flash) {
+    const HotData& h = _hotPool[slot];
     const float q = h.animLength > 0 ? h.animTime / h.animLength : 0.0f;
     const float phase = q - std::floor(q);
     const uint8_t alpha = h.state == EntityState::Dead ? DeadAlpha(h.animTime) : h.tint.a;
     constexpr float steps = eng::CrowdLook::HIT_FLASH_STEPS;
     const float flashSteps = std::ceil(std::fmin(flash / HIT_FLASH_DURATION, 1.0f) * steps);
-    _webglPosRotArray[g] = eng::Vec4(h.position, h.rotY);
+    const int32_t sizeSteps = entityConfigs[static_cast<size_t>(h.typeId)].lookSizeSteps;
+    const int32_t sizeStep = SizeStepOf(_slotLooks[slot], sizeSteps);
+    _webglPosRotArray[g] = eng::Vec4(h.position, eng::CrowdLook::PackHeading(h.rotY, sizeStep));
     _webglAnimDataArray[g] = eng::Vec4(phase + std::fmax(flashSteps, 0.0f), h.atlasOffset,
                                        h.atlasScale, PackColor(h.tint, alpha));
 }
@@ -158,14 +179,22 @@ void EntityManager::DrawGroups(int32_t drawn, const eng::Vec3& boundsCenter) {
     const int32_t types = std::min<int32_t>(static_cast<int32_t>(entityConfigs.size()), MAX_TYPES);
     // Type 0 is the player's: counted and shadowed, its body drawn by the player character.
     for (int32_t t = 1; t < types; ++t) {
-        for (int32_t l = 0; l < MAX_LOD_LEVELS; ++l) {
-            if (_groupLODCounts[t][l] <= 0) continue;
-            const LODLevel& lod = entityConfigs[static_cast<size_t>(t)].lods[l];
-            _drawProps.SetInt(BaseInstanceID, _groupOffsets[t][l]);
-            _drawProps.SetFloat(OutlineWidthID, l == 0 ? CROWD_OUTLINE_WIDTH : 0.0f);
-            eng::DrawList::DrawMeshInstancedProcedural(lod.meshAsset, lod.materialAsset,
-                                                       _groupLODCounts[t][l], &_drawProps,
-                                                       boundsCenter, bounds, true, true);
+        const EntityConfigSO& type = entityConfigs[static_cast<size_t>(t)];
+        for (int32_t v = 0; v < MAX_LOOK_VARIANTS; ++v) {
+            for (int32_t l = 0; l < MAX_LOD_LEVELS; ++l) {
+                const int32_t count = _groupLODCounts[t][v][l];
+                if (count <= 0) continue;
+                const LODLevel& lod = type.lods[l];
+                const eng::Mesh* mesh =
+                    static_cast<size_t>(v) < type.lookVariants.size()
+                        ? type.lookVariants[static_cast<size_t>(v)].meshAssets[l]
+                        : lod.meshAsset;
+                _drawProps.SetInt(BaseInstanceID, _groupOffsets[t][v][l]);
+                _drawProps.SetFloat(OutlineWidthID, l == 0 ? CROWD_OUTLINE_WIDTH : 0.0f);
+                eng::DrawList::DrawMeshInstancedProcedural(mesh ? mesh : lod.meshAsset,
+                                                           lod.materialAsset, count, &_drawProps,
+                                                           boundsCenter, bounds, true, true);
+            }
         }
     }
     if (drawn <= 0) return;

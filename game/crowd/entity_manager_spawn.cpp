@@ -1,15 +1,15 @@
 // Creation of the crowd owner, spawning into slots and state changes.
 #include <cmath>
 
-#include "engine/animation/animator.h"  // Required for: Animator
-#include "engine/core/log.h"            // Required for: Log
-#include "engine/core/random.h"         // Required for: Random
-#include "engine/scene/game_object.h"   // Required for: GameObject, Destroy
-#include "engine/scene/world.h"         // Required for: FindWithTag, FindGameObjectsWithTag
-#include "game/arena/arena_manager.h"  // Required for: ArenaManager::OnBoss_1_ChangedAnimation
-#include "game/bridge/telegram_bridge.h"       // Required for: TelegramBridge
-#include "game/crowd/entity_manager.h"         // Required for: EntityManager
-#include "game/equipment/item_generator.h"     // Required for: ItemGenerator
+#include "engine/animation/animator.h"      // Required for: Animator
+#include "engine/core/log.h"                // Required for: Log
+#include "engine/core/random.h"             // Required for: Random
+#include "engine/scene/game_object.h"       // Required for: GameObject, Destroy
+#include "engine/scene/world.h"             // Required for: FindWithTag, FindGameObjectsWithTag
+#include "game/arena/arena_manager.h"       // Required for: ArenaManager::OnBoss_1_ChangedAnimation
+#include "game/bridge/telegram_bridge.h"    // Required for: TelegramBridge
+#include "game/crowd/entity_manager.h"      // Required for: EntityManager
+#include "game/equipment/item_generator.h"  // Required for: ItemGenerator
 #include "game/navigation/waypoint_manager.h"  // Required for: WaypointManager
 
 namespace game {
@@ -110,6 +110,8 @@ void EntityManager::InitPools() {
         _coldPool[i].radius = 0.35f;
         _coldPool[i].currentWaypointIndex = -1;
     }
+    // Looks come from the generator's state as the scene starts, read without drawing from it.
+    DrawSlotLooks(LookSeedOf(eng::Random::GetState()), _slotLooks, MAX_ENTITIES);
     rivalId = eng::Random::IntInclusive(1, MAX_ENTITIES - 1);
 }
 

@@ -2,8 +2,9 @@
 // outward-facing shapes, and scene characters drawn one renderer per bone with a material per
 // colour.
 //
-// The crowd draws hundreds of each type every frame: the near level of every shipped type stays
-// within 1,000 triangles and the far level within half of that. Every face of every look points
+// The crowd draws hundreds of each type every frame: the near level of every shipped type (and
+// of each student look and the rival) stays within 1,000 triangles and the far level within
+// half of that. Every face of every look points
 // away from the middle of its part (a face turned inward shows as a hole under the outline).
 // A scene figure wears the look one renderer per bone, its stand-in hair apart, hidden once she
 // is dressed.
@@ -17,8 +18,9 @@
 #include "content/characters/character_builder.h"  // Required for: STAND_IN_SUFFIX, AttachLook
 #include "content/characters/humanoid.h"  // Required for: BONE_PREFIX, Bone, BuildHumanoidSkeleton
 #include "content/characters/protagonist_look.h"  // Required for: DressProtagonist
-#include "content/game_assets.h"      // Required for: DefaultAssetDir, LoadGameAssets, Assets
-#include "content/placeholder_art.h"  // Required for: BoxMesh, ResolveCrowdArt
+#include "content/game_assets.h"          // Required for: DefaultAssetDir, LoadGameAssets, Assets
+#include "content/levels/school_looks.h"  // Required for: RivalLook
+#include "content/placeholder_art.h"      // Required for: BoxMesh, ResolveCrowdArt
 #include "engine/render/animation_texture.h"  // Required for: AnimationTextures
 #include "engine/render/mesh_renderer.h"      // Required for: MeshRenderer
 #include "engine/scene/game_object.h"         // Required for: GameObject, CreateGameObject
@@ -56,11 +58,19 @@ TEST_F(CharacterLooksTest, EveryCrowdTypeKeepsItsTriangleBudgetAtBothLevels) {
         // Shaped, not a handful of boxes.
         EXPECT_GT(Triangles(near), 300u) << type.name << " " << near.name;
     }
+    // The school's students in each of their looks, and the rival.
+    std::vector<const CharacterLook*> school = {&RivalLook()};
+    for (int v = 0; v < STUDENT_LOOK_VARIANTS; ++v) school.push_back(&StudentVariantLook(v));
+    for (const CharacterLook* look : school) {
+        EXPECT_LE(Triangles(CrowdMesh(*look, 0)), 1000u) << look->name;
+        EXPECT_LE(Triangles(CrowdMesh(*look, 1)), 500u) << look->name;
+    }
 }
 
 TEST_F(CharacterLooksTest, EveryFaceOfEveryLookPointsOutOfItsPart) {
-    const CharacterLook* looks[] = {&ProtagonistLook(), &EnemyLook(),   &BossLook(),
-                                    &StrawDummyLook(),  &StudentLook(), &SwordLook()};
+    std::vector<const CharacterLook*> looks = {&ProtagonistLook(), &EnemyLook(), &BossLook(),
+                                               &StrawDummyLook(),  &SwordLook(), &RivalLook()};
+    for (int v = 0; v < STUDENT_LOOK_VARIANTS; ++v) looks.push_back(&StudentVariantLook(v));
     for (const CharacterLook* look : looks) {
         for (size_t i = 0; i < look->parts.size(); ++i) {
             const BodyPart& part = look->parts[i];

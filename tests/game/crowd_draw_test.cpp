@@ -1,14 +1,18 @@
-// The crowd's drawing pass: group layout, instance vectors, shadow, rings, draw counts, the hit
-// flash, outlines by level of detail and the player's silhouette.
+// The crowd's drawing pass: group layout, look variants and sizes, instance vectors, shadow,
+// rings, draw counts, the hit flash, outlines by level of detail and the player's silhouette.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "engine/core/random.h"             // Required for: Random
 #include "engine/core/string_id.h"          // Required for: PropertyToID
 #include "engine/render/draw_list.h"        // Required for: DrawCommand, DrawList
 #include "engine/render/mesh.h"             // Required for: Mesh, Material
 #include "engine/render/mesh_renderer.h"    // Required for: MeshRenderer
 #include "engine/render/render_settings.h"  // Required for: CrowdLook, HIT_FLASH_STEPS
+#include "game/crowd/crowd_looks.h"         // Required for: DrawSlotLooks, SizeStepOf
 #include "game_fixture.h"                   // Required for: EntityManagerTestAccess, GameTest
 
 namespace game {
@@ -92,6 +96,73 @@ TEST_F(CrowdDrawTest, GroupsAreLaidOutTypeMajorLevelMinorAndTypeZeroIsNotDrawn) 
     EXPECT_EQ(shadows[0]->instanceCount, 4);  // every drawn instance, type 0 too
     // At most 2 × (types − 1) crowd draws, one shadow draw.
     EXPECT_LE(DrawsOf(&typeMat[1]).size() + DrawsOf(&typeMat[2]).size(), 4u);
+}
+
+// A type with look variants draws one group per variant its slots wear, each with that
+// variant's mesh for the level of detail, and packs each slot's size into its heading lane;
+// the looks are a function of the slot alone and draw nothing from the random stream.
+TEST_F(CrowdDrawTest, LookVariantsDrawOneGroupPerVariantWithEachSlotsSize) {
+    eng::Mesh variantMesh[3][2];
+    EntityConfigSO& type = em->entityConfigs[2];
+    type.lookSizeSteps = 5;
+    for (auto& meshes : variantMesh) {
+        LookVariant v;
+        for (int l = 0; l < MAX_LOD_LEVELS; ++l) v.meshAssets[l] = &meshes[l];
+        type.lookVariants.push_back(v);
+    }
+    const eng::Random::State before = eng::Random::GetState();
+    int wearing[3] = {};
+    for (int slot = 2; slot < 14; ++slot) {
+        Spawn(slot, 2, Vec3(static_cast<float>(slot), 0, 0), 1);
+        em->GetPool()[slot].rotY = -30.0f;
+        ++wearing[em->slotLook(slot).variant % 3];
+    }
+    const eng::Random::State afterSpawns = eng::Random::GetState();
+    Frame();
+    const eng::Random::State afterDrawing = eng::Random::GetState();
+    EXPECT_EQ(std::memcmp(&afterSpawns, &afterDrawing, sizeof afterSpawns), 0);
+    EXPECT_NE(std::memcmp(&before, &afterSpawns, sizeof before), 0);  // spawning draws, drawing not
+
+    const auto draws = DrawsOf(&typeMat[2]);
+    ASSERT_EQ(draws.size(), 3u);  // every variant is worn, all at level of detail 1
+    for (const eng::DrawCommand* d : draws) {
+        int v = 0;
+        while (v < 3 && d->mesh != &variantMesh[v][1]) ++v;
+        ASSERT_LT(v, 3);
+        EXPECT_EQ(d->instanceCount, wearing[v]);
+    }
+    EXPECT_EQ(em->groupCount(2, 1), 12);
+    for (int g = 0; g < 12; ++g) {
+        const float w = em->instancePosRot()[g].w;
+        const float turns = std::floor(w / 360.0f);
+        const float heading = w - 360.0f * (turns >= eng::CrowdLook::SIZE_CODE_FIRST ? turns : 0);
+        EXPECT_NEAR(heading, 330.0f, 1e-3f);
+        if (turns >= eng::CrowdLook::SIZE_CODE_FIRST) {
+            EXPECT_LE(std::abs(turns - eng::CrowdLook::SIZE_CODE_ZERO), 5.0f);
+        }
+    }
+}
+
+// Any run of MAX_LOOK_VARIANTS slots wears every look once, whatever the seed; sizes spread over
+// the whole range and stay inside it.
+TEST(CrowdLooks, NeighbouringSlotsDifferAndSizesSpanTheirRange) {
+    for (uint32_t seed : {0u, 1u, 77u, 0xDEADBEEFu}) {
+        SlotLook looks[MAX_ENTITIES];
+        DrawSlotLooks(seed, looks, MAX_ENTITIES);
+        for (int first = 0; first + MAX_LOOK_VARIANTS <= MAX_ENTITIES; first += 3) {
+            bool seen[MAX_LOOK_VARIANTS] = {};
+            for (int k = first; k < first + MAX_LOOK_VARIANTS; ++k) seen[looks[k].variant] = true;
+            for (bool s : seen) EXPECT_TRUE(s) << seed << " " << first;
+        }
+        int lowest = 99, highest = -99;
+        for (const SlotLook& l : looks) {
+            lowest = std::min(lowest, SizeStepOf(l, 5));
+            highest = std::max(highest, SizeStepOf(l, 5));
+            EXPECT_EQ(SizeStepOf(l, 0), 0);
+        }
+        EXPECT_EQ(lowest, -5) << seed;
+        EXPECT_EQ(highest, 5) << seed;
+    }
 }
 
 TEST_F(CrowdDrawTest, TheAnimationVectorCarriesPhaseAtlasAndPackedTint) {

@@ -95,6 +95,7 @@ protected:
         QualitySettings::crowdOutlines = true;
         QualitySettings::movingShadowsInMap = true;
         QualitySettings::levelVertexFog = false;
+        QualitySettings::softShadowEdges = true;
         gl::SceneLight::direction = Vec3(-0.35f, -0.85f, 0.40f);
         gl::SceneLight::shadows = true;
         BuildScene();

@@ -53,6 +53,35 @@ TEST_F(CrowdRenderTest, InstancesAreDrawnWhereTheCameraProjectsThemInTheirTint) 
     EXPECT_GE(s.drawCalls, 2 * 2 + 1);  // each group: body, outline; the floor
 }
 
+// A size packed into the heading lane grows or shrinks the instance (its drawn area by the
+// size squared); plain headings of any sign or turn draw it at its own size.
+TEST_F(CrowdRenderTest, TheHeadingLaneCarriesTheInstanceSize) {
+    camera->transform().SetPosition(Vec3(0, 1.5f, -3.5f));
+    camera->transform().SetRotation(AngleAxisDeg(15.0f, Vec3(1, 0, 0)));
+    auto redPixels = [&](float heading) {
+        DrawList::Clear();
+        instanceCount = 0;
+        AddInstance(Vec3(0, 0.5f, 0), heading, 255, 0, 0);
+        DrawCrowd(1);
+        Render();
+        return CountPixels(Reddish);
+    };
+    const double natural = redPixels(0);
+    ASSERT_GT(natural, 200);
+    struct Case {
+        float heading;
+        int sizeStep;
+    };
+    // Whole quarter turns: the box shows the same outline at each.
+    const Case cases[] = {
+        {-90, 0}, {450, 0}, {0, CrowdLook::MAX_SIZE_STEPS}, {180, -10}, {-270, 5}};
+    for (const Case& c : cases) {
+        const double size = 1.0 + CrowdLook::SIZE_STEP * c.sizeStep;
+        const double area = redPixels(CrowdLook::PackHeading(c.heading, c.sizeStep)) / natural;
+        EXPECT_NEAR(area, size * size, 0.06 * size * size) << c.heading << " " << c.sizeStep;
+    }
+}
+
 TEST_F(CrowdRenderTest, AnInstanceCountPastTheArraysIsCutToTheData) {
     AddInstance(Vec3(-2, 0.5f, 0), 0, 255, 0, 0);
     AddInstance(Vec3(2, 0.5f, 0), 0, 255, 0, 0);
@@ -222,6 +251,38 @@ TEST_F(CrowdRenderTest, ABoxShadowsTheFloorOnTheFarSideFromTheLight) {
         EXPECT_GE(d, c.minDifference) << "shadows " << c.shadows;
         EXPECT_LE(d, c.maxDifference) << "shadows " << c.shadows;
     }
+}
+
+// Soft shadow edges fade over a wider band of the floor than the single lookup's: seen from
+// close above, with texels of the map many pixels wide, more pixels lie between shade and light.
+TEST_F(CrowdRenderTest, SoftShadowEdgesFadeOverAWiderBand) {
+    const Material boxMat{"box", "lit", Color{0.8f, 0.8f, 0.8f, 1}};
+    AddBox("Pillar", Vec3(0, 1.5f, 0), Vec3(1, 3, 1), &boxMat);
+    gl::SceneLight::direction = Vec3(1, -1, 0);  // the shadow runs along +x, its edge at z 0.5
+    const float shadowDistance = gl::SceneLight::shadowDistance;
+    gl::SceneLight::shadowDistance = 100.0f;  // texels of 20 cm
+    camera->transform().SetPosition(Vec3(2, 1.5f, 0.5f));
+    camera->transform().SetRotation(AngleAxisDeg(90.0f, Vec3(1, 0, 0)));  // straight down
+    auto between = [&](bool soft) {
+        QualitySettings::softShadowEdges = soft;
+        Render();
+        const Rgb lit = PixelAt(Vec3(2, 0, 1.3f)), shaded = PixelAt(Vec3(2, 0, -0.3f));
+        const int low = shaded.r + shaded.g + shaded.b + 12, high = lit.r + lit.g + lit.b - 12;
+        EXPECT_GT(high - low, 60) << "soft " << soft;
+        int n = 0;
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x) {
+                const Rgb p = Pixel(x, y);
+                const int v = p.r + p.g + p.b;
+                n += v > low && v < high ? 1 : 0;
+            }
+        return n;
+    };
+    const int hard = between(false);
+    const int soft = between(true);
+    EXPECT_GT(hard, 0);
+    EXPECT_GT(soft, hard * 3 / 2);
+    gl::SceneLight::shadowDistance = shadowDistance;
 }
 
 TEST_F(CrowdRenderTest, MultisamplingOnAndOffBothDrawTheScene) {

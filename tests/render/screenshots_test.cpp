@@ -910,7 +910,8 @@ struct SchoolView {
 
 // The rooms as a visitor sees them: the hall and its exit, the corridor, each classroom from
 // its back row during a lesson, chemistry with the acid vat, the washroom with the closets, the
-// canteen at a break and the schoolyard through the hall's doors.
+// canteen at a break and the schoolyard through the hall's doors; and a class as its teacher
+// sees it, the students' faces, hair and heights.
 constexpr SchoolView LESSON_VIEWS[] = {
     {"school-hall", {0.0f, 2.3f, -5.0f}, {0.0f, 1.0f, -13.0f}},
     {"school-corridor", {-18.8f, 2.2f, -3.0f}, {-4.0f, 1.0f, -3.0f}},
@@ -920,6 +921,7 @@ constexpr SchoolView LESSON_VIEWS[] = {
     {"school-chemistry", {11.2f, 2.3f, 0.8f}, {18.0f, 0.8f, 4.5f}},
     {"school-washroom", {-19.0f, 2.3f, -6.8f}, {-9.0f, 0.9f, -13.0f}},
     {"school-exit", {0.0f, 1.8f, -9.5f}, {0.0f, 1.6f, -14.0f}},
+    {"school-class-faces", {-1.2f, 2.1f, 8.6f}, {-6.0f, 0.9f, 3.8f}},  // from the board
 };
 constexpr SchoolView BREAK_VIEWS[] = {
     {"school-canteen", {6.8f, 2.4f, -6.8f}, {15.0f, 0.6f, -12.5f}},

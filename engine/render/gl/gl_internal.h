@@ -40,6 +40,7 @@ constexpr int32_t SHADOW_MAP = PropertyToID("u_shadowMap");
 constexpr int32_t FOG_FOCUS = PropertyToID("u_fogFocus");
 constexpr int32_t SILHOUETTE_COLOR = PropertyToID("u_silhouetteColor");
 constexpr int32_t RECEIVE_SHADOWS = PropertyToID("u_receiveShadows");
+constexpr int32_t SOFT_SHADOWS = PropertyToID("u_softShadows");
 constexpr int32_t CAMERA_POS = PropertyToID("u_cameraPos");
 constexpr int32_t CAMERA_RIGHT = PropertyToID("u_cameraRight");
 constexpr int32_t CAMERA_UP = PropertyToID("u_cameraUp");

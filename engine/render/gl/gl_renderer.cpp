@@ -89,9 +89,9 @@ void DestroyPrograms(ProgramSet& p) {
 }
 
 // Where the GPU is a software rasteriser: multisampling off (it multiplies the pixels shaded),
-// no crowd outline hulls, blob shadows for moving casters (no shadow map update to wait for) and
-// the level's fog per vertex. Decided at the first start only, so a later restart of the
-// renderer keeps what the settings switched.
+// no crowd outline hulls, blob shadows for moving casters (no shadow map update to wait for),
+// the level's fog per vertex and hard-edged shadow lookups. Decided at the first start only, so a
+// later restart of the renderer keeps what the settings switched.
 void ChooseDefaultQuality() {
     static bool chosen = false;
     if (chosen) return;
@@ -102,9 +102,10 @@ void ChooseDefaultQuality() {
     QualitySettings::crowdOutlines = false;
     QualitySettings::movingShadowsInMap = false;
     QualitySettings::levelVertexFog = true;
+    QualitySettings::softShadowEdges = false;
     Log::Info(
         "GLRenderer: {} draws in software; anti-aliasing and the crowd's outlines start off, "
-        "moving shadows as blobs, the level's fog per vertex",
+        "moving shadows as blobs, the level's fog per vertex, one shadow lookup per pixel",
         name);
 }
 
@@ -448,6 +449,7 @@ void SetFrameUniforms(const Program& p) {
     p.SetVec4(uid::FOG_COLOR, f.fogColor);
     p.SetVec3(uid::FOG_PARAMS, f.fogParams);
     p.SetVec4(uid::FOG_FOCUS, f.fogFocus);
+    p.SetInt(uid::SOFT_SHADOWS, QualitySettings::softShadowEdges ? 1 : 0);
 }
 
 void BindSamplerUnits(const Program& p) {

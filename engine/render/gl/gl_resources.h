@@ -45,7 +45,7 @@ std::vector<Vec3> OutlineNormals(const Mesh& mesh);
 
 class MeshCache {
 public:
-    static constexpr int CAPACITY = 256;
+    static constexpr int CAPACITY = 512;  // every mesh a run draws: the levels, their looks
     // The uploaded mesh; null (logged once) when it cannot be drawn.
     const GpuMesh* Get(const Mesh* mesh);
     void Clear();

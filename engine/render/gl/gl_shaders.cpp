@@ -1,6 +1,6 @@
 // gl_shaders.cpp — the shader sources. Every lit shader fogs (linear, exponential, exponential
-// squared) and lit surfaces take the directional light with a 2×2 PCF lookup into the shadow
-// map. Instanced shaders read their per-instance data from uniform arrays at
+// squared) and lit surfaces take the directional light with one or four 2×2 PCF lookups into
+// the shadow map. Instanced shaders read their per-instance data from uniform arrays at
 // _BaseInstanceID + gl_InstanceID.
 #include "engine/render/gl/gl_shaders.h"
 
@@ -9,6 +9,9 @@
 namespace eng::gl::shaders {
 
 static_assert(CrowdLook::HIT_FLASH_STEPS == 4, "the crowd shader divides the flash by 4");
+static_assert(CrowdLook::SIZE_CODE_ZERO == 24 && CrowdLook::SIZE_CODE_FIRST == 8 &&
+                  CrowdLook::SIZE_STEP == 0.01f,
+              "the crowd shader decodes the size in the heading lane with these numbers");
 
 // Fog of the scene: u_fogMode -1 off, 0 linear, 1 exponential, 2 exponential squared;
 // u_fogParams = (density, start, end). The fog's distance runs from the camera, or, when
@@ -43,14 +46,16 @@ static_assert(CrowdLook::HIT_FLASH_STEPS == 4, "the crowd shader divides the fla
     "vec3 ApplyFog(vec3 c, float dist) { return mix(u_fogColor.rgb, c, FogFactor(dist)); }\n"
 
 // One directional light (u_lightDir points toward the light) with a shadow map. The map's
-// linear filtering compares the four nearest texels, so one lookup gives a soft edge. Programs
-// built with NO_SHADOWS skip the lookup.
+// linear filtering compares the four nearest texels per lookup; with u_softShadows four lookups
+// half a texel apart make a 3×3 tent, so a shadow's edge fades over a texel and a half instead
+// of stepping texel by texel. Programs built with NO_SHADOWS skip the lookups.
 #define MF_LIGHT_GLSL                                                                           \
     "uniform vec3 u_lightDir;\n"                                                                \
     "uniform vec3 u_lightColor;\n"                                                              \
     "uniform vec3 u_ambient;\n"                                                                 \
     "uniform sampler2DShadow u_shadowMap;\n"                                                    \
     "uniform int u_receiveShadows;\n"                                                           \
+    "uniform int u_softShadows;\n"                                                              \
     "float ShadowFactor(vec4 lightClip, float ndotl) {\n"                                       \
     "#ifdef NO_SHADOWS\n"                                                                       \
     "    return 1.0;\n"                                                                         \
@@ -59,7 +64,13 @@ static_assert(CrowdLook::HIT_FLASH_STEPS == 4, "the crowd shader divides the fla
     "    vec3 p = lightClip.xyz / lightClip.w * 0.5 + 0.5;\n"                                   \
     "    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;\n" \
     "    float bias = mix(0.004, 0.0015, clamp(ndotl, 0.0, 1.0));\n"                            \
-    "    return texture(u_shadowMap, vec3(p.xy, p.z - bias));\n"                                \
+    "    float z = p.z - bias;\n"                                                               \
+    "    if (u_softShadows == 0) return texture(u_shadowMap, vec3(p.xy, z));\n"                 \
+    "    vec2 d = 0.5 / vec2(textureSize(u_shadowMap, 0));\n"                                   \
+    "    return 0.25 * (texture(u_shadowMap, vec3(p.x - d.x, p.y - d.y, z)) +\n"                \
+    "                   texture(u_shadowMap, vec3(p.x + d.x, p.y - d.y, z)) +\n"                \
+    "                   texture(u_shadowMap, vec3(p.x - d.x, p.y + d.y, z)) +\n"                \
+    "                   texture(u_shadowMap, vec3(p.x + d.x, p.y + d.y, z)));\n"                \
     "#endif\n"                                                                                  \
     "}\n"                                                                                       \
     "vec3 Shade(vec3 albedo, vec3 n, vec4 lightClip) {\n"                                       \
@@ -161,7 +172,8 @@ void main() {
 // ---- the crowd -----------------------------------------------------------------------------
 
 // _WebGLPosRotArray[id] = (x, y, z, heading in degrees about +y; heading h faces (sin h, 0,
-// cos h)). _WebGLAnimDataArray[id] = (phase 0..1, atlasOffset, atlasScale, packed RGBA8 tint:
+// cos h); whole turns from the 8th on carry the instance's size, see CrowdLook::PackHeading).
+// _WebGLAnimDataArray[id] = (phase 0..1, atlasOffset, atlasScale, packed RGBA8 tint:
 // red in the lowest byte, alpha the highest, read with floatBitsToUint). The tint's colour
 // multiplies the surface; its alpha is the instance's opacity: 0 hides it, values between fade
 // it by a screen-door pattern (the crowd stays in the opaque pass, shadow map included).
@@ -257,7 +269,13 @@ void main() {
         }
     }
     v_color = u_skinned != 0 ? VertexColor(a_uv) : vec3(1.0);
-    float h = radians(posRot.w);
+    float turns = floor(posRot.w / 360.0);
+    float heading = posRot.w;
+    if (turns >= 8.0) {  // a packed size: 24 turns is size 1, each turn more 1 % taller
+        p *= 1.0 + 0.01 * (turns - 24.0);
+        heading -= 360.0 * turns;
+    }
+    float h = radians(heading);
     float s = sin(h), c = cos(h);
     vec3 world = vec3(c * p.x + s * p.z, p.y, -s * p.x + c * p.z) + posRot.xyz;
     v_fog = FogFactor(FogDistance(world, u_cameraPos));
