@@ -206,16 +206,18 @@ std::vector<game::SoundPreset> BuildSoundPresetsSoFar() {
     return presets;
 }
 
-// A quiet loop of the hallway's murmur on a child of the manager, heard everywhere alike.
-void AddAmbience(eng::GameObject* manager) {
+// A quiet loop of the hallway's murmur on a child of the manager, heard everywhere alike;
+// without its clip when `later` (it is made and started after the effects).
+eng::AudioSource* AddAmbience(eng::GameObject* manager, bool later) {
     auto* s = eng::CreateGameObject("AmbienceSource", &manager->transform())
                   ->AddComponent<eng::AudioSource>();
-    s->clip = HallwayMurmurClip();
+    s->clip = later ? nullptr : HallwayMurmurClip();
     s->loop = true;
     s->volume = AMBIENCE_VOLUME;
     s->spatialBlend = 0.0f;
     s->outputAudioMixerGroup = &SfxMixerGroup();
-    s->playOnAwake = true;
+    s->playOnAwake = !later;
+    return s;
 }
 
 game::SoundManager* BuildSoundManager(SoundScene scene) {
@@ -232,7 +234,8 @@ game::SoundManager* BuildSoundManager(SoundScene scene) {
     // A device that plays sound gets the effect clips after the scene's first frames, a clip a
     // frame (synthesising all of them would hold up the first frame); the null device, which
     // headless runs use, gets them at once, so those runs stay as they were.
-    if (eng::Audio::HasRealDevice() && !EffectsComplete()) {
+    const bool later = eng::Audio::HasRealDevice();
+    if (later && !EffectsComplete()) {
         m->presets = BuildSoundPresetsSoFar();
         m->prepareEffects = &MakeNextEffectFor;
     } else {
@@ -248,7 +251,21 @@ game::SoundManager* BuildSoundManager(SoundScene scene) {
         m->fadeDuration = MusicBarSeconds(index);
     }
     m->musicGroup = &MusicMixerGroup();
-    if (scene == SoundScene::School) AddAmbience(obj);
+    if (scene == SoundScene::School) {
+        // The murmur, too, waits for the scene's first frames: it comes after the effects.
+        eng::AudioSource* ambience = AddAmbience(obj, later);
+        if (later) {
+            m->prepareEffects = [ambience](game::SoundManager& manager) {
+                if (!EffectsComplete()) {
+                    MakeNextEffectFor(manager);
+                    return false;
+                }
+                ambience->clip = HallwayMurmurClip();
+                ambience->Play();
+                return true;
+            };
+        }
+    }
     return m;
 }
 
