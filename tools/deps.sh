@@ -8,7 +8,7 @@ MOONFORGE_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libopenal-dev
   libstb-dev
-  clang-format fonts-dejavu-core
+  clang-format fonts-dejavu-core fonts-liberation
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri xvfb xauth
 )
 
@@ -42,7 +42,8 @@ moonforge_install_deps() {
 # Node 20 comes with the machine; Debian's nodejs and npm are installed only when missing.
 # Same rules as above: installed as root, else the install line is printed and this exits 2.
 # fonttools: pyftsubset cuts the page's fonts down to the characters the game can show.
-MOONFORGE_WEB_BUILD_PACKAGES=(emscripten fonttools)
+# node-terser: minifies emscripten's JavaScript (web/minify.mjs).
+MOONFORGE_WEB_BUILD_PACKAGES=(emscripten fonttools node-terser)
 MOONFORGE_WEB_TEST_PACKAGES=(chromium chromium-driver)
 
 moonforge_missing_web_packages() {

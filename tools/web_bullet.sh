@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # web_bullet.sh — Bullet's core libraries (LinearMath, BulletCollision, BulletDynamics) for the
-# web build, compiled with em++ -O2 from Debian's source package of the same Bullet the desktop
-# links. Nothing of it is committed: the source and the libraries live in build/web-deps/.
+# web build, compiled with em++ (flags in BULLET_FLAGS) from Debian's source package of the same
+# Bullet the desktop links. Nothing of it is committed: the source and the libraries live in
+# build/web-deps/.
 #
 #   tools/web_bullet.sh [DEPS_DIR]      (default: build/web-deps next to this script's repo)
 #
@@ -16,6 +17,10 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 deps=${1:-$repo/build/web-deps}
 out=$deps/bullet
 stamp=$out/.built
+# Size-optimised and left to the page's link-time optimisation, which drops what the game never
+# calls (RTTI stays on: the game's own classes derive from Bullet's callbacks). A library built
+# with other flags is rebuilt.
+BULLET_FLAGS="-Oz -flto"
 SRC_LIST=/etc/apt/sources.list.d/moonforge-deb-src.sources
 
 log() { echo "web_bullet: $*" >&2; }
@@ -98,22 +103,23 @@ build_library() {
     # shellcheck disable=SC2016
     xargs -P "$jobs" -I{} sh -c '
         o="$3/$(echo "$4" | sed "s|^\./||; s|/|_|g; s|\.cpp$|.o|")"
-        em++ -O2 -std=c++17 -w -I"$1/src" -c "$2/$4" -o "$o"' _ \
-        "$src" "$src/src/$lib" "$objdir" {} <"$objdir/sources.txt"
+        em++ $5 -std=c++17 -w -I"$1/src" -c "$2/$4" -o "$o"' _ \
+        "$src" "$src/src/$lib" "$objdir" {} "$BULLET_FLAGS" <"$objdir/sources.txt"
     rm -f "$out/lib$lib.a"
     emar rcs "$out/lib$lib.a" "$objdir"/*.o
 }
 
 main() {
-    if [ -f "$stamp" ] && [ -f "$out/libBulletDynamics.a" ]; then
-        cat "$stamp"
+    if [ -f "$stamp" ] && [ -f "$out/libBulletDynamics.a" ] &&
+        grep -qxF "flags $BULLET_FLAGS" "$stamp"; then
+        grep -v '^flags ' "$stamp"
         return
     fi
     command -v em++ >/dev/null || { log "em++ not found (install emscripten)"; exit 1; }
     export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
     local src jobs start
     src=$(fetch_source)
-    jobs=$(nproc 2>/dev/null || echo 2)
+    jobs=${WEB_BULLET_JOBS:-$(nproc 2>/dev/null || echo 2)}
     start=$(date +%s)
     mkdir -p "$out"
     for lib in LinearMath BulletCollision BulletDynamics; do
@@ -123,9 +129,9 @@ main() {
     mkdir -p "$out/include"
     rm -rf "$out/include/bullet"
     ln -s "$src/src" "$out/include/bullet"
-    printf 'libs %s\ninclude %s\n' "$out" "$out/include/bullet" >"$stamp"
+    printf 'libs %s\ninclude %s\nflags %s\n' "$out" "$out/include/bullet" "$BULLET_FLAGS" >"$stamp"
     log "built in $(($(date +%s) - start)) s"
-    cat "$stamp"
+    grep -v '^flags ' "$stamp"
 }
 
 main "$@"

@@ -3,9 +3,9 @@
 # glm, fmt (header-only: FMT_HEADER_ONLY), nlohmann-json and stb are Debian's header packages.
 # Their folders under /usr/include are linked one by one into a folder of the build tree, so
 # em++ sees those headers and never the host's C library or other host headers. Bullet's core
-# libraries are compiled from Debian's source package by tools/web_bullet.sh (run here when they
-# are not built yet). Exceptions are on: the data files and the prefs are parsed with
-# nlohmann-json, whose errors arrive as exceptions.
+# libraries are compiled from Debian's source package by tools/web_bullet.sh (run here; it
+# rebuilds them when they are missing or were built with other flags). Exceptions are on: the
+# data files and the prefs are parsed with nlohmann-json, whose errors arrive as exceptions.
 
 set(MOONFORGE_WEB_DEPS_DIR "${PROJECT_SOURCE_DIR}/build/web-deps" CACHE PATH
     "Where tools/web_bullet.sh keeps Bullet's source and its web libraries")
@@ -35,19 +35,19 @@ add_library(glm::glm INTERFACE IMPORTED)
 target_link_libraries(glm::glm INTERFACE mf_web_headers)
 add_library(fmt::fmt INTERFACE IMPORTED)
 target_link_libraries(fmt::fmt INTERFACE mf_web_headers)
-target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY=1)
+# A fixed thousands separator (a comma, 44) for the "L" format, which the game never uses: with
+# it fmt never asks std::locale, which would bring the C++ locale facets into the page.
+target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY=1 FMT_STATIC_THOUSANDS_SEPARATOR=44)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_link_libraries(nlohmann_json::nlohmann_json INTERFACE mf_web_headers)
 
 # --- Bullet ------------------------------------------------------------------------------------
 set(MF_BULLET_LIBS "${MOONFORGE_WEB_DEPS_DIR}/bullet")
-if(NOT EXISTS "${MF_BULLET_LIBS}/.built")
-  message(STATUS "Building Bullet for the web (tools/web_bullet.sh)")
-  execute_process(COMMAND "${PROJECT_SOURCE_DIR}/tools/web_bullet.sh" "${MOONFORGE_WEB_DEPS_DIR}"
-                  RESULT_VARIABLE bullet_result)
-  if(NOT bullet_result EQUAL 0)
-    message(FATAL_ERROR "tools/web_bullet.sh failed (${bullet_result})")
-  endif()
+# The script returns at once when the libraries are there and were built with its flags.
+execute_process(COMMAND "${PROJECT_SOURCE_DIR}/tools/web_bullet.sh" "${MOONFORGE_WEB_DEPS_DIR}"
+                RESULT_VARIABLE bullet_result OUTPUT_QUIET)
+if(NOT bullet_result EQUAL 0)
+  message(FATAL_ERROR "tools/web_bullet.sh failed (${bullet_result})")
 endif()
 add_library(PkgConfig::BULLET INTERFACE IMPORTED)
 target_include_directories(PkgConfig::BULLET SYSTEM INTERFACE "${MF_BULLET_LIBS}/include/bullet")

@@ -2,11 +2,11 @@
 //
 //   node web/pack.mjs DIR      (DIR: build/web/web)
 //
-// Writes the raw sizes of moonforge.wasm and moonforge.data into DIR/shell.js (its loading bar
-// counts both together, whatever encoding the server chooses), then next to each page file a
-// gzip (.gz, level 9) and a brotli (.br, quality 11) copy for servers that send precompressed
-// files (web/serve.mjs does), and DIR/download.txt: the table of the files the page loads, raw,
-// gzip and brotli, with their total. A copy is only written again when its file changed.
+// Drops the comment lines of DIR/shell.js and writes the raw sizes of moonforge.wasm and
+// moonforge.data into it (its loading bar counts both together, whatever encoding the server
+// chooses), then next to each page file a gzip (.gz, level 9) and a brotli (.br, quality 11)
+// copy for servers that send precompressed files (web/serve.mjs does), and DIR/download.txt:
+// the table of the files the page loads, raw, gzip and brotli, with their total. A copy is only written again when its file changed.
 // It also names the build: a hash of the files the page loads (shell.js without its own build
 // line) goes into shell.js and into the service worker DIR/sw.js, with the list of those files.
 import { createHash } from "node:crypto";
@@ -49,6 +49,17 @@ function writeBuild(dir) {
   rewriteLine(dir, "sw.js", BUILD_LINE, (indent) => `${indent}const BUILD = "${build}"; // @build`);
   rewriteLine(dir, "sw.js", FILES_LINE,
               (indent) => `${indent}const FILES = ${JSON.stringify(PAGE_LOADS)}; // @files`);
+}
+
+// Drops the comment-only and blank lines of DIR/NAME (the page's own script: its comments are
+// for its readers, not for every visitor to download). Whole lines only, so no code changes;
+// the script has no string spanning lines. Running it again changes nothing.
+function stripCommentLines(dir, name) {
+  const full = join(dir, name);
+  const text = readFileSync(full, "utf8");
+  const kept = text.split("\n").filter((line) => !/^\s*(\/\/.*)?$/.test(line));
+  const stripped = kept.join("\n") + "\n";
+  if (stripped !== text) writeFileSync(full, stripped);
 }
 
 function writeSizes(dir) {
@@ -94,6 +105,7 @@ if (!dir) {
   process.exit(2);
 }
 try {
+  stripCommentLines(dir, "shell.js");
   writeSizes(dir);
   writeBuild(dir);
   const rows = [];

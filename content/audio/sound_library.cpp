@@ -1,6 +1,7 @@
 // sound_library.cpp — building and keeping the clips, the preset table, the manager object.
 #include "content/audio/sound_library.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "content/audio/music.h"          // Required for: MUSIC_TRACK_COUNT, SynthesizeMusicTrack
 #include "content/audio/sound_effects.h"  // Required for: EffectRecipe, EffectRecipes
 #include "content/audio/synth.h"          // Required for: MonoClip
+#include "engine/audio/audio_device.h"    // Required for: Audio::HasRealDevice
 #include "engine/audio/audio_source.h"    // Required for: AudioSource
 #include "engine/scene/game_object.h"     // Required for: GameObject, CreateGameObject
 #include "engine/scene/scene.h"           // Required for: AwakeBatch
@@ -60,27 +62,71 @@ constexpr std::array RANGES = {
 
 constexpr float AMBIENCE_VOLUME = 0.22f;  // the murmur under everything in the school
 
+// The effects the menu's first taps play come first when the clips are made a few at a time.
+constexpr std::string_view FIRST_EFFECTS[] = {"UiTap", "UiConfirm"};
+
+// The effect clips, made one at a time (MakeNextEffectClip) or all at once (Effects).
 struct Library {
     std::vector<std::unique_ptr<eng::AudioClip>> owned;        // every clip, for the run
     std::vector<std::vector<const eng::AudioClip*>> byEffect;  // per recipe, its variants
+    std::vector<size_t> order;                                 // recipes in the order made
+    size_t nextInOrder = 0;                                    // next recipe of `order`
+    int nextVariant = 0;                                       // its next variant
 };
 
-const Library& Effects() {
-    static const Library lib = [] {
+Library& EffectLibrary() {
+    static Library lib = [] {
         Library l;
-        for (const EffectRecipe& r : EffectRecipes()) {
-            std::vector<const eng::AudioClip*>& clips = l.byEffect.emplace_back();
-            for (int v = 0; v < r.variants; ++v) {
-                auto clip = synth::MonoClip(std::string(r.name) + "_" + std::to_string(v + 1),
-                                            SynthesizeEffect(r.name, v));  // freed at once
-                if (!clip) continue;
-                clips.push_back(clip.get());
-                l.owned.push_back(std::move(clip));
-            }
-        }
+        const std::span<const EffectRecipe> recipes = EffectRecipes();
+        l.byEffect.resize(recipes.size());
+        for (std::string_view first : FIRST_EFFECTS)
+            for (size_t i = 0; i < recipes.size(); ++i)
+                if (recipes[i].name == first) l.order.push_back(i);
+        for (size_t i = 0; i < recipes.size(); ++i)
+            if (std::find(l.order.begin(), l.order.end(), i) == l.order.end()) l.order.push_back(i);
         return l;
     }();
     return lib;
+}
+
+bool EffectsComplete() {
+    const Library& l = EffectLibrary();
+    return l.nextInOrder >= l.order.size();
+}
+
+// Synthesises the next clip; returns the recipe it belongs to, or -1 once every clip is made.
+int MakeNextEffectClip() {
+    Library& l = EffectLibrary();
+    if (EffectsComplete()) return -1;
+    const size_t index = l.order[l.nextInOrder];
+    const EffectRecipe& r = EffectRecipes()[index];
+    const int v = l.nextVariant;
+    if (++l.nextVariant >= r.variants) {
+        l.nextVariant = 0;
+        ++l.nextInOrder;
+    }
+    auto clip = synth::MonoClip(std::string(r.name) + "_" + std::to_string(v + 1),
+                                SynthesizeEffect(r.name, v));  // the samples are freed at once
+    if (clip) {
+        l.byEffect[index].push_back(clip.get());
+        l.owned.push_back(std::move(clip));
+    }
+    return static_cast<int>(index);
+}
+
+const Library& Effects() {
+    while (MakeNextEffectClip() >= 0) {
+    }
+    return EffectLibrary();
+}
+
+// A step of the sound manager's prepareEffects: the next clip, handed to its preset.
+bool MakeNextEffectFor(game::SoundManager& manager) {
+    const int index = MakeNextEffectClip();
+    if (index >= 0)
+        manager.SetPresetClips(EffectRecipes()[static_cast<size_t>(index)].name,
+                               EffectLibrary().byEffect[static_cast<size_t>(index)]);
+    return EffectsComplete();
 }
 
 struct Playlist {
@@ -133,10 +179,22 @@ eng::AudioMixerGroup& MusicMixerGroup() {
 }
 
 std::vector<game::SoundPreset> BuildSoundPresets() {
+    Effects();
+    return BuildSoundPresetsSoFar();
+}
+
+std::vector<game::SoundPreset> BuildSoundPresetsSoFar() {
+    const Library& lib = EffectLibrary();
+    const std::span<const EffectRecipe> recipes = EffectRecipes();
+    auto clipsOf = [&](std::string_view name) -> std::span<const eng::AudioClip* const> {
+        for (size_t i = 0; i < recipes.size(); ++i)
+            if (name == recipes[i].name) return lib.byEffect[i];
+        return {};
+    };
     std::vector<game::SoundPreset> presets;
     presets.reserve(RANGES.size());
     for (const PresetRanges& r : RANGES) {
-        const std::span<const eng::AudioClip* const> clips = EffectClips(r.name);
+        const std::span<const eng::AudioClip* const> clips = clipsOf(r.name);
         presets.push_back({r.name,
                            {clips.begin(), clips.end()},
                            r.volumeMin,
@@ -148,16 +206,18 @@ std::vector<game::SoundPreset> BuildSoundPresets() {
     return presets;
 }
 
-// A quiet loop of the hallway's murmur on a child of the manager, heard everywhere alike.
-void AddAmbience(eng::GameObject* manager) {
+// A quiet loop of the hallway's murmur on a child of the manager, heard everywhere alike;
+// without its clip when `later` (it is made and started after the effects).
+eng::AudioSource* AddAmbience(eng::GameObject* manager, bool later) {
     auto* s = eng::CreateGameObject("AmbienceSource", &manager->transform())
                   ->AddComponent<eng::AudioSource>();
-    s->clip = HallwayMurmurClip();
+    s->clip = later ? nullptr : HallwayMurmurClip();
     s->loop = true;
     s->volume = AMBIENCE_VOLUME;
     s->spatialBlend = 0.0f;
     s->outputAudioMixerGroup = &SfxMixerGroup();
-    s->playOnAwake = true;
+    s->playOnAwake = !later;
+    return s;
 }
 
 game::SoundManager* BuildSoundManager(SoundScene scene) {
@@ -171,7 +231,16 @@ game::SoundManager* BuildSoundManager(SoundScene scene) {
     eng::AudioSource* a = musicSource("MusicSourceA");
     eng::AudioSource* b = musicSource("MusicSourceB");
     auto* m = obj->AddComponent<game::SoundManager>();
-    m->presets = BuildSoundPresets();
+    // A device that plays sound gets the effect clips after the scene's first frames, a clip a
+    // frame (synthesising all of them would hold up the first frame); the null device, which
+    // headless runs use, gets them at once, so those runs stay as they were.
+    const bool later = eng::Audio::HasRealDevice();
+    if (later && !EffectsComplete()) {
+        m->presets = BuildSoundPresetsSoFar();
+        m->prepareEffects = &MakeNextEffectFor;
+    } else {
+        m->presets = BuildSoundPresets();
+    }
     m->sfxGroup = &SfxMixerGroup();
     m->musicSourceA = a;
     m->musicSourceB = b;
@@ -182,7 +251,21 @@ game::SoundManager* BuildSoundManager(SoundScene scene) {
         m->fadeDuration = MusicBarSeconds(index);
     }
     m->musicGroup = &MusicMixerGroup();
-    if (scene == SoundScene::School) AddAmbience(obj);
+    if (scene == SoundScene::School) {
+        // The murmur, too, waits for the scene's first frames: it comes after the effects.
+        eng::AudioSource* ambience = AddAmbience(obj, later);
+        if (later) {
+            m->prepareEffects = [ambience](game::SoundManager& manager) {
+                if (!EffectsComplete()) {
+                    MakeNextEffectFor(manager);
+                    return false;
+                }
+                ambience->clip = HallwayMurmurClip();
+                ambience->Play();
+                return true;
+            };
+        }
+    }
     return m;
 }
 

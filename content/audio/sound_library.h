@@ -1,9 +1,10 @@
 // sound_library.h — the level's sounds: clips, presets, mixer groups, playlist, sound manager.
 //
 // The effect clips and the music tracks are synthesised the first time they are asked for and
-// kept for the run (clips are referred to by pointer). BuildSoundPresets gives the preset list a
-// level's sound manager plays from, one preset per sound name the game uses; BuildSoundManager
-// makes the whole "SoundManager" object a level needs.
+// kept for the run (clips are referred to by pointer); with a device that plays sound, a sound
+// manager has the effect clips made a clip per frame after its scene's first frames.
+// BuildSoundPresets gives the preset list a level's sound manager plays from, one preset per sound
+// name the game uses; BuildSoundManager makes the whole "SoundManager" object a level needs.
 #pragma once
 
 #include <span>
@@ -29,6 +30,8 @@ eng::AudioMixerGroup& MusicMixerGroup();  // "Music": both music sources
 
 // One preset per effect name, with its clips and its volume and pitch ranges.
 std::vector<game::SoundPreset> BuildSoundPresets();
+// The same with only the clips made so far (none before the first sound manager's frames).
+std::vector<game::SoundPreset> BuildSoundPresetsSoFar();
 
 // Which level a sound manager is built for: its playlist, and the murmur in the school.
 using SoundScene = MusicScene;

@@ -206,6 +206,12 @@ struct FontAtlasBuilder {
         g.uvMax = Vec2(x1 / w, (h - y0) / h);
     }
 
+    // stb writes an entry only for a glyph it placed, at least the padding away from the
+    // bitmap's corner, so a placed entry is never all zero (blank glyphs have no rect).
+    static bool Placed(const stbtt_packedchar& p) {
+        return p.x0 != 0 || p.y0 != 0 || p.x1 != 0 || p.y1 != 0 || p.xadvance != 0;
+    }
+
     static bool Pack(Face* faces, std::vector<unsigned char>& bitmap) {
         AtlasData& d = Data();
         const int w = FontAtlas::WIDTH;
@@ -224,11 +230,15 @@ struct FontAtlasBuilder {
             range.array_of_unicode_codepoints = codepoints.data();
             range.num_chars = CODEPOINTS;
             range.chardata_for_range = packed.data();
-            if (!stbtt_PackFontRanges(&pc, faces[f].bytes.data(), 0, &range, 1)) {
-                ok = Fail(faces[f].file, "glyphs do not fit the atlas texture for");
-                break;
-            }
-            for (int i = 0; i < CODEPOINTS; ++i) {
+            std::fill(packed.begin(), packed.end(), stbtt_packedchar{});
+            // stb also reports a code point the font lacks (the web page's fonts are cut to the
+            // game's texts) as a failure, so what counts is whether every glyph the font has
+            // got its place.
+            stbtt_PackFontRanges(&pc, faces[f].bytes.data(), 0, &range, 1);
+            for (int i = 0; i < CODEPOINTS && ok; ++i)
+                if (stbtt_FindGlyphIndex(&faces[f].info, codepoints[i]) != 0 && !Placed(packed[i]))
+                    ok = Fail(faces[f].file, "glyphs do not fit the atlas texture for");
+            for (int i = 0; i < CODEPOINTS && ok; ++i) {
                 if (stbtt_FindGlyphIndex(&faces[f].info, codepoints[i]) == 0) continue;
                 const stbtt_packedchar& p = packed[i];
                 Glyph& g = d.glyphs[f][i];

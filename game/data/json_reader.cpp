@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <vector>
 
 namespace game {
@@ -253,14 +253,26 @@ bool ReadTextFile(const std::string& path, std::string& text, std::string& error
         error = path + ": $: too large for a data file";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
+    // C stdio rather than a file stream: streams bring the locale machinery into the web page.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
+                                                             &std::fclose);
     if (!in) {
         error = path + ": $: cannot read the file";
         return false;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
+    text.clear();
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) {
+        text.append(chunk, got);
+        if (text.size() > MAX_DATA_FILE_BYTES) {  // grew while being read
+            error = path + ": $: too large for a data file";
+            return false;
+        }
+    }
+    if (std::ferror(in.get())) {
+        error = path + ": $: cannot read the file";
+        return false;
+    }
     return true;
 }
 

@@ -49,9 +49,13 @@ void SoundManager::OnDestroy() {
     if (musicGroup) musicGroup->volume = _musicGroupVolume;  // the group outlives the level
 }
 
-// Eases the music's ducking down fast and back up slowly, on the real clock.
+// Makes the remaining effect clips once the scene's first frames are drawn; eases the music's
+// ducking down fast and back up slowly, on the real clock.
 void SoundManager::Update() {
-    if (!musicGroup || Instance != this) return;
+    if (Instance != this) return;
+    if (prepareEffects && ++_framesSeen > FRAMES_BEFORE_MUSIC && prepareEffects(*this))
+        prepareEffects = nullptr;
+    if (!musicGroup) return;
     const bool ducked = eng::Time::RealtimeSinceStartup() < _duckUntil;
     const float dt = eng::Time::UnscaledDeltaTime();
     const float step = (1.0f - DUCK_GAIN) * dt / (ducked ? DUCK_ATTACK : DUCK_RELEASE);
@@ -65,6 +69,14 @@ void SoundManager::BuildPresetMap() {
     // A later preset of the same name replaces an earlier one.
     for (const SoundPreset& p : presets)
         presetMap.insert_or_assign(p.name, PresetRecord{p, NEVER_PLAYED});
+}
+
+void SoundManager::SetPresetClips(std::string_view name,
+                                  std::span<const eng::AudioClip* const> clips) {
+    for (SoundPreset& p : presets)
+        if (p.name == name) p.clips.assign(clips.begin(), clips.end());
+    auto it = presetMap.find(name);
+    if (it != presetMap.end()) it->second.preset.clips.assign(clips.begin(), clips.end());
 }
 
 void SoundManager::BuildPool() {

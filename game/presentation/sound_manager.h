@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -67,6 +68,13 @@ public:
     std::vector<const eng::AudioClip*> musicTracks;  // the playlist, in order
     eng::AudioMixerGroup* musicGroup = nullptr;      // what both music sources output to
     float fadeDuration = 2.0f;                       // seconds of a cross-fade
+    // Effect clips still to be made: called once per frame from the scene's third frame on,
+    // each call may hand over clips through SetPresetClips, until it returns true. A preset
+    // without clips plays nothing meanwhile. Null: the presets came complete.
+    std::function<bool(SoundManager&)> prepareEffects;
+
+    // The clips of the preset `name` from now on (clips made after the scene's start).
+    void SetPresetClips(std::string_view name, std::span<const eng::AudioClip* const> clips);
 
     // Plays the preset fully positional (spatial blend 1) at `position`.
     virtual void PlaySound(std::string_view presetName, eng::Vec3 position);
@@ -142,6 +150,7 @@ private:
     float _duckUntil = -10.0f;            // real clock until which the music is ducked
     float _duckGain = 1.0f;               // the ducking's gain now, 1 when not ducked
     float _musicGroupVolume = 1.0f;       // musicGroup's own volume, kept while ducking
+    int32_t _framesSeen = 0;              // frames since Awake, up to when effects are made
 };
 
 }  // namespace game

@@ -289,6 +289,27 @@ TEST_F(FontAtlasFiles, AMissingOrBrokenFileIsOneErrorAndAnEmptyAtlas) {
     std::filesystem::remove(truncated);
 }
 
+// A font cut to fewer characters (the web page ships such subsets) still builds: the code
+// points it lacks draw the replacement box, the rest draw as before. Liberation Sans stands in
+// for such a font: it has Latin and Cyrillic but none of ★ ✓ ✕ ▶ ₽.
+TEST_F(FontAtlasFiles, AFontLackingSomeCodePointsBuildsAndBoxesThem) {
+    const char* partial = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+    test::LogCapture log;
+    ASSERT_TRUE(FontAtlas::Build(FontAtlas::REGULAR_FILE, partial));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    for (uint32_t cp : {0x2605u, 0x2713u, 0x2715u, 0x25B6u, 0x20BDu}) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << cp);
+        EXPECT_FALSE(FontAtlas::Has(FontFace::Bold, cp));
+        EXPECT_EQ(&FontAtlas::Find(FontFace::Bold, cp), &FontAtlas::ReplacementBox());
+        EXPECT_TRUE(FontAtlas::Has(FontFace::Regular, cp));
+    }
+    for (uint32_t cp : {uint32_t{'A'}, 0x0416u, 0x00D7u}) {  // A, Ж, ×
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << cp);
+        ASSERT_TRUE(FontAtlas::Has(FontFace::Bold, cp));
+        EXPECT_TRUE(FontAtlas::Find(FontFace::Bold, cp).hasInk());
+    }
+}
+
 TEST_F(FontAtlasFiles, ARebuildKeepsTheTextureIdAndBumpsItsVersion) {
     ASSERT_TRUE(FontAtlas::EnsureBuilt());
     const int32_t id = FontAtlas::textureId();

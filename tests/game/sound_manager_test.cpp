@@ -278,6 +278,34 @@ TEST_F(SoundManagerTest, UnknownNamesAndPresetsWithoutClipsPlayNothingAndSayNoth
     for (int i = 0; i < 4; ++i) EXPECT_EQ(after.s[i], before.s[i]) << "no draw without a sound";
 }
 
+// Clips made after the scene's start: nothing is asked for before the third frame, a preset
+// plays nothing until its clips are handed over, and the steps stop once the last one says so.
+TEST_F(SoundManagerTest, EffectClipsMadeAfterTheFirstFramesArriveStepByStep) {
+    int steps = 0, stepsAtFirstFrames = -1;
+    SoundManager* m = Make([&](SoundManager& s) {
+        s.presets = {{"BladeAttack", {}, 1.0f, 1.0f, 1.0f, 1.0f}};
+        s.prepareEffects = [&](SoundManager& self) {
+            ++steps;
+            if (steps == 1) self.SetPresetClips("BladeAttack", std::vector{C("attack_1")});
+            if (steps == 2) self.SetPresetClips("NoSuchPreset", std::vector{C("step")});
+            return steps == 3;
+        };
+    });
+    m->PlaySound2D("BladeAttack");
+    EXPECT_EQ(Plays(), 0);  // no clips yet
+    RunFrames(2);
+    stepsAtFirstFrames = steps;
+    RunFrames(10);
+    EXPECT_EQ(stepsAtFirstFrames, 0);
+    EXPECT_EQ(steps, 3);
+    EXPECT_FALSE(m->prepareEffects);
+    m->PlaySound2D("BladeAttack");
+    ASSERT_EQ(Plays(), 1);
+    EXPECT_EQ(Null().last()->clipName(), "attack_1");
+    ASSERT_EQ(m->presets.size(), 1u);  // an unknown name adds nothing
+    EXPECT_EQ(m->presets[0].clips.size(), 1u);
+}
+
 TEST_F(SoundManagerTest, ALaterPresetOfTheSameNameReplacesTheEarlierOne) {
     SoundManager* m = Make([this](SoundManager& s) {
         s.presets.push_back({"BladeAttack", {C("step")}, 0.3f, 0.3f, 1.0f, 1.0f});

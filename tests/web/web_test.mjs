@@ -779,7 +779,7 @@ describe("the download", () => {
     });
   }
 
-  test("is served compressed, cached by content and under 700 KB with gzip", async () => {
+  test("is served compressed, cached by content and under 600,000 bytes with gzip", async () => {
     let gzipTotal = 0;
     for (const name of PAGE_DIR_FILES) {
       const gz = await fetchRaw(name, { "Accept-Encoding": "gzip" });
@@ -797,7 +797,7 @@ describe("the download", () => {
       const other = await fetchRaw(name, { "If-None-Match": '"not-this-one"' });
       assert.equal(other.status, 200, name);
     }
-    assert.ok(gzipTotal < 700 * 1024, `the download is ${gzipTotal} bytes with gzip`);
+    assert.ok(gzipTotal < 600000, `the download is ${gzipTotal} bytes with gzip`);
   });
 
   test("carries the page's security policy as a header, the one its meta tag names", async () => {
