@@ -323,7 +323,6 @@ void Renderer::RenderFrame() {
     Backend& b = B();
     if (!b.ready) return;
     b.stats = RenderStats{};
-    b.meshes.NextFrame();
     const int w = std::max(Screen::width(), 1), h = std::max(Screen::height(), 1);
     // A shown frame may draw its 3D smaller and stretch it; the UI is drawn at full size on top.
     const float scale = b.presentToWindow ? SceneScale(w, h) : 1.0f;

@@ -148,18 +148,17 @@ const GpuMesh* MeshCache::Get(const Mesh* mesh) {
     Entry* e = nullptr;
     for (int k = 0; k < count_ && !e; ++k)
         if (entries_[k].mesh == mesh) e = &entries_[k];
-    if (e && e->data == mesh->positions.data() && e->indexCount == mesh->indices.size()) {
-        e->lastFrame = frame_;
+    if (e && e->data == mesh->positions.data() && e->indexCount == mesh->indices.size())
         return e->refused ? nullptr : &e->gpu;
-    }
-    if (!e) e = count_ < CAPACITY ? &entries_[count_++] : LeastRecentlyUsed();
     if (!e) {
-        Log::ErrorOnce(
-            "GLRenderer: more meshes in one frame than the mesh cache holds; the rest are skipped");
-        return nullptr;
+        if (count_ == CAPACITY) {
+            Log::ErrorOnce(
+                "GLRenderer: more meshes than the mesh cache holds; the rest are skipped");
+            return nullptr;
+        }
+        e = &entries_[count_++];
     }
     ReleaseMesh(e->gpu);
-    e->lastFrame = frame_;
     e->mesh = mesh;
     e->data = mesh->positions.data();
     e->indexCount = mesh->indices.size();
@@ -171,14 +170,6 @@ const GpuMesh* MeshCache::Get(const Mesh* mesh) {
         return nullptr;
     }
     return &e->gpu;
-}
-
-// The entry asked for longest ago, when that was before this frame; else null.
-MeshCache::Entry* MeshCache::LeastRecentlyUsed() {
-    Entry* oldest = nullptr;
-    for (int k = 0; k < count_; ++k)
-        if (!oldest || entries_[k].lastFrame < oldest->lastFrame) oldest = &entries_[k];
-    return oldest && oldest->lastFrame < frame_ ? oldest : nullptr;
 }
 
 void MeshCache::Clear() {

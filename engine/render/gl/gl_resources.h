@@ -46,12 +46,8 @@ std::vector<Vec3> OutlineNormals(const Mesh& mesh);
 class MeshCache {
 public:
     static constexpr int CAPACITY = 256;
-    // The uploaded mesh; null (logged once) when it cannot be drawn. A full cache makes room by
-    // dropping the mesh drawn longest ago (a scene that is gone leaves its meshes behind); only
-    // more meshes than it holds in one frame are skipped.
+    // The uploaded mesh; null (logged once) when it cannot be drawn.
     const GpuMesh* Get(const Mesh* mesh);
-    // A new frame starts: what Get returns from now on counts as drawn in it.
-    void NextFrame() { ++frame_; }
     void Clear();
     int count() const { return count_; }
 
@@ -61,15 +57,12 @@ private:
         const void* data = nullptr;  // positions' storage when uploaded: a new mesh at the
         size_t indexCount = 0;       // same address uploads again
         bool refused = false;
-        uint64_t lastFrame = 0;  // the frame it was last asked for in
         GpuMesh gpu;
     };
     bool Upload(const Mesh& mesh, GpuMesh& out);
-    Entry* LeastRecentlyUsed();
 
     Entry entries_[CAPACITY];
     int count_ = 0;
-    uint64_t frame_ = 1;
 };
 
 class TextureCache {
