@@ -15,12 +15,15 @@
 // TelegramBridge::MAX_HOST_TEXT bytes) to the match bridge.
 //
 // On a high-density screen the 3D is drawn at most PIXEL_BUDGET pixels (fewer with the "low
-// quality" setting) and stretched, the HUD sharp on top. Hits the player takes and level-ups go
-// to the page as game events ("hit", "levelup"), which inside Telegram become haptic feedback.
-// When the browser restores a lost WebGL context the renderer is rebuilt on it.
+// quality" setting) and stretched, the HUD sharp on top; while frames come slower than 30 a
+// second a governor draws it smaller still, and larger again when they have room. Hits the
+// player takes and level-ups go to the page as game events ("hit", "levelup"), which inside
+// Telegram become haptic feedback. When the browser restores a lost WebGL context the renderer
+// is rebuilt on it.
 #include <emscripten.h>
 #include <fmt/format.h>
 
+#include <algorithm>  // Required for: std::min
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,23 +32,24 @@
 #include "content/game_assets.h"  // Required for: LoadGameAssets
 #include "content/levels.h"       // Required for: RegisterLevels
 #include "content/levels/home_level.h"
-#include "engine/audio/audio_device.h"          // Required for: Audio
-#include "engine/core/log.h"                    // Required for: Log
-#include "engine/core/random.h"                 // Required for: Random
-#include "engine/input/input.h"                 // Required for: Touch, Input, TouchPhase
-#include "engine/physics/physics.h"             // Required for: Physics
-#include "engine/platform/web/web_platform.h"   // Required for: WebPlatform
-#include "engine/platform/web/web_prefs.h"      // Required for: UseLocalStoragePrefs
-#include "engine/platform/web/web_services.h"   // Required for: UseWebServices, LogToBrowserConsole
-#include "engine/render/gl/gl_renderer.h"       // Required for: Renderer
-#include "engine/scene/player_loop.h"           // Required for: PlayerLoop
-#include "engine/scene/scene.h"                 // Required for: SceneManager
-#include "engine/scene/world.h"                 // Required for: FindObjectOfType
-#include "game/arena/arena_run.h"               // Required for: ArenaRun
-#include "game/bridge/player_events.h"          // Required for: PlayerEventWatch, Events
-#include "game/bridge/telegram_bridge.h"        // Required for: TelegramBridge, MAX_HOST_TEXT
-#include "game/hud/settings.h"                  // Required for: Settings
-#include "game/hud/settings_menu_controller.h"  // Required for: SettingsMenuController
+#include "engine/audio/audio_device.h"         // Required for: Audio
+#include "engine/core/log.h"                   // Required for: Log
+#include "engine/core/random.h"                // Required for: Random
+#include "engine/input/input.h"                // Required for: Touch, Input, TouchPhase
+#include "engine/physics/physics.h"            // Required for: Physics
+#include "engine/platform/web/web_platform.h"  // Required for: WebPlatform
+#include "engine/platform/web/web_prefs.h"     // Required for: UseLocalStoragePrefs
+#include "engine/platform/web/web_services.h"  // Required for: UseWebServices, LogToBrowserConsole
+#include "engine/render/gl/gl_renderer.h"      // Required for: Renderer
+#include "engine/render/render_scale_governor.h"  // Required for: RenderScaleGovernor
+#include "engine/scene/player_loop.h"             // Required for: PlayerLoop
+#include "engine/scene/scene.h"                   // Required for: SceneManager
+#include "engine/scene/world.h"                   // Required for: FindObjectOfType
+#include "game/arena/arena_run.h"                 // Required for: ArenaRun
+#include "game/bridge/player_events.h"            // Required for: PlayerEventWatch, Events
+#include "game/bridge/telegram_bridge.h"          // Required for: TelegramBridge, MAX_HOST_TEXT
+#include "game/hud/settings.h"                    // Required for: Settings
+#include "game/hud/settings_menu_controller.h"    // Required for: SettingsMenuController
 
 namespace {
 
@@ -62,6 +66,8 @@ struct WebRun {
     uint32_t keysPressed = 0;             // key presses the game's input reported
     int lastKey = -1;                     // eng::Key of the last one
     game::PlayerEventWatch playerEvents;  // hits taken and level-ups, frame by frame
+    eng::RenderScaleGovernor governor;    // the 3D image's pixels, by the frame rate
+    double lastFrameMs = -1;              // page clock at the last frame; -1: none yet
 };
 
 WebRun& Run() {
@@ -105,9 +111,25 @@ void SendPlayerEvents() {
     if (events.levelUp) moonforge_game_event("levelup");
 }
 
+// The most pixels the 3D image may have: the quality setting's budget, at most the screen's.
+int PixelCeiling() {
+    const int budget = game::Settings::UseOnlyLQ() ? LOW_QUALITY_PIXEL_BUDGET : PIXEL_BUDGET;
+    return std::min(budget, std::max(eng::Screen::width(), 1) * std::max(eng::Screen::height(), 1));
+}
+
+// The 3D image's pixels for this frame: the ceiling, lowered by the governor while the frames
+// shown so far came slower than it holds. Only the drawing changes, never the simulation.
+void GovernScenePixels() {
+    WebRun& run = Run();
+    run.governor.SetCeiling(PixelCeiling());
+    const double now = emscripten_get_now();
+    if (run.lastFrameMs >= 0) run.governor.OnFrame(now - run.lastFrameMs);
+    run.lastFrameMs = now;
+    eng::gl::Renderer::SetPixelBudget(run.governor.pixels());
+}
+
 void Frame(eng::WebPlatform& platform) {
-    eng::gl::Renderer::SetPixelBudget(game::Settings::UseOnlyLQ() ? LOW_QUALITY_PIXEL_BUDGET
-                                                                  : PIXEL_BUDGET);
+    GovernScenePixels();
     eng::PlayerLoop::RunFrame(platform);
     CountInput();
     SendPlayerEvents();
@@ -207,6 +229,11 @@ EMSCRIPTEN_KEEPALIVE int moonforge_sound() {
 }
 EMSCRIPTEN_KEEPALIVE float moonforge_scene_scale() {
     return eng::gl::Renderer::sceneScale();
+}
+// The most pixels the 3D image may have now (the quality setting's, at most the screen's); the
+// governor draws fewer while frames run long.
+EMSCRIPTEN_KEEPALIVE int moonforge_pixel_ceiling() {
+    return Run().governor.ceiling();
 }
 EMSCRIPTEN_KEEPALIVE uint32_t moonforge_max_host_text() {
     return static_cast<uint32_t>(game::TelegramBridge::MAX_HOST_TEXT);

@@ -551,6 +551,7 @@
     renderer: () => Module.UTF8ToString(Module._moonforge_renderer()),
     sound: () => Module._moonforge_sound() === 1,
     sceneScale: () => Module._moonforge_scene_scale(),
+    pixelCeiling: () => Module._moonforge_pixel_ceiling(),  // the 3D image's most pixels now
     audioStates: () => audioContexts.map((ctx) => ctx.state),
     runState: () => Module._moonforge_run_state(),  // 0 menu, 1 a run, 2 its pause menu open
     loadingProgress: () => progress.shown,

@@ -542,55 +542,76 @@ describe("the Telegram app script", () => {
 describe("the web build at a phone's size", () => {
   const PHONE = { width: 390, height: 844 };
 
-  // The frame rate of the arena over 20 s at a pixel ratio of 3, printed for the notes; its 3D
-  // image is drawn at most about 1.5 megapixels and stretched, the canvas keeps full size.
-  test("draws the arena, prints its frame rate and caps the 3D image's pixels", async (t) => {
+  // The frame rate of the arena over 20 s at a pixel ratio of 3, printed for the notes. Its 3D
+  // image is drawn at most about 1.5 megapixels and stretched, the canvas keeps full size; while
+  // frames come slower than 30 a second the image is drawn smaller, down to a quarter of that.
+  // SwiftShader's rate depends on the machine and its load, so the rate asserted is only the
+  // one that shows the loop runs; what is asserted is that a slow page draws less.
+  test("draws the arena, prints its frame rate and lowers the 3D image's pixels when slow",
+       async (t) => {
     const { page, context } = await openGame("?scene=gloam", {
       viewport: PHONE, deviceScaleFactor: 3,
     });
     try {
       await waitForFrames(page, 10);
       const seconds = 20;
-      const frames = await page.evaluate((s) => new Promise((done) => {
+      const run = await page.evaluate((s) => new Promise((done) => {
         const first = window.moonforge.frames();
-        setTimeout(() => done(window.moonforge.frames() - first), s * 1000);
+        const scales = [];
+        const sample = setInterval(() => scales.push(window.moonforge.sceneScale()), 1000);
+        setTimeout(() => {
+          clearInterval(sample);
+          done({ frames: window.moonforge.frames() - first, scales });
+        }, s * 1000);
       }), seconds);
-      const line = `arena frame rate at 390x844 x3 over ${seconds} s: ` +
-                   `${(frames / seconds).toFixed(2)} frames per second`;
-      t.diagnostic(line);
-      console.log(line);
-      assert.ok(frames > 0, "no frame in 20 s");
+      const fps = run.frames / seconds;
       const size = await page.evaluate(() => {
         const c = document.getElementById("canvas");
         return [c.width, c.height];
       });
+      const megapixels = run.scales.map((k) => (size[0] * k * size[1] * k) / 1e6);
+      const line = `arena frame rate at 390x844 x3 over ${seconds} s: ` +
+                   `${fps.toFixed(2)} frames per second; 3D image ` +
+                   `${Math.min(...megapixels).toFixed(2)}-${Math.max(...megapixels).toFixed(2)} ` +
+                   "megapixels";
+      t.diagnostic(line);
+      console.log(line);
+      assert.ok(fps >= 1, `${run.frames} frames in 20 s`);
       assert.deepEqual(size, [PHONE.width * 3, PHONE.height * 3]);
-      const scale = await page.evaluate(() => window.moonforge.sceneScale());
-      const pixels = size[0] * scale * size[1] * scale;
-      assert.ok(pixels <= 1.51e6 && pixels > 1.4e6, `the 3D image has ${pixels} pixels`);
+      const ceiling = await page.evaluate(() => window.moonforge.pixelCeiling());
+      assert.equal(ceiling, 1_500_000);
+      for (const mp of megapixels) {
+        assert.ok(mp <= 1.51 && mp >= 0.25 * 1.5 - 0.01, `the 3D image has ${mp} megapixels`);
+      }
+      const last = megapixels[megapixels.length - 1];
+      if (fps < 25) assert.ok(last < 1.4, `${fps} frames per second at ${last} megapixels`);
       await waitForDrawnFrame(page);
     } finally {
       await context.close();
     }
   });
 
-  // On a 360 x 640 page at a pixel ratio of 2 the 3D is drawn whole; with the settings menu's
-  // "low quality" it is drawn smaller. The pause button is at the top right, the low-quality
-  // line (the fourth of the menu's ten) about 53 CSS pixels above the middle of the screen.
+  // On a 360 x 640 page at a pixel ratio of 2 the 3D may be drawn whole; with the settings
+  // menu's "low quality" it is drawn smaller. The pause button is at the top right, the
+  // low-quality line (the fourth of the menu's ten) about 53 CSS pixels above the middle of the
+  // screen.
   test("the low-quality setting lowers the 3D image's resolution", async () => {
     const { page, context } = await openGame("?scene=gloam");
     try {
       await waitForFrames(page, 5);
-      assert.equal(await page.evaluate(() => window.moonforge.sceneScale()), 1);
+      assert.equal(await page.evaluate(() => window.moonforge.pixelCeiling()),
+                   VIEW.width * RATIO * VIEW.height * RATIO);
       await page.touchscreen.tap(VIEW.width - 8 - 22, 8 + 22);
       let frames = await page.evaluate(() => window.moonforge.frames());
       await waitForFrames(page, frames + 3);
       await page.touchscreen.tap(VIEW.width / 2, VIEW.height / 2 - 53);
       frames = await page.evaluate(() => window.moonforge.frames());
       await waitForFrames(page, frames + 3);
+      assert.equal(await page.evaluate(() => window.moonforge.pixelCeiling()), 800_000);
       const scale = await page.evaluate(() => window.moonforge.sceneScale());
       const pixels = VIEW.width * RATIO * scale * VIEW.height * RATIO * scale;
-      assert.ok(pixels <= 0.81e6 && pixels > 0.7e6, `low quality draws ${pixels} pixels`);
+      assert.ok(pixels <= 0.81e6 && pixels >= 0.25 * 0.8e6 - 1e4,
+                `low quality draws ${pixels} pixels`);
     } finally {
       await context.close();
     }

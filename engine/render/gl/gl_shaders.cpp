@@ -18,31 +18,24 @@ static_assert(CrowdLook::SIZE_CODE_ZERO == 24 && CrowdLook::SIZE_CODE_FIRST == 8
 // u_fogFocus.w (a clear radius in metres) is above 0, from the edge of that sphere around
 // u_fogFocus.xyz (the player): a thick fog then hides the scene beyond without swallowing the
 // player and what fights beside her. Radii below 1 m mix the two, so a growing or shrinking
-// sphere never makes the fog jump.
-#define MF_FOG_GLSL                                                                    \
-    "uniform int u_fogMode;\n"                                                         \
-    "uniform vec4 u_fogColor;\n"                                                       \
-    "uniform vec3 u_fogParams;\n"                                                      \
-    "uniform vec4 u_fogFocus;\n"                                                       \
-    "float FogDistance(vec3 p, vec3 camera) {\n"                                       \
-    "    float d = distance(camera, p);\n"                                             \
-    "    if (u_fogFocus.w <= 0.0) return d;\n"                                         \
-    "    float f = max(distance(u_fogFocus.xyz, p) - u_fogFocus.w, 0.0);\n"            \
-    "    return mix(d, f, min(u_fogFocus.w, 1.0));\n"                                  \
-    "}\n"                                                                              \
-    "float FogFactor(float dist) {\n"                                                  \
-    "    if (u_fogMode < 0) return 1.0;\n"                                             \
-    "    float f;\n"                                                                   \
-    "    if (u_fogMode == 0) {\n"                                                      \
-    "        f = (u_fogParams.z - dist) / max(u_fogParams.z - u_fogParams.y, 1e-4);\n" \
-    "    } else if (u_fogMode == 1) {\n"                                               \
-    "        f = exp(-u_fogParams.x * dist);\n"                                        \
-    "    } else {\n"                                                                   \
-    "        float d = u_fogParams.x * dist;\n"                                        \
-    "        f = exp(-d * d);\n"                                                       \
-    "    }\n"                                                                          \
-    "    return clamp(f, 0.0, 1.0);\n"                                                 \
-    "}\n"                                                                              \
+// sphere never makes the fog jump. The modes are chosen by selects with one exp between
+// them: a software rasteriser runs every side of a branch, so branches would cost it all three.
+#define MF_FOG_GLSL                                                                      \
+    "uniform int u_fogMode;\n"                                                           \
+    "uniform vec4 u_fogColor;\n"                                                         \
+    "uniform vec3 u_fogParams;\n"                                                        \
+    "uniform vec4 u_fogFocus;\n"                                                         \
+    "float FogDistance(vec3 p, vec3 camera) {\n"                                         \
+    "    float d = distance(camera, p);\n"                                               \
+    "    float f = max(distance(u_fogFocus.xyz, p) - u_fogFocus.w, 0.0);\n"              \
+    "    return u_fogFocus.w <= 0.0 ? d : mix(d, f, min(u_fogFocus.w, 1.0));\n"          \
+    "}\n"                                                                                \
+    "float FogFactor(float dist) {\n"                                                    \
+    "    float d = u_fogParams.x * dist;\n"                                              \
+    "    float e = exp(-(u_fogMode == 2 ? d * d : d));\n"                                \
+    "    float l = (u_fogParams.z - dist) / max(u_fogParams.z - u_fogParams.y, 1e-4);\n" \
+    "    return u_fogMode < 0 ? 1.0 : clamp(u_fogMode == 0 ? l : e, 0.0, 1.0);\n"        \
+    "}\n"                                                                                \
     "vec3 ApplyFog(vec3 c, float dist) { return mix(u_fogColor.rgb, c, FogFactor(dist)); }\n"
 
 // One directional light (u_lightDir points toward the light) with a shadow map. The map's
