@@ -1,6 +1,6 @@
 // sound_report.cpp — renders every sound effect and music track to WAV and measures them.
 //
-// Usage: sound_report [out-dir]   (default out/sounds)
+// Usage: sound_report [out-dir [--effects]]   (default out/sounds)
 //
 // Each effect variant is written as <name>_<n>.wav (mono) and each music track as <name>.wav
 // (stereo), at the rate they are made. For every clip it prints the peak and RMS (dBFS), the
@@ -9,7 +9,8 @@
 // fight (hits at 2.5 a second, one in three critical) with the time the ring band is above
 // -40 dBFS, and the school's footsteps against its music, A-weighted, as the game plays them.
 // The tracks are measured calm and again with their layers in, and every playlist's
-// cross-fades for a dip.
+// cross-fades for a dip. With --effects only the effects and the fight are made (in seconds:
+// the music takes a minute).
 // Depends on audio/sound_effects, audio/music, audio/sound_library and audio/synth.
 #include <algorithm>
 #include <cmath>
@@ -192,6 +193,14 @@ float MeanVolume(const std::vector<game::SoundPreset>& presets, const std::strin
     return 1.0f;
 }
 
+// The gain the sound manager gives a play `sinceLast` seconds after the preset's last one.
+float RepeatGain(const std::vector<game::SoundPreset>& presets, const std::string& name,
+                 double sinceLast) {
+    for (const game::SoundPreset& p : presets)
+        if (p.name == name && sinceLast < p.repeatWindow) return p.repeatGain;
+    return 1.0f;
+}
+
 // Adds clip `name`'s variant `variant` into `mix` at `at` seconds, at `gain`.
 void AddClip(std::vector<float>& mix, const std::string& name, int variant, double at, float gain) {
     const std::span<const eng::AudioClip* const> clips = content::EffectClips(name);
@@ -202,35 +211,55 @@ void AddClip(std::vector<float>& mix, const std::string& name, int variant, doub
         mix[start + static_cast<size_t>(i)] += gain * c.GetSample(i);
 }
 
-// The fight: 30 s of hits at 2.5 a second with the presets' mean volumes; every third critical.
-// Reports the mix's figures and the share of 50 ms windows whose 1.0-1.4 kHz band (where the
-// blade rings) is above -40 dBFS.
-void FightMix(const std::vector<game::SoundPreset>& presets, const std::string& dir) {
-    const double seconds = 30.0, gap = 0.4;
-    std::vector<float> mix(static_cast<size_t>(seconds * RATE), 0.0f);
-    int n = 0;
-    for (double t = 0.1; t < seconds - 2.0; t += gap, ++n) {
-        if (n % 3 == 2) AddClip(mix, "BladeCritProc", n, t, MeanVolume(presets, "BladeCritProc"));
-        AddClip(mix, "BladeAttack", n, t, MeanVolume(presets, "BladeAttack"));
-        AddClip(mix, "BladeRing", n, t, MeanVolume(presets, "BladeRing"));
-    }
+// The share of 50 ms windows (past the first and last two seconds) whose 1.0-1.4 kHz band,
+// where the blade rings, is above -40 dBFS, and the band's RMS (dBFS). The band-pass has unit
+// gain at its centre, so the band's level is the level of what is in it.
+struct BandDuty {
+    double duty, rmsDb;
+};
+
+BandDuty RingBandDuty(const std::vector<float>& mix) {
+    constexpr float CENTRE = 1180.0f, Q = 3.0f;
     content::synth::Svf band;
     std::vector<float> ring(mix.size());
-    for (size_t i = 0; i < mix.size(); ++i) ring[i] = band.Process(mix[i], 1180.0f, 3.0f).band;
-    const size_t window = static_cast<size_t>(0.05 * RATE);
+    for (size_t i = 0; i < mix.size(); ++i) ring[i] = band.Process(mix[i], CENTRE, Q).band / Q;
+    const size_t window = static_cast<size_t>(0.05 * RATE), edge = static_cast<size_t>(2 * RATE);
     int loud = 0, windows = 0;
     double ringSum = 0;
-    for (size_t at = static_cast<size_t>(2.0 * RATE); at + window < mix.size() - 2 * RATE;
-         at += window, ++windows) {
+    for (size_t at = edge; at + window + edge < mix.size(); at += window, ++windows) {
         double sum = 0;
         for (size_t i = at; i < at + window; ++i) sum += static_cast<double>(ring[i]) * ring[i];
         if (Db(sum / static_cast<double>(window)) > -40.0) ++loud;
         ringSum += sum;
     }
+    return {windows ? static_cast<double>(loud) / windows : 0.0,
+            Db(ringSum / std::max(1.0, static_cast<double>(windows) * window))};
+}
+
+// The fight: 30 s of hits at 2.5 a second with the presets' mean volumes (a quick repeat as
+// the sound manager softens it); every third critical.
+// Reports the mix's figures and the ring band's duty, for the whole fight and for its rings
+// alone.
+void FightMix(const std::vector<game::SoundPreset>& presets, const std::string& dir) {
+    const double seconds = 30.0, gap = 0.4;
+    std::vector<float> mix(static_cast<size_t>(seconds * RATE), 0.0f), rings(mix.size(), 0.0f);
+    int n = 0;
+    for (double t = 0.1; t < seconds - 2.0; t += gap, ++n) {
+        if (n % 3 == 2) AddClip(mix, "BladeCritProc", n, t, MeanVolume(presets, "BladeCritProc"));
+        AddClip(mix, "BladeAttack", n, t, MeanVolume(presets, "BladeAttack"));
+        AddClip(rings, "BladeRing", n, t,
+                MeanVolume(presets, "BladeRing") *
+                    RepeatGain(presets, "BladeRing", n == 0 ? 1e9 : gap));
+    }
+    const BandDuty hits = RingBandDuty(mix), alone = RingBandDuty(rings);
+    for (size_t i = 0; i < mix.size(); ++i) mix[i] += rings[i];
     PrintRow("mix: fight (hits 2.5/s)", mix, Measure(mix));
-    std::printf("  ring band 1.0-1.4 kHz above -40 dBFS: %.0f%% of the fight, its RMS %.1f dBFS\n",
-                windows ? 100.0 * loud / windows : 0.0,
-                Db(ringSum / std::max(1.0, static_cast<double>(windows) * window)));
+    const BandDuty fight = RingBandDuty(mix);
+    std::printf(
+        "  ring band 1.0-1.4 kHz above -40 dBFS: %.0f%% of the fight (its RMS %.1f dBFS); the "
+        "rings alone %.0f%% (%.1f dBFS), the hits without their rings %.0f%% (%.1f dBFS)\n",
+        100.0 * fight.duty, fight.rmsDb, 100.0 * alone.duty, alone.rmsDb, 100.0 * hits.duty,
+        hits.rmsDb);
     WriteWav(dir + "/mix_fight.wav", ToPcm(mix), 1);
 }
 
@@ -306,6 +335,7 @@ void CrossFade(const std::vector<float>& out, const std::vector<float>& in, floa
 
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : "out/sounds";
+    const bool effectsOnly = argc > 2 && std::string(argv[2]) == "--effects";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
@@ -324,6 +354,10 @@ int main(int argc, char** argv) {
             PrintRow(name, s, Measure(s));
             written &= WriteWav(dir + "/" + name + ".wav", ToPcm(s), 1);
         }
+    }
+    if (effectsOnly) {
+        FightMix(presets, dir);
+        return written ? 0 : 1;
     }
     std::vector<std::vector<float>> tracks;
     std::vector<std::string> trackNames;

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "content/audio/music.h"          // Required for: MUSIC_TRACK_COUNT, SynthesizeMusicTrack
 #include "content/audio/sound_effects.h"  // Required for: EffectRecipe, EffectRecipes
@@ -22,6 +23,9 @@ struct PresetRanges {
     const char* name;
     float volumeMin, volumeMax, pitchMin, pitchMax, minGap;
 };
+
+constexpr float RING_REPEAT_WINDOW = 0.7f;  // hits closer than this are a fight's
+constexpr float RING_REPEAT_GAIN = 0.35f;   // -9 dB
 
 constexpr std::array RANGES = {
     PresetRanges{"BladeWhoosh", 0.5f, 0.65f, 0.9f, 1.1f, 0.0f},
@@ -56,6 +60,16 @@ constexpr std::array RANGES = {
     PresetRanges{"PoliceSiren", 0.5f, 0.5f, 1.0f, 1.0f, 0.0f},
     PresetRanges{"EndVictory", 0.8f, 0.8f, 1.0f, 1.0f, 0.0f},
     PresetRanges{"EndDefeat", 0.8f, 0.8f, 1.0f, 1.0f, 0.0f},
+};
+
+// Presets whose quick repeats play softer: the window after a play and the gain within it.
+struct PresetRepeat {
+    const char* name;
+    float window, gain;
+};
+
+constexpr std::array REPEATS = {
+    PresetRepeat{"BladeRing", RING_REPEAT_WINDOW, RING_REPEAT_GAIN},
 };
 
 constexpr float AMBIENCE_VOLUME = 0.22f;  // the murmur under everything in the school
@@ -144,6 +158,11 @@ std::vector<game::SoundPreset> BuildSoundPresets() {
                            r.pitchMin,
                            r.pitchMax,
                            r.minGap});
+        for (const PresetRepeat& rep : REPEATS) {
+            if (std::string_view(rep.name) != r.name) continue;
+            presets.back().repeatWindow = rep.window;
+            presets.back().repeatGain = rep.gain;
+        }
     }
     return presets;
 }
