@@ -263,6 +263,34 @@ void FightMix(const std::vector<game::SoundPreset>& presets, const std::string& 
     WriteWav(dir + "/mix_fight.wav", ToPcm(mix), 1);
 }
 
+// Sounds that start at one instant in the game, each at its preset's mean volume through the
+// effects group (variant 0), summed: the peak of the stack, and with `musicPeak` (the loudest
+// music sample through its group) on top, the worst the mix can reach before the device's
+// panning. Above 0 dBFS the mix clips.
+void Stacks(const std::vector<game::SoundPreset>& presets, double musicPeak) {
+    struct Stack {
+        const char* what;
+        std::vector<const char*> sounds;
+    };
+    const Stack stacks[] = {
+        {"a critical hit in a streak that kills",
+         {"BladeCritProc", "BladeAttack", "BladeRing", "BladeImpact", "EnemyDeath"}},
+        {"a knife kill in the school", {"KnifeStab", "BladeAttack", "BodyFall"}},
+        {"the hero falling as her last blow kills", {"PlayerDeath", "BladeAttack", "EnemyDeath"}},
+        {"the police called over a cry", {"PoliceSiren", "StudentPanic", "SchoolBell"}},
+    };
+    const float group = content::SfxMixerGroup().volume;
+    for (const Stack& st : stacks) {
+        std::vector<float> mix(static_cast<size_t>(2.0 * RATE), 0.0f);
+        for (const char* name : st.sounds) AddClip(mix, name, 0, 0.0, MeanVolume(presets, name));
+        double peak = 0;
+        for (float x : mix) peak = std::max(peak, static_cast<double>(std::fabs(x)) * group);
+        std::printf("stack: %s: peak %.1f dBFS, %.1f with the music's loudest frame\n", st.what,
+                    20.0 * std::log10(std::max(peak, 1e-10)),
+                    20.0 * std::log10(std::max(peak + musicPeak, 1e-10)));
+    }
+}
+
 // One channel pair of a streamed track, as a mono float mix.
 std::vector<float> MonoOf(const std::vector<int16_t>& stereo) {
     std::vector<float> s(stereo.size() / 2);
@@ -357,6 +385,7 @@ int main(int argc, char** argv) {
     }
     if (effectsOnly) {
         FightMix(presets, dir);
+        Stacks(presets, 0.0);
         return written ? 0 : 1;
     }
     std::vector<std::vector<float>> tracks;
@@ -394,6 +423,10 @@ int main(int argc, char** argv) {
         }
     }
     FightMix(presets, dir);
+    double musicPeak = 0;
+    for (const std::vector<float>& t : tracks)
+        for (float x : t) musicPeak = std::max(musicPeak, static_cast<double>(std::fabs(x)));
+    Stacks(presets, musicPeak * content::MusicMixerGroup().volume);
     for (size_t i = 0; i < tracks.size(); ++i)
         FootstepsAgainstMusic(presets, tracks[i], trackNames[i]);
     if (!written) {

@@ -48,8 +48,8 @@ constexpr std::array RANGES = {
     PresetRanges{"ItemRankGreat", 0.8f, 0.8f, 1.0f, 1.0f, 0.0f},
     PresetRanges{"UiTap", 0.45f, 0.55f, 0.95f, 1.05f, 0.0f},
     PresetRanges{"UiConfirm", 0.55f, 0.55f, 1.0f, 1.0f, 0.0f},
-    PresetRanges{"KnifeStab", 0.8f, 0.9f, 0.92f, 1.08f, 0.0f},
-    PresetRanges{"BodyFall", 0.7f, 0.85f, 0.9f, 1.1f, 0.1f},
+    PresetRanges{"KnifeStab", 0.6f, 0.7f, 0.92f, 1.08f, 0.0f},
+    PresetRanges{"BodyFall", 0.5f, 0.6f, 0.9f, 1.1f, 0.1f},
     PresetRanges{"BodyGrab", 0.5f, 0.6f, 0.92f, 1.08f, 0.0f},
     PresetRanges{"BodyRelease", 0.5f, 0.6f, 0.92f, 1.08f, 0.0f},
     PresetRanges{"DoorSlide", 0.55f, 0.65f, 0.95f, 1.05f, 0.0f},
@@ -71,6 +71,12 @@ struct PresetRepeat {
 constexpr std::array REPEATS = {
     PresetRepeat{"BladeRing", RING_REPEAT_WINDOW, RING_REPEAT_GAIN},
 };
+
+// The groups leave headroom for the sounds one moment starts together (a knife kill's stab, hit
+// and fall; a critical hit in a killing streak): their sum stays under full scale, music and all,
+// where a mix at full level clipped.
+constexpr float SFX_GROUP_VOLUME = 0.6f;
+constexpr float MUSIC_GROUP_VOLUME = 0.45f;
 
 constexpr float AMBIENCE_VOLUME = 0.22f;  // the murmur under everything in the school
 
@@ -137,12 +143,12 @@ std::span<const eng::AudioClip* const> MusicTracks() {
 }
 
 eng::AudioMixerGroup& SfxMixerGroup() {
-    static eng::AudioMixerGroup g{"SFX", 1.0f};
+    static eng::AudioMixerGroup g{"SFX", SFX_GROUP_VOLUME};
     return g;
 }
 
 eng::AudioMixerGroup& MusicMixerGroup() {
-    static eng::AudioMixerGroup g{"Music", 0.5f};
+    static eng::AudioMixerGroup g{"Music", MUSIC_GROUP_VOLUME};
     return g;
 }
 
