@@ -3,6 +3,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -80,27 +81,59 @@ constexpr float MUSIC_GROUP_VOLUME = 0.45f;
 
 constexpr float AMBIENCE_VOLUME = 0.22f;  // the murmur under everything in the school
 
+// Each effect's clips, made the first time the effect is asked for: a level makes only the
+// sounds it can play.
 struct Library {
-    std::vector<std::unique_ptr<eng::AudioClip>> owned;        // every clip, for the run
+    std::vector<std::unique_ptr<eng::AudioClip>> owned;        // every clip made, for the run
     std::vector<std::vector<const eng::AudioClip*>> byEffect;  // per recipe, its variants
+    std::vector<bool> made;                                    // per recipe, its clips are made
 };
 
-const Library& Effects() {
-    static const Library lib = [] {
+Library& Effects() {
+    static Library lib = [] {
         Library l;
-        for (const EffectRecipe& r : EffectRecipes()) {
-            std::vector<const eng::AudioClip*>& clips = l.byEffect.emplace_back();
-            for (int v = 0; v < r.variants; ++v) {
-                auto clip = synth::MonoClip(std::string(r.name) + "_" + std::to_string(v + 1),
-                                            SynthesizeEffect(r.name, v));  // freed at once
-                if (!clip) continue;
-                clips.push_back(clip.get());
-                l.owned.push_back(std::move(clip));
-            }
-        }
+        l.byEffect.resize(EffectRecipes().size());
+        l.made.resize(EffectRecipes().size(), false);
         return l;
     }();
     return lib;
+}
+
+void MakeEffect(Library& l, size_t index) {
+    const EffectRecipe& r = EffectRecipes()[index];
+    for (int v = 0; v < r.variants; ++v) {
+        auto clip = synth::MonoClip(std::string(r.name) + "_" + std::to_string(v + 1),
+                                    SynthesizeEffect(r.name, v));  // freed at once
+        if (!clip) continue;
+        l.byEffect[index].push_back(clip.get());
+        l.owned.push_back(std::move(clip));
+    }
+    l.made[index] = true;
+}
+
+// Sounds only one mode plays: the other scenes leave their presets out (and never make their
+// clips, which would cost start-up time). The design's first sound names are in every scene.
+constexpr std::array SCHOOL_ONLY = {
+    "KnifeStab", "BodyFall",   "BodyGrab",     "BodyRelease", "DoorSlide",  "ClosetDoor",
+    "AcidHiss",  "SchoolBell", "StudentPanic", "PoliceSiren", "EndVictory", "EndDefeat",
+};
+constexpr std::array ARENA_ONLY = {
+    "BladeImpact", "EnemyDeath", "PlayerHurt",   "LowHealth", "PlayerDeath",
+    "WaveStart",   "LevelUp",    "ForgeLevelUp", "ItemRank",  "ItemRankGreat",
+};
+
+template <size_t N>
+bool Listed(const std::array<const char*, N>& names, std::string_view name) {
+    for (const char* n : names)
+        if (name == n) return true;
+    return false;
+}
+
+bool HeardIn(std::optional<SoundScene> scene, std::string_view name) {
+    if (!scene) return true;
+    if (Listed(SCHOOL_ONLY, name)) return *scene == SoundScene::School;
+    if (Listed(ARENA_ONLY, name)) return *scene == SoundScene::Arena;
+    return true;
 }
 
 struct Playlist {
@@ -127,8 +160,12 @@ const Playlist& Music() {
 
 std::span<const eng::AudioClip* const> EffectClips(std::string_view name) {
     const std::span<const EffectRecipe> recipes = EffectRecipes();
-    for (size_t i = 0; i < recipes.size(); ++i)
-        if (name == recipes[i].name) return Effects().byEffect[i];
+    Library& lib = Effects();
+    for (size_t i = 0; i < recipes.size(); ++i) {
+        if (name != recipes[i].name) continue;
+        if (!lib.made[i]) MakeEffect(lib, i);
+        return lib.byEffect[i];
+    }
     return {};
 }
 
@@ -152,10 +189,11 @@ eng::AudioMixerGroup& MusicMixerGroup() {
     return g;
 }
 
-std::vector<game::SoundPreset> BuildSoundPresets() {
+std::vector<game::SoundPreset> BuildSoundPresets(std::optional<SoundScene> scene) {
     std::vector<game::SoundPreset> presets;
     presets.reserve(RANGES.size());
     for (const PresetRanges& r : RANGES) {
+        if (!HeardIn(scene, r.name)) continue;
         const std::span<const eng::AudioClip* const> clips = EffectClips(r.name);
         presets.push_back({r.name,
                            {clips.begin(), clips.end()},
@@ -196,7 +234,7 @@ game::SoundManager* BuildSoundManager(SoundScene scene) {
     eng::AudioSource* a = musicSource("MusicSourceA");
     eng::AudioSource* b = musicSource("MusicSourceB");
     auto* m = obj->AddComponent<game::SoundManager>();
-    m->presets = BuildSoundPresets();
+    m->presets = BuildSoundPresets(scene);
     m->sfxGroup = &SfxMixerGroup();
     m->musicSourceA = a;
     m->musicSourceB = b;

@@ -35,10 +35,10 @@ using eng::Vec3;
 // The level's sound manager on a fresh null device, and what it played since a mark.
 class SoundRecord {
 public:
-    void Start() {
+    void Start(content::SoundScene scene) {
         eng::Audio::UseNullDevice();
         eng::AudioListener::SetVolume(1.0f);
-        content::BuildSoundManager();
+        content::BuildSoundManager(scene);
         Mark();
     }
     void Mark() { from_ = eng::Audio::Null()->playCount(); }
@@ -85,7 +85,7 @@ protected:
         MakeArena();
         PlayerData().damage = 100;
         Player().rotY = 0;  // facing +z
-        rec.Start();
+        rec.Start(content::SoundScene::Arena);
     }
     void TearDown() override {
         CrowdCombatTest::TearDown();
@@ -182,7 +182,7 @@ class SchoolEventSoundsTest : public CrimeTest {
 protected:
     void SetUp() override {
         CrimeTest::SetUp();
-        rec.Start();
+        rec.Start(content::SoundScene::School);
     }
     void TearDown() override {
         CrimeTest::TearDown();
