@@ -327,10 +327,12 @@ void FootstepsAgainstMusic(const std::vector<game::SoundPreset>& presets,
     }
     steps /= static_cast<double>(clips.size());
     bass /= static_cast<double>(clips.size());
+    const double over = steps - mf.aRmsDb;
     std::printf(
-        "footstep (A) %.1f dBFS vs %s music RMS (A) %.1f dBFS: %.1f dB under; %.0f%% of the "
+        "footstep (A) %.1f dBFS vs %s music RMS (A) %.1f dBFS: %.1f dB %s it; %.0f%% of the "
         "step below 250 Hz\n",
-        steps, track.c_str(), mf.aRmsDb, mf.aRmsDb - steps, 100.0 * bass);
+        steps, track.c_str(), mf.aRmsDb, std::fabs(over), over >= 0 ? "over" : "under",
+        100.0 * bass);
 }
 
 // The cross-fade between two tracks as the sound manager plays it: the outgoing track's last

@@ -41,7 +41,7 @@ constexpr std::array RANGES = {
     PresetRanges{"EnemyDeath", 0.3f, 0.42f, 0.85f, 1.15f, 0.15f},
     PresetRanges{"PlayerHurt", 0.6f, 0.75f, 0.92f, 1.08f, 0.25f},
     PresetRanges{"LowHealth", 0.55f, 0.55f, 1.0f, 1.0f, 0.8f},
-    PresetRanges{"PlayerDeath", 0.9f, 0.9f, 1.0f, 1.0f, 0.0f},
+    PresetRanges{"PlayerDeath", 0.75f, 0.75f, 1.0f, 1.0f, 0.0f},
     PresetRanges{"WaveStart", 0.7f, 0.7f, 1.0f, 1.0f, 0.0f},
     PresetRanges{"LevelUp", 0.7f, 0.7f, 1.0f, 1.0f, 0.0f},
     PresetRanges{"ForgeLevelUp", 0.75f, 0.75f, 1.0f, 1.0f, 0.0f},
