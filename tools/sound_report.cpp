@@ -7,10 +7,12 @@
 // crest (peak over RMS, dB), the share of energy above 300 Hz and in 2-5 kHz, the loss through a
 // 500 Hz high-pass (what a phone's speaker keeps) and the A-weighted RMS. Two mixes follow: a
 // fight (hits at 2.5 a second, one in three critical) with the time the ring band is above
-// -40 dBFS, and the school's footsteps against its music, A-weighted, as the game plays them.
-// The tracks are measured calm and again with their layers in, and every playlist's
-// cross-fades for a dip. With --effects only the effects and the fight are made (in seconds:
-// the music takes a minute).
+// -40 dBFS (for the whole fight, its rings alone and its hits alone), and the school's
+// footsteps against its music, A-weighted, as the game plays them. The stacks are the sounds one
+// moment starts together, with the peak they sum to (where a mix clips). The tracks are measured
+// calm and again with their layers in, and every playlist's cross-fades for a dip. With
+// --effects only the effects, the fight and the stacks (without music) are made, in seconds
+// where the music takes a minute.
 // Depends on audio/sound_effects, audio/music, audio/sound_library and audio/synth.
 #include <algorithm>
 #include <cmath>
