@@ -1,15 +1,18 @@
 // sound_report.cpp — renders every sound effect and music track to WAV and measures them.
 //
-// Usage: sound_report [out-dir]   (default out/sounds)
+// Usage: sound_report [out-dir [--effects]]   (default out/sounds)
 //
 // Each effect variant is written as <name>_<n>.wav (mono) and each music track as <name>.wav
 // (stereo), at the rate they are made. For every clip it prints the peak and RMS (dBFS), the
 // crest (peak over RMS, dB), the share of energy above 300 Hz and in 2-5 kHz, the loss through a
 // 500 Hz high-pass (what a phone's speaker keeps) and the A-weighted RMS. Two mixes follow: a
 // fight (hits at 2.5 a second, one in three critical) with the time the ring band is above
-// -40 dBFS, and the school's footsteps against its music, A-weighted, as the game plays them.
-// The tracks are measured calm and again with their layers in, and every playlist's
-// cross-fades for a dip.
+// -40 dBFS (for the whole fight, its rings alone and its hits alone), and the school's
+// footsteps against its music, A-weighted, as the game plays them. The stacks are the sounds one
+// moment starts together, with the peak they sum to (where a mix clips). The tracks are measured
+// calm and again with their layers in, and every playlist's cross-fades for a dip. With
+// --effects only the effects, the fight and the stacks (without music) are made, in seconds
+// where the music takes a minute.
 // Depends on audio/sound_effects, audio/music, audio/sound_library and audio/synth.
 #include <algorithm>
 #include <cmath>
@@ -192,6 +195,14 @@ float MeanVolume(const std::vector<game::SoundPreset>& presets, const std::strin
     return 1.0f;
 }
 
+// The gain the sound manager gives a play `sinceLast` seconds after the preset's last one.
+float RepeatGain(const std::vector<game::SoundPreset>& presets, const std::string& name,
+                 double sinceLast) {
+    for (const game::SoundPreset& p : presets)
+        if (p.name == name && sinceLast < p.repeatWindow) return p.repeatGain;
+    return 1.0f;
+}
+
 // Adds clip `name`'s variant `variant` into `mix` at `at` seconds, at `gain`.
 void AddClip(std::vector<float>& mix, const std::string& name, int variant, double at, float gain) {
     const std::span<const eng::AudioClip* const> clips = content::EffectClips(name);
@@ -202,36 +213,84 @@ void AddClip(std::vector<float>& mix, const std::string& name, int variant, doub
         mix[start + static_cast<size_t>(i)] += gain * c.GetSample(i);
 }
 
-// The fight: 30 s of hits at 2.5 a second with the presets' mean volumes; every third critical.
-// Reports the mix's figures and the share of 50 ms windows whose 1.0-1.4 kHz band (where the
-// blade rings) is above -40 dBFS.
-void FightMix(const std::vector<game::SoundPreset>& presets, const std::string& dir) {
-    const double seconds = 30.0, gap = 0.4;
-    std::vector<float> mix(static_cast<size_t>(seconds * RATE), 0.0f);
-    int n = 0;
-    for (double t = 0.1; t < seconds - 2.0; t += gap, ++n) {
-        if (n % 3 == 2) AddClip(mix, "BladeCritProc", n, t, MeanVolume(presets, "BladeCritProc"));
-        AddClip(mix, "BladeAttack", n, t, MeanVolume(presets, "BladeAttack"));
-        AddClip(mix, "BladeRing", n, t, MeanVolume(presets, "BladeRing"));
-    }
+// The share of 50 ms windows (past the first and last two seconds) whose 1.0-1.4 kHz band,
+// where the blade rings, is above -40 dBFS, and the band's RMS (dBFS). The band-pass has unit
+// gain at its centre, so the band's level is the level of what is in it.
+struct BandDuty {
+    double duty, rmsDb;
+};
+
+BandDuty RingBandDuty(const std::vector<float>& mix) {
+    constexpr float CENTRE = 1180.0f, Q = 3.0f;
     content::synth::Svf band;
     std::vector<float> ring(mix.size());
-    for (size_t i = 0; i < mix.size(); ++i) ring[i] = band.Process(mix[i], 1180.0f, 3.0f).band;
-    const size_t window = static_cast<size_t>(0.05 * RATE);
+    for (size_t i = 0; i < mix.size(); ++i) ring[i] = band.Process(mix[i], CENTRE, Q).band / Q;
+    const size_t window = static_cast<size_t>(0.05 * RATE), edge = static_cast<size_t>(2 * RATE);
     int loud = 0, windows = 0;
     double ringSum = 0;
-    for (size_t at = static_cast<size_t>(2.0 * RATE); at + window < mix.size() - 2 * RATE;
-         at += window, ++windows) {
+    for (size_t at = edge; at + window + edge < mix.size(); at += window, ++windows) {
         double sum = 0;
         for (size_t i = at; i < at + window; ++i) sum += static_cast<double>(ring[i]) * ring[i];
         if (Db(sum / static_cast<double>(window)) > -40.0) ++loud;
         ringSum += sum;
     }
+    return {windows ? static_cast<double>(loud) / windows : 0.0,
+            Db(ringSum / std::max(1.0, static_cast<double>(windows) * window))};
+}
+
+// The fight: 30 s of hits at 2.5 a second with the presets' mean volumes (a quick repeat as
+// the sound manager softens it); every third critical.
+// Reports the mix's figures and the ring band's duty, for the whole fight and for its rings
+// alone.
+void FightMix(const std::vector<game::SoundPreset>& presets, const std::string& dir) {
+    const double seconds = 30.0, gap = 0.4;
+    std::vector<float> mix(static_cast<size_t>(seconds * RATE), 0.0f), rings(mix.size(), 0.0f);
+    int n = 0;
+    for (double t = 0.1; t < seconds - 2.0; t += gap, ++n) {
+        if (n % 3 == 2) AddClip(mix, "BladeCritProc", n, t, MeanVolume(presets, "BladeCritProc"));
+        AddClip(mix, "BladeAttack", n, t, MeanVolume(presets, "BladeAttack"));
+        AddClip(rings, "BladeRing", n, t,
+                MeanVolume(presets, "BladeRing") *
+                    RepeatGain(presets, "BladeRing", n == 0 ? 1e9 : gap));
+    }
+    const BandDuty hits = RingBandDuty(mix), alone = RingBandDuty(rings);
+    for (size_t i = 0; i < mix.size(); ++i) mix[i] += rings[i];
     PrintRow("mix: fight (hits 2.5/s)", mix, Measure(mix));
-    std::printf("  ring band 1.0-1.4 kHz above -40 dBFS: %.0f%% of the fight, its RMS %.1f dBFS\n",
-                windows ? 100.0 * loud / windows : 0.0,
-                Db(ringSum / std::max(1.0, static_cast<double>(windows) * window)));
+    const BandDuty fight = RingBandDuty(mix);
+    std::printf(
+        "  ring band 1.0-1.4 kHz above -40 dBFS: %.0f%% of the fight (its RMS %.1f dBFS); the "
+        "rings alone %.0f%% (%.1f dBFS), the hits without their rings %.0f%% (%.1f dBFS)\n",
+        100.0 * fight.duty, fight.rmsDb, 100.0 * alone.duty, alone.rmsDb, 100.0 * hits.duty,
+        hits.rmsDb);
     WriteWav(dir + "/mix_fight.wav", ToPcm(mix), 1);
+}
+
+// Sounds that start at one instant in the game, each at its preset's mean volume through the
+// effects group (variant 0), summed: the peak of the stack, and with `musicPeak` (the loudest
+// music sample through its group) on top, the worst the mix can reach before the device's
+// panning. Above 0 dBFS the mix clips.
+void Stacks(const std::vector<game::SoundPreset>& presets, double musicPeak) {
+    struct Stack {
+        const char* what;
+        std::vector<const char*> sounds;
+    };
+    const Stack stacks[] = {
+        {"a critical hit in a streak that kills",
+         {"BladeCritProc", "BladeAttack", "BladeRing", "BladeImpact", "EnemyDeath"}},
+        {"a knife kill in the school", {"KnifeStab", "BladeAttack", "BodyFall"}},
+        {"the hero falling as her last blow kills", {"PlayerDeath", "BladeAttack", "EnemyDeath"}},
+        {"the police called over a cry", {"PoliceSiren", "StudentPanic", "SchoolBell"}},
+    };
+    const float group = content::SfxMixerGroup().volume;
+    for (const Stack& st : stacks) {
+        std::vector<float> mix(static_cast<size_t>(2.0 * RATE), 0.0f);
+        for (const char* name : st.sounds) AddClip(mix, name, 0, 0.0, MeanVolume(presets, name));
+        double peak = 0;
+        for (float x : mix) peak = std::max(peak, static_cast<double>(std::fabs(x)) * group);
+        std::printf("stack: %s: peak %.1f dBFS, %.1f with the music's loudest frame\n", st.what,
+                    20.0 * std::log10(std::max(peak, 1e-10)),
+                    20.0 * std::log10(std::max(peak + musicPeak, 1e-10)));
+    }
 }
 
 // One channel pair of a streamed track, as a mono float mix.
@@ -270,10 +329,12 @@ void FootstepsAgainstMusic(const std::vector<game::SoundPreset>& presets,
     }
     steps /= static_cast<double>(clips.size());
     bass /= static_cast<double>(clips.size());
+    const double over = steps - mf.aRmsDb;
     std::printf(
-        "footstep (A) %.1f dBFS vs %s music RMS (A) %.1f dBFS: %.1f dB under; %.0f%% of the "
+        "footstep (A) %.1f dBFS vs %s music RMS (A) %.1f dBFS: %.1f dB %s it; %.0f%% of the "
         "step below 250 Hz\n",
-        steps, track.c_str(), mf.aRmsDb, mf.aRmsDb - steps, 100.0 * bass);
+        steps, track.c_str(), mf.aRmsDb, std::fabs(over), over >= 0 ? "over" : "under",
+        100.0 * bass);
 }
 
 // The cross-fade between two tracks as the sound manager plays it: the outgoing track's last
@@ -306,6 +367,7 @@ void CrossFade(const std::vector<float>& out, const std::vector<float>& in, floa
 
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : "out/sounds";
+    const bool effectsOnly = argc > 2 && std::string(argv[2]) == "--effects";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
@@ -324,6 +386,11 @@ int main(int argc, char** argv) {
             PrintRow(name, s, Measure(s));
             written &= WriteWav(dir + "/" + name + ".wav", ToPcm(s), 1);
         }
+    }
+    if (effectsOnly) {
+        FightMix(presets, dir);
+        Stacks(presets, 0.0);
+        return written ? 0 : 1;
     }
     std::vector<std::vector<float>> tracks;
     std::vector<std::string> trackNames;
@@ -360,6 +427,10 @@ int main(int argc, char** argv) {
         }
     }
     FightMix(presets, dir);
+    double musicPeak = 0;
+    for (const std::vector<float>& t : tracks)
+        for (float x : t) musicPeak = std::max(musicPeak, static_cast<double>(std::fabs(x)));
+    Stacks(presets, musicPeak * content::MusicMixerGroup().volume);
     for (size_t i = 0; i < tracks.size(); ++i)
         FootstepsAgainstMusic(presets, tracks[i], trackNames[i]);
     if (!written) {

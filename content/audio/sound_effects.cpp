@@ -145,10 +145,10 @@ std::vector<float> BladeCritProc(int v) {
     std::vector<float> s = Silence(0.5f);
     const float zing = 640.0f + 70.0f * v;
     AddNoise(s, Seed(0xC417000u, v), 0.0f, 7000.0f, 6000.0f, 0.8f, 0.0005f, 0.012f, 1.2f, true);
-    AddGlide(s, 0.0f, 190.0f, 75.0f, 0.03f, {1.0f, 0.5f, 0.25f}, 0.002f, 0.07f, 0.8f);
+    AddGlide(s, 0.0f, 190.0f, 75.0f, 0.03f, {1.0f, 0.5f, 0.25f}, 0.002f, 0.07f, 0.6f);
     AddNoise(s, Seed(0xC417100u, v), 0.0f, 800.0f, 500.0f, 1.2f, 0.001f, 0.05f, 1.4f);
-    AddGlide(s, 0.01f, zing * 0.92f, zing * 1.06f, 0.05f, {1.0f, 0.3f}, 0.003f, 0.16f, 0.45f);
-    AddGlide(s, 0.01f, zing * 1.38f, zing * 1.59f, 0.05f, {1.0f}, 0.003f, 0.12f, 0.3f);
+    AddGlide(s, 0.01f, zing * 0.92f, zing * 1.06f, 0.05f, {1.0f, 0.15f}, 0.003f, 0.1f, 0.5f);
+    AddGlide(s, 0.01f, zing * 1.38f, zing * 1.59f, 0.05f, {1.0f}, 0.003f, 0.07f, 0.3f);
     return Finish(std::move(s), 0.9f);
 }
 
@@ -161,21 +161,21 @@ std::vector<float> BladeAttack(int v) {
     AddNoise(s, Seed(0xA77AC100u, v), 0.0f, body * 1.3f, body * 0.8f, 1.3f, 0.001f, 0.045f, 2.2f);
     AddGlide(s, 0.0f, body * 1.35f, body * 0.7f, 0.03f, {1.0f, 0.45f, 0.2f}, 0.002f, 0.05f, 0.55f);
     AddGlide(s, 0.0f, 150.0f, 75.0f, 0.03f, {1.0f, 0.3f}, 0.003f, 0.04f, 0.3f);
-    AddNoise(s, Seed(0xA77AC200u, v), 0.01f, 1300.0f, 900.0f, 0.8f, 0.005f, 0.06f, 0.35f);
+    AddNoise(s, Seed(0xA77AC200u, v), 0.01f, 1900.0f, 1600.0f, 0.8f, 0.005f, 0.06f, 0.35f);
     return Finish(std::move(s), 0.9f);
 }
 
-// A struck blade: inharmonic partials, the high ones dying first, over in under half a second
-// so the rings of a fast fight do not stack into a drone.
+// A struck blade: inharmonic partials, the high ones dying first, gone in about a third of a
+// second so the rings of a fast fight do not stack into a drone.
 std::vector<float> BladeRing(int v) {
-    std::vector<float> s = Silence(0.5f);
+    std::vector<float> s = Silence(0.4f);
     const float base = 1050.0f + 130.0f * v;
     AddPartials(s, base,
-                {{1.0f, 1.0f, 0.20f},
-                 {2.32f, 0.5f, 0.14f},
-                 {4.25f, 0.3f, 0.09f},
-                 {6.63f, 0.16f, 0.06f},
-                 {9.38f, 0.1f, 0.04f}},
+                {{1.0f, 1.0f, 0.13f},
+                 {2.32f, 0.5f, 0.10f},
+                 {4.25f, 0.3f, 0.07f},
+                 {6.63f, 0.16f, 0.05f},
+                 {9.38f, 0.1f, 0.035f}},
                 0.004f + 0.001f * v, 0.0015f);
     return Finish(std::move(s), 0.7f);
 }

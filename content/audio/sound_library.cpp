@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "content/audio/music.h"          // Required for: MUSIC_TRACK_COUNT, SynthesizeMusicTrack
 #include "content/audio/sound_effects.h"  // Required for: EffectRecipe, EffectRecipes
@@ -25,6 +27,9 @@ struct PresetRanges {
     float volumeMin, volumeMax, pitchMin, pitchMax, minGap;
 };
 
+constexpr float RING_REPEAT_WINDOW = 0.7f;  // hits closer than this are a fight's
+constexpr float RING_REPEAT_GAIN = 0.35f;   // -9 dB
+
 constexpr std::array RANGES = {
     PresetRanges{"BladeWhoosh", 0.5f, 0.65f, 0.9f, 1.1f, 0.0f},
     PresetRanges{"BladeCritProc", 0.55f, 0.62f, 0.95f, 1.05f, 0.0f},
@@ -38,7 +43,7 @@ constexpr std::array RANGES = {
     PresetRanges{"EnemyDeath", 0.3f, 0.42f, 0.85f, 1.15f, 0.15f},
     PresetRanges{"PlayerHurt", 0.6f, 0.75f, 0.92f, 1.08f, 0.25f},
     PresetRanges{"LowHealth", 0.55f, 0.55f, 1.0f, 1.0f, 0.8f},
-    PresetRanges{"PlayerDeath", 0.9f, 0.9f, 1.0f, 1.0f, 0.0f},
+    PresetRanges{"PlayerDeath", 0.75f, 0.75f, 1.0f, 1.0f, 0.0f},
     PresetRanges{"WaveStart", 0.7f, 0.7f, 1.0f, 1.0f, 0.0f},
     PresetRanges{"LevelUp", 0.7f, 0.7f, 1.0f, 1.0f, 0.0f},
     PresetRanges{"ForgeLevelUp", 0.75f, 0.75f, 1.0f, 1.0f, 0.0f},
@@ -46,8 +51,8 @@ constexpr std::array RANGES = {
     PresetRanges{"ItemRankGreat", 0.8f, 0.8f, 1.0f, 1.0f, 0.0f},
     PresetRanges{"UiTap", 0.45f, 0.55f, 0.95f, 1.05f, 0.0f},
     PresetRanges{"UiConfirm", 0.55f, 0.55f, 1.0f, 1.0f, 0.0f},
-    PresetRanges{"KnifeStab", 0.8f, 0.9f, 0.92f, 1.08f, 0.0f},
-    PresetRanges{"BodyFall", 0.7f, 0.85f, 0.9f, 1.1f, 0.1f},
+    PresetRanges{"KnifeStab", 0.6f, 0.7f, 0.92f, 1.08f, 0.0f},
+    PresetRanges{"BodyFall", 0.5f, 0.6f, 0.9f, 1.1f, 0.1f},
     PresetRanges{"BodyGrab", 0.5f, 0.6f, 0.92f, 1.08f, 0.0f},
     PresetRanges{"BodyRelease", 0.5f, 0.6f, 0.92f, 1.08f, 0.0f},
     PresetRanges{"DoorSlide", 0.55f, 0.65f, 0.95f, 1.05f, 0.0f},
@@ -59,6 +64,22 @@ constexpr std::array RANGES = {
     PresetRanges{"EndVictory", 0.8f, 0.8f, 1.0f, 1.0f, 0.0f},
     PresetRanges{"EndDefeat", 0.8f, 0.8f, 1.0f, 1.0f, 0.0f},
 };
+
+// Presets whose quick repeats play softer: the window after a play and the gain within it.
+struct PresetRepeat {
+    const char* name;
+    float window, gain;
+};
+
+constexpr std::array REPEATS = {
+    PresetRepeat{"BladeRing", RING_REPEAT_WINDOW, RING_REPEAT_GAIN},
+};
+
+// The groups leave headroom for the sounds one moment starts together (a knife kill's stab, hit
+// and fall; a critical hit in a killing streak): their sum stays under full scale, music and all,
+// where a mix at full level clipped.
+constexpr float SFX_GROUP_VOLUME = 0.6f;
+constexpr float MUSIC_GROUP_VOLUME = 0.45f;
 
 constexpr float AMBIENCE_VOLUME = 0.22f;  // the murmur under everything in the school
 
@@ -129,6 +150,31 @@ bool MakeNextEffectFor(game::SoundManager& manager) {
     return EffectsComplete();
 }
 
+// Sounds only one mode plays: the other scenes leave their presets out (and never make their
+// clips, which would cost start-up time). The design's first sound names are in every scene.
+constexpr std::array SCHOOL_ONLY = {
+    "KnifeStab", "BodyFall",   "BodyGrab",     "BodyRelease", "DoorSlide",  "ClosetDoor",
+    "AcidHiss",  "SchoolBell", "StudentPanic", "PoliceSiren", "EndVictory", "EndDefeat",
+};
+constexpr std::array ARENA_ONLY = {
+    "BladeImpact", "EnemyDeath", "PlayerHurt",   "LowHealth", "PlayerDeath",
+    "WaveStart",   "LevelUp",    "ForgeLevelUp", "ItemRank",  "ItemRankGreat",
+};
+
+template <size_t N>
+bool Listed(const std::array<const char*, N>& names, std::string_view name) {
+    for (const char* n : names)
+        if (name == n) return true;
+    return false;
+}
+
+bool HeardIn(std::optional<SoundScene> scene, std::string_view name) {
+    if (!scene) return true;
+    if (Listed(SCHOOL_ONLY, name)) return *scene == SoundScene::School;
+    if (Listed(ARENA_ONLY, name)) return *scene == SoundScene::Arena;
+    return true;
+}
+
 struct Playlist {
     std::vector<std::unique_ptr<eng::AudioClip>> owned;  // the tracks, for the run
     std::vector<const eng::AudioClip*> tracks;           // in order
@@ -169,21 +215,21 @@ std::span<const eng::AudioClip* const> MusicTracks() {
 }
 
 eng::AudioMixerGroup& SfxMixerGroup() {
-    static eng::AudioMixerGroup g{"SFX", 1.0f};
+    static eng::AudioMixerGroup g{"SFX", SFX_GROUP_VOLUME};
     return g;
 }
 
 eng::AudioMixerGroup& MusicMixerGroup() {
-    static eng::AudioMixerGroup g{"Music", 0.5f};
+    static eng::AudioMixerGroup g{"Music", MUSIC_GROUP_VOLUME};
     return g;
 }
 
-std::vector<game::SoundPreset> BuildSoundPresets() {
+std::vector<game::SoundPreset> BuildSoundPresets(std::optional<SoundScene> scene) {
     Effects();
-    return BuildSoundPresetsSoFar();
+    return BuildSoundPresetsSoFar(scene);
 }
 
-std::vector<game::SoundPreset> BuildSoundPresetsSoFar() {
+std::vector<game::SoundPreset> BuildSoundPresetsSoFar(std::optional<SoundScene> scene) {
     const Library& lib = EffectLibrary();
     const std::span<const EffectRecipe> recipes = EffectRecipes();
     auto clipsOf = [&](std::string_view name) -> std::span<const eng::AudioClip* const> {
@@ -194,6 +240,7 @@ std::vector<game::SoundPreset> BuildSoundPresetsSoFar() {
     std::vector<game::SoundPreset> presets;
     presets.reserve(RANGES.size());
     for (const PresetRanges& r : RANGES) {
+        if (!HeardIn(scene, r.name)) continue;
         const std::span<const eng::AudioClip* const> clips = clipsOf(r.name);
         presets.push_back({r.name,
                            {clips.begin(), clips.end()},
@@ -202,6 +249,11 @@ std::vector<game::SoundPreset> BuildSoundPresetsSoFar() {
                            r.pitchMin,
                            r.pitchMax,
                            r.minGap});
+        for (const PresetRepeat& rep : REPEATS) {
+            if (std::string_view(rep.name) != r.name) continue;
+            presets.back().repeatWindow = rep.window;
+            presets.back().repeatGain = rep.gain;
+        }
     }
     return presets;
 }
@@ -236,10 +288,10 @@ game::SoundManager* BuildSoundManager(SoundScene scene) {
     // headless runs use, gets them at once, so those runs stay as they were.
     const bool later = eng::Audio::HasRealDevice();
     if (later && !EffectsComplete()) {
-        m->presets = BuildSoundPresetsSoFar();
+        m->presets = BuildSoundPresetsSoFar(scene);
         m->prepareEffects = &MakeNextEffectFor;
     } else {
-        m->presets = BuildSoundPresets();
+        m->presets = BuildSoundPresets(scene);
     }
     m->sfxGroup = &SfxMixerGroup();
     m->musicSourceA = a;

@@ -135,7 +135,8 @@ void SoundManager::PlaySoundInternal(std::string_view presetName, eng::Vec3 posi
     if (it == presetMap.end() || it->second.preset.clips.empty()) return;
     PresetRecord& r = it->second;
     const float now = eng::Time::RealtimeSinceStartup();
-    if (now - r.lastPlayTime < std::max(minInterval, r.preset.minGap)) return;  // dropped
+    const float sinceLast = now - r.lastPlayTime;
+    if (sinceLast < std::max(minInterval, r.preset.minGap)) return;  // dropped
     r.lastPlayTime = now;
 
     eng::AudioSource* src = TakePoolSource();
@@ -145,7 +146,9 @@ void SoundManager::PlaySoundInternal(std::string_view presetName, eng::Vec3 posi
     const SoundPreset& p = r.preset;
     src->clip = p.clips[static_cast<size_t>(
         eng::Random::IntInclusive(0, static_cast<int32_t>(p.clips.size()) - 1))];
-    src->volume = DrawVolume(p);
+    // A quick repeat is softer: in a fast fight each blade's ring stays under the next hit
+    // instead of stacking into a drone, while a lone hit rings in full.
+    src->volume = DrawVolume(p) * (sinceLast < p.repeatWindow ? p.repeatGain : 1.0f);
     src->pitch = eng::Random::Range(p.pitchMin, p.pitchMax);
     if (!src->clip) {
         eng::Log::ErrorOnce("SoundManager: a preset lists an empty clip; that play is silent");

@@ -52,6 +52,8 @@ struct SoundPreset {
     float pitchMax = 1.1f;                     // upper bound of the pitch factor
     float minGap = 0.0f;                       // its own shortest gap between plays, when longer
                                                // than the manager's minInterval (a crowd's deaths)
+    float repeatWindow = 0.0f;                 // a play this soon after the last one...
+    float repeatGain = 1.0f;                   // ...is this much quieter (a fight's rings)
 };
 
 class SoundManager : public eng::Component {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/audio/sound_library.h"     // Required for: BuildSoundManager
+#include "content/characters/humanoid.h"     // Required for: BuildHumanoidSkeleton
 #include "crime_fixture.h"                   // Required for: CrimeTest
 #include "crowd_combat_fixture.h"            // Required for: CrowdCombatTest
 #include "engine/audio/audio_device.h"       // Required for: Audio
@@ -34,10 +35,10 @@ using eng::Vec3;
 // The level's sound manager on a fresh null device, and what it played since a mark.
 class SoundRecord {
 public:
-    void Start() {
+    void Start(content::SoundScene scene) {
         eng::Audio::UseNullDevice();
         eng::AudioListener::SetVolume(1.0f);
-        content::BuildSoundManager();
+        content::BuildSoundManager(scene);
         Mark();
     }
     void Mark() { from_ = eng::Audio::Null()->playCount(); }
@@ -84,7 +85,7 @@ protected:
         MakeArena();
         PlayerData().damage = 100;
         Player().rotY = 0;  // facing +z
-        rec.Start();
+        rec.Start(content::SoundScene::Arena);
     }
     void TearDown() override {
         CrowdCombatTest::TearDown();
@@ -181,7 +182,7 @@ class SchoolEventSoundsTest : public CrimeTest {
 protected:
     void SetUp() override {
         CrimeTest::SetUp();
-        rec.Start();
+        rec.Start(content::SoundScene::School);
     }
     void TearDown() override {
         CrimeTest::TearDown();
@@ -240,6 +241,37 @@ TEST_F(SchoolEventSoundsTest, DoorsTheAcidTheBellThePoliceAndTheEndCardEachSound
         eng::Destroy(obj);
         RunFrames(10);  // past the presets' throttle, on the real clock
     }
+}
+
+TEST_F(SchoolEventSoundsTest, GrabbingABodyAndLettingItGoEachSoundAtTheHand) {
+    Student(3, Vec3(0, 0, 1.0f), 0);
+    em->KillEntity(3, Vec3(0.0f));
+    ASSERT_TRUE(RunUntilBaked(bodies->listEntry(0).instance, 10.0f));
+    eng::GameObject* player = eng::CreateGameObject("Player");
+    content::BuildHumanoidSkeleton(player->transform());
+    const Vec3 handAt(0.5f, 0, 0.2f);
+    player->transform().SetPosition(handAt);
+    IK* hand = player->AddComponent<IK>();
+
+    rec.Mark();
+    hand->OnDragToggle();
+    ASSERT_NE(hand->grabbedRagdoll, nullptr);
+    ExpectPlayed(rec, "BodyGrab", &handAt);
+    EXPECT_EQ(rec.Find("BodyRelease"), nullptr) << rec.Played();
+
+    rec.Mark();
+    hand->OnDragToggle();
+    ASSERT_EQ(hand->grabbedRagdoll, nullptr);
+    ExpectPlayed(rec, "BodyRelease", &handAt);
+    EXPECT_EQ(rec.Find("BodyGrab"), nullptr) << rec.Played();
+
+    // Nothing in reach: a toggle grabs nothing and makes no sound.
+    RunFrames(10);  // past the presets' throttle, on the real clock
+    player->transform().SetPosition(Vec3(30, 0, 30));
+    rec.Mark();
+    hand->OnDragToggle();
+    EXPECT_EQ(hand->grabbedRagdoll, nullptr);
+    EXPECT_EQ(rec.Find("BodyGrab"), nullptr) << rec.Played();
 }
 
 TEST_F(SchoolEventSoundsTest, APanickingStudentCriesWhereSheStands) {

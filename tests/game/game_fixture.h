@@ -1,7 +1,8 @@
 // game_fixture.h — a clean engine plus the game's shared state for every game test.
 //
 //   GameTest            EngineTest with an empty physics world, the game's layers defined, no
-//                       crowd links registered and URLs recorded instead of opened.
+//                       crowd links registered, no camera shake and URLs recorded instead of
+//                       opened.
 //   TestEntityTypes()   three entity types (player, enemy, student) with distinct animations.
 //   MakeEntityManager() a crowd owner woken with those types (and optional player parts).
 //   EntityManagerTestAccess  reaches the crowd owner's private steps.
@@ -19,6 +20,7 @@
 #include "game/arena/arena_run.h"       // Required for: ArenaRun
 #include "game/crowd/entity_manager.h"  // Required for: EntityManager
 #include "game/game_layers.h"           // Required for: GameLayers, DefineGameLayers
+#include "game/player/camera_shake.h"   // Required for: CameraShake
 
 namespace game {
 
@@ -62,9 +64,10 @@ class GameTest : public eng::test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        // Settings and the kept arena run never carry over from the test before.
+        // Settings, the kept arena run and a camera shake never carry over from the test before.
         eng::Prefs::UseMemory();
         ArenaRun::ResetForTests();
+        CameraShake::Reset();
         eng::Physics::ResetWorld();
         eng::Layers::ResetToDefaults();
         layers = DefineGameLayers();

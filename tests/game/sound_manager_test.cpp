@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +170,35 @@ TEST_F(SoundManagerTest, TheThrottleFollowsRealTimeWhileTheGameIsPaused) {
     ASSERT_EQ(eng::Time::DeltaTime(), 0.0f);
     m->PlaySound2D("BladeAttack");
     EXPECT_EQ(Plays(), 2);
+}
+
+TEST_F(SoundManagerTest, AQuickRepeatIsSofterWithTheSameDrawsAndALoneOnePlaysInFull) {
+    SoundManager* m = Make([](SoundManager& s) {
+        s.presets[0].repeatWindow = 0.5f;
+        s.presets[0].repeatGain = 0.25f;
+    });
+    struct Case {
+        int framesLater;  // after the play before it
+        bool softer;
+    };
+    // 0.5 s is 30 frames: the first play and one a second after the last are lone ones.
+    const Case cases[] = {{60, false}, {6, true}, {24, true}, {60, false}, {29, true}};
+    for (const Case& c : cases) {
+        RunFrames(c.framesLater);
+        const eng::Random::State before = eng::Random::GetState();
+        eng::Random::IntInclusive(0, 2);
+        const float volume = eng::Random::Range(0.2f, 0.9f);
+        const float pitch = eng::Random::Range(0.9f, 1.1f);
+        const eng::Random::State after = eng::Random::GetState();
+        eng::Random::SetState(before);
+        m->PlaySound2D("BladeAttack");
+        EXPECT_FLOAT_EQ(Null().last()->volume, c.softer ? 0.25f * volume : volume)
+            << c.framesLater << " frames later";
+        EXPECT_EQ(Null().last()->pitch, pitch);
+        const eng::Random::State now = eng::Random::GetState();
+        EXPECT_TRUE(std::equal(std::begin(now.s), std::end(now.s), std::begin(after.s)))
+            << "the same draws as any play";
+    }
 }
 
 // ---- the draws -----------------------------------------------------------------------------

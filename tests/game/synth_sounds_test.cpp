@@ -315,10 +315,25 @@ TEST_F(LevelSoundTest, TheLevelsSoundManagerPlaysEveryGameSoundAndStartsTheMusic
     RunFrames(1);
     EXPECT_NEAR(device.Gain(m->musicSourceA->voiceIndex()), MusicMixerGroup().volume, 1e-6f);
 
+    // Every game sound plays in the arena's manager, or else in the school's.
+    std::vector<const char*> schoolOnes;
     for (const char* name : GAME_SOUNDS) {
         const int64_t before = device.playCount();
         game::SoundManager::Instance->PlaySound(name, eng::Vec3(1, 0, 0));
+        if (device.playCount() == before) {
+            schoolOnes.push_back(name);
+            continue;
+        }
         ASSERT_EQ(device.playCount(), before + 1) << name;
+        EXPECT_EQ(device.last()->clipName().rfind(name, 0), 0u) << device.last()->clipName();
+    }
+    eng::Destroy(m->gameObject());
+    RunFrames(1);
+    BuildSoundManager(SoundScene::School);
+    for (const char* name : schoolOnes) {
+        const int64_t before = device.playCount();
+        game::SoundManager::Instance->PlaySound(name, eng::Vec3(1, 0, 0));
+        ASSERT_EQ(device.playCount(), before + 1) << name << " plays in no level";
         EXPECT_EQ(device.last()->clipName().rfind(name, 0), 0u) << device.last()->clipName();
     }
 }
@@ -348,6 +363,34 @@ TEST_F(LevelSoundTest, OnlyTheSchoolsManagerLoopsTheHallwayMurmur) {
         for (int64_t i = 0; i < device.playCount(); ++i)
             found = found || device.record(i).clipName() == HallwayMurmurClip()->name();
         EXPECT_EQ(found, murmurs) << static_cast<int>(scene);
+        eng::Destroy(m->gameObject());
+        RunFrames(1);
+    }
+}
+
+TEST_F(LevelSoundTest, EachScenePlaysItsOwnSoundsAndTheFirstNamesEverywhere) {
+    struct Case {
+        const char* sound;
+        bool menu, arena, school;
+    };
+    const Case cases[] = {
+        {"BladeAttack", true, true, true},  {"SchoolLoafersProtagonist", true, true, true},
+        {"UiTap", true, true, true},        {"LevelUp", false, true, false},
+        {"EnemyDeath", false, true, false}, {"SchoolBell", false, false, true},
+        {"KnifeStab", false, false, true},
+    };
+    for (SoundScene scene : {SoundScene::Menu, SoundScene::Arena, SoundScene::School}) {
+        eng::Audio::UseNullDevice();
+        game::SoundManager* m = BuildSoundManager(scene);
+        for (const Case& c : cases) {
+            const bool heard = scene == SoundScene::Menu    ? c.menu
+                               : scene == SoundScene::Arena ? c.arena
+                                                            : c.school;
+            const int64_t before = eng::Audio::Null()->playCount();
+            m->PlaySound2D(c.sound);
+            EXPECT_EQ(eng::Audio::Null()->playCount(), before + (heard ? 1 : 0))
+                << c.sound << " in scene " << static_cast<int>(scene);
+        }
         eng::Destroy(m->gameObject());
         RunFrames(1);
     }
