@@ -80,11 +80,10 @@ BodyPose RunPose(float p) {
     return b;
 }
 
-// A panicked run at the crowd's running pace: shorter strides than the player's sprint at a
-// quicker beat, so the feet keep to the floor at 2 m/s (a step of about 0.77 m with 26° of
-// thigh swing, two steps per 0.77 s cycle), the chest thrown forward, hands up by the face.
+// A panicked run at the crowd's running pace (2 m/s): the chest thrown forward, hands up by
+// the face; its beat is set so a foot on the floor sweeps back at that pace.
 BodyPose FleePose(float p) {
-    BodyPose b = Stride(p, 26.0f, 84.0f, 0.04f, 14.0f, 18.0f, 96.0f);
+    BodyPose b = Stride(p, 38.0f, 84.0f, 0.04f, 14.0f, 18.0f, 96.0f);
     for (int s = 0; s < 2; ++s) {
         b.arm[s].forward += 62.0f;
         b.arm[s].out = 24.0f;
@@ -253,7 +252,7 @@ const HumanoidClips& PlayerClips() {
         c.sit = PoseClip("sit", 4.0f, true, SitPose);
         c.write = PoseClip("write", 3.0f, true, WritePose);
         c.lecture = PoseClip("lecture", 6.0f, true, LecturePose);
-        c.flee = PoseClip("flee", 0.77f, true, FleePose);
+        c.flee = PoseClip("flee", 0.63f, true, FleePose);
         c.flee.events = {{0.25f * c.flee.length, "OnFootstep"},
                          {0.75f * c.flee.length, "OnFootstep"}};
         return c;

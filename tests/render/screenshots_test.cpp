@@ -826,7 +826,7 @@ Rect AroundOnScreen(Vec3 world, float half) {
 }
 
 TEST_F(SchoolScreenshotsTest, TheAutopilotsPerfectCrimeFromTheStabToTheVictory) {
-    Random::InitState(6);  // a day the autopilot wins within the first minute
+    Random::InitState(4);  // a day the autopilot wins unnoticed, the body hidden
     Load(content::SCHOOL_SCENE);
     const content::SchoolLevel& level = content::CurrentSchoolLevel();
     ASSERT_TRUE(level.crowd && level.crime.bodies && level.crime.hand && level.crime.closets[0] &&
