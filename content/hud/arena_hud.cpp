@@ -11,6 +11,7 @@
 #include "engine/ui/widgets.h"             // Required for: Text, Image, Button
 #include "game/arena/tutorial_quests.h"    // Required for: TutorialQuests
 #include "game/equipment/anvil_manager.h"
+#include "game/hud/boss_hud.h"                  // Required for: BossHud
 #include "game/hud/death_overlay.h"             // Required for: DeathOverlay
 #include "game/hud/hud_shortcuts.h"             // Required for: HudShortcuts
 #include "game/hud/level_badge.h"               // Required for: LevelBadge
@@ -174,6 +175,7 @@ void BuildDeathOverlay(eng::Transform* canvas, ArenaHud& hud) {
     overlay->panel = panel;
     overlay->titleText = Widget<eng::Text>("Title", &card->transform());
     overlay->statsText = Widget<eng::Text>("Stats", &card->transform());
+    overlay->recordsText = Widget<eng::Text>("Records", &card->transform());
     eng::Transform* c = &card->transform();
     hud.retryButton = ButtonObject(
         "RetryButton", c, [overlay] { overlay->OnRetryClick(); }, &PillSprite());
@@ -183,6 +185,25 @@ void BuildDeathOverlay(eng::Transform* canvas, ArenaHud& hud) {
     overlay->homeButtonText = Widget<eng::Text>("Label", &hud.homeButton->transform());
     hud.deathOverlay = overlay;
     hud.deathPanel = panel;
+}
+
+// The boss's plate (name over a bar) under the equipment row, and the banner below it.
+void BuildBossHud(eng::Transform* canvas) {
+    auto* boss = eng::CreateGameObject("BossHud", canvas)->AddComponent<game::BossHud>();
+    eng::GameObject* plate = eng::CreateGameObject("BossPlate", canvas);
+    plate->AddComponent<eng::Image>()->sprite = &PillSprite();
+    boss->plate = plate;
+    boss->nameText = Widget<eng::Text>("Name", &plate->transform());
+    boss->nameText->bold = true;
+    boss->healthFill = BuildBar("Bar", &plate->transform(), HudIcon::Skull);
+    eng::GameObject* banner = eng::CreateGameObject("BossBanner", canvas);
+    banner->AddComponent<eng::Image>()->sprite = &PillSprite();
+    boss->banner = banner;
+    boss->bannerText = banner->AddComponent<eng::Text>();
+    boss->bannerText->bold = true;
+    boss->bannerText->color = eng::Color{1.0f, 0.84f, 0.36f, 1};
+    plate->SetActive(false);
+    banner->SetActive(false);
 }
 
 void BuildShortcuts(eng::Transform* canvas, ArenaHud& hud) {
@@ -261,6 +282,7 @@ ArenaHud BuildArenaHud(const ArenaHudTargets& targets) {
     eng::GameObject* clock = eng::CreateGameObject("ArenaClock", c);
     clock->AddComponent<eng::Image>()->sprite = &PillSprite();
     hud.timerText = clock->AddComponent<eng::Text>("00:00");
+    BuildBossHud(c);
     BuildDeathOverlay(c, hud);
     BuildShortcuts(c, hud);
     for (const char* panel : {"HeroPanel", "ComparePopup", "Tooltip", "MenuPanel", "DeathPanel"})

@@ -3,7 +3,8 @@
 // The forge HUD (slots, popup, tooltip, hero panel), the floating joystick, the three attack
 // buttons, auto-hunt and the forge button through the action-button manager, the pause and
 // speed buttons with the settings menu and the debug panel, the health and experience bars,
-// the arena clock, the tutorial quest panel, the death overlay and the keyboard shortcuts, then
+// the arena clock, the tutorial quest panel, the boss's plate and banners, the death overlay
+// and the keyboard shortcuts, then
 // the layout for the screen's shape. The level creates the game's components and hands over
 // the few the HUD writes into; the widgets the level's other components write come back in
 // ArenaHud.

@@ -122,6 +122,14 @@ constexpr HudPlacement PORTRAIT[] = {
     Fill("Hand/Icon", 12),
     Fill("Body/Icon", 12),
     Fill("Feet/Icon", 12),
+    // Under the equipment: the boss's name over its health bar, its banners below.
+    At("BossPlate", TOP, TOP, Vec2(0, -304), Vec2(820, 124), LABEL),
+    At("BossPlate/Name", TOP, TOP, Vec2(0, -6), Vec2(780, 54), {}, 40, true),
+    At("BossPlate/Bar", BOTTOM, BOTTOM, Vec2(24, 14), Vec2(700, 40), TRACK),
+    Fill("BossPlate/Bar/Fill", 4, {0.86f, 0.16f, 0.30f, 1}),
+    At("BossPlate/Bar/Icon", LEFT, CENTER, Vec2(-10, 0), Vec2(64), NATURAL),
+    At("BossBanner", TOP, TOP, Vec2(0, -470), Vec2(940, 120), {0.08f, 0.04f, 0.10f, 0.80f}, 58,
+       true),
     // Top right: pause, speed and the hero's figures.
     At("PauseButton", TOP_RIGHT, TOP_RIGHT, Vec2(-16, -24), Vec2(132), DARK_FACE),
     Fill("PauseButton/Icon", 22, NATURAL),
@@ -173,10 +181,11 @@ constexpr HudPlacement PORTRAIT[] = {
     MenuLine("MenuPanel/HomeButton", 9),
     MENU_LABELS,
     Fill("DeathPanel", 0, SHADE),
-    At("DeathPanel/Card", CENTER, CENTER, Vec2(0), Vec2(800, 720), NATURAL),
+    At("DeathPanel/Card", CENTER, CENTER, Vec2(0), Vec2(800, 840), NATURAL),
     At("DeathPanel/Card/Icon", TOP, TOP, Vec2(0, -30), Vec2(150), NATURAL),
     At("DeathPanel/Card/Title", TOP, TOP, Vec2(0, -190), Vec2(740, 90), {}, 72, true),
     At("DeathPanel/Card/Stats", TOP, TOP, Vec2(0, -300), Vec2(680, 200), {}, 44),
+    At("DeathPanel/Card/Records", TOP, TOP, Vec2(0, -510), Vec2(740, 110), {}, 34, true),
     At("DeathPanel/Card/RetryButton", BOTTOM, BOTTOM, Vec2(-190, 40), Vec2(340, 132), RETRY_FACE),
     Fill("DeathPanel/Card/RetryButton/Label", 0, {}, 44, true),
     At("DeathPanel/Card/HomeButton", BOTTOM, BOTTOM, Vec2(190, 40), Vec2(340, 132), HOME_FACE),
@@ -212,10 +221,11 @@ constexpr HudPlacement LANDSCAPE[] = {
     MenuCell("MenuPanel/ContinueButton", 7),
     MenuCell("MenuPanel/RestartButton", 8),
     MenuCell("MenuPanel/HomeButton", 9),
-    At("DeathPanel/Card", CENTER, CENTER, Vec2(0), Vec2(820, 700), NATURAL),
+    At("DeathPanel/Card", CENTER, CENTER, Vec2(0), Vec2(820, 800), NATURAL),
     At("DeathPanel/Card/Icon", TOP, TOP, Vec2(0, -24), Vec2(130), NATURAL),
     At("DeathPanel/Card/Title", TOP, TOP, Vec2(0, -160), Vec2(760, 90), {}, 68, true),
     At("DeathPanel/Card/Stats", TOP, TOP, Vec2(0, -266), Vec2(680, 200), {}, 42),
+    At("DeathPanel/Card/Records", TOP, TOP, Vec2(0, -470), Vec2(780, 110), {}, 32, true),
 };
 
 #undef CARD_PARTS

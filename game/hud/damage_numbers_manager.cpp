@@ -2,6 +2,7 @@
 #include "game/hud/damage_numbers_manager.h"
 
 #include <climits>
+#include <cmath>
 
 #include "engine/core/log.h"          // Required for: Log
 #include "engine/core/random.h"       // Required for: Random
@@ -34,7 +35,30 @@ int32_t SaturatingAdd(int32_t a, int32_t b) {
     return static_cast<int32_t>(sum);
 }
 
+// The height a number of `type` takes at its biggest (the pop at spawn).
+float DrawnHeight(int32_t type) {
+    return DamageNumbersManager::GlyphSize(type) * DamageNumbersManager::POP_SCALE;
+}
+
+float DrawnWidth(int32_t glyphs, int32_t type) {
+    return static_cast<float>(glyphs) * DamageNumbersManager::GLYPH_ADVANCE *
+           DamageNumbersManager::GlyphSize(type) * DamageNumbersManager::POP_SCALE;
+}
+
 }  // namespace
+
+float DamageNumbersManager::GlyphSize(int32_t type) {
+    switch (type) {
+        case 1:
+            return 0.5f;
+        case DAMAGE_TAKEN_KIND:
+            return 0.38f;
+        case EXPERIENCE_KIND:
+            return 0.3f;
+        default:
+            return 0.34f;
+    }
+}
 
 void DamageNumbersManager::Awake() {
     _drawProps.Clear();
@@ -44,24 +68,65 @@ void DamageNumbersManager::SpawnNumber(int32_t monsterIdx, eng::Vec3 worldPos, i
                                        int32_t type) {
     eng::Vec3 position;
     float age = 0;
-    if (!MergeIntoYoungNumber(monsterIdx, type, position, age, value)) {
+    float lift = 0;
+    const bool merged = MergeIntoYoungNumber(monsterIdx, type, position, age, lift, value);
+    if (!merged) {
         position = worldPos - eng::Vec3(0.0f, SPAWN_DROP, 0.0f) +
                    eng::Random::InsideUnitSphere() * SPAWN_JITTER;
         age = 0;
     }
     const int32_t n = FormatValueToGlyphs(value, type, _tempGlyphs);
     if (n <= 0) return;
-    WriteGlyphs(n, monsterIdx, position, age, value, type);
+    // A merged total stays where it rises, only climbing if, wider now, it would cover another.
+    const eng::Vec3 drawnAt = position + eng::Vec3(0.0f, age * RISE_PER_AGE, 0.0f);
+    lift = LiftClearOfNeighbours(drawnAt, lift, n, type);
+    WriteGlyphs(n, monsterIdx, position, age, lift, value, type);
+}
+
+int32_t DamageNumbersManager::GlyphCount(int32_t serial) const {
+    int32_t n = 0;
+    for (const DamageNumber& r : _dmgLogicPool) n += r.active && r.serial == serial;
+    return n;
+}
+
+// Every number rises at the same rate, so heights compared now stay apart for good. The new
+// number starts at `lift` and climbs above each neighbour it would cover until none is
+// left; each step passes one neighbour, so it ends.
+float DamageNumbersManager::LiftClearOfNeighbours(eng::Vec3 position, float lift, int32_t n,
+                                                  int32_t type) const {
+    const float halfHeight = DrawnHeight(type) * 0.5f;
+    const float halfWidth = DrawnWidth(n, type) * 0.5f;
+    for (int32_t pass = 0; pass <= MAX_DAMAGE_NUMBERS; ++pass) {
+        bool moved = false;
+        int32_t lastSerial = 0;
+        for (const DamageNumber& r : _dmgLogicPool) {
+            if (!r.active || r.serial == lastSerial) continue;
+            lastSerial = r.serial;  // a number's characters lie next to each other
+            const float dx = r.pos.x - position.x, dz = r.pos.z - position.z;
+            const float reach = halfWidth + DrawnWidth(GlyphCount(r.serial), r.type) * 0.5f;
+            if (dx * dx + dz * dz >= reach * reach) continue;
+            const float theirs = r.pos.y + r.age * RISE_PER_AGE + r.lift;
+            const float gap = halfHeight + DrawnHeight(r.type) * 0.5f;
+            const float mine = position.y + lift;
+            if (std::fabs(theirs - mine) >= gap) continue;
+            lift = theirs + gap - position.y;
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    return lift;
 }
 
 bool DamageNumbersManager::MergeIntoYoungNumber(int32_t monsterIdx, int32_t type,
-                                                eng::Vec3& position, float& age, int32_t& value) {
+                                                eng::Vec3& position, float& age, float& lift,
+                                                int32_t& value) {
     if (type == EXPERIENCE_KIND || !stackDamage) return false;
     // The slot alone decides, whatever the kind of the number already showing.
     for (const DamageNumber& r : _dmgLogicPool) {
         if (!r.active || r.monsterIdx != monsterIdx || !(r.age < MERGE_MAX_AGE)) continue;
         position = r.pos;
         age = r.age;
+        lift = r.lift;
         value = SaturatingAdd(value, r.rawValue);
         ClearNumbersForMonster(monsterIdx);
         return true;
@@ -70,7 +135,9 @@ bool DamageNumbersManager::MergeIntoYoungNumber(int32_t monsterIdx, int32_t type
 }
 
 void DamageNumbersManager::WriteGlyphs(int32_t n, int32_t monsterIdx, eng::Vec3 position, float age,
-                                       int32_t value, int32_t type) {
+                                       float lift, int32_t value, int32_t type) {
+    const int32_t serial = _nextSerial++;
+    if (_nextSerial == INT32_MAX) _nextSerial = 1;
     int32_t k = 0;  // records are taken lowest index first
     for (int32_t i = 0; i < n; ++i) {
         while (k < MAX_DAMAGE_NUMBERS && _dmgLogicPool[k].active) ++k;
@@ -81,6 +148,8 @@ void DamageNumbersManager::WriteGlyphs(int32_t n, int32_t monsterIdx, eng::Vec3 
         r.active = true;
         r.monsterIdx = monsterIdx;
         r.rawValue = value;
+        r.serial = serial;
+        r.lift = lift;
         r.glyph = _tempGlyphs[i];
         r.type = type;
         // The first character carries the largest index; the shader lays them out by it.
@@ -145,7 +214,7 @@ void DamageNumbersManager::RenderDamageNumbers() {
         }
         _dmgPosAgeWebGL[k] = eng::Vec4(r.pos, r.age);
         _dmgDataWebGL[k] = eng::Vec4(static_cast<float>(r.glyph), static_cast<float>(r.type),
-                                     _charIndexPool[k], 0.0f);
+                                     _charIndexPool[k], r.lift);
         count = k + 1;  // records below it that are unused carry the hidden age
     }
     if (count < 1) return;
