@@ -188,7 +188,7 @@ void BuildDeathOverlay(eng::Transform* canvas, ArenaHud& hud) {
 }
 
 // The boss's plate (name over a bar) under the equipment row, and the banner below it.
-void BuildBossHud(eng::Transform* canvas) {
+void BuildBossHud(eng::Transform* canvas, ArenaHud& hud) {
     auto* boss = eng::CreateGameObject("BossHud", canvas)->AddComponent<game::BossHud>();
     eng::GameObject* plate = eng::CreateGameObject("BossPlate", canvas);
     plate->AddComponent<eng::Image>()->sprite = &PillSprite();
@@ -204,6 +204,8 @@ void BuildBossHud(eng::Transform* canvas) {
     boss->bannerText->color = eng::Color{1.0f, 0.84f, 0.36f, 1};
     plate->SetActive(false);
     banner->SetActive(false);
+    hud.bossPlate = plate;
+    hud.bossBanner = banner;
 }
 
 void BuildShortcuts(eng::Transform* canvas, ArenaHud& hud) {
@@ -282,7 +284,7 @@ ArenaHud BuildArenaHud(const ArenaHudTargets& targets) {
     eng::GameObject* clock = eng::CreateGameObject("ArenaClock", c);
     clock->AddComponent<eng::Image>()->sprite = &PillSprite();
     hud.timerText = clock->AddComponent<eng::Text>("00:00");
-    BuildBossHud(c);
+    BuildBossHud(c, hud);
     BuildDeathOverlay(c, hud);
     BuildShortcuts(c, hud);
     for (const char* panel : {"HeroPanel", "ComparePopup", "Tooltip", "MenuPanel", "DeathPanel"})

@@ -49,6 +49,8 @@ struct ArenaHud {
     eng::Image* healthBar = nullptr;
     eng::Image* expBar = nullptr;
     game::DynamicJoystick* joystick = nullptr;
+    eng::GameObject* bossPlate = nullptr;        // the boss's name and bar, while it stands
+    eng::GameObject* bossBanner = nullptr;       // its arrival's and its fall's banner
     game::DeathOverlay* deathOverlay = nullptr;  // shown when the hero dies
     eng::GameObject* deathPanel = nullptr;       // the overlay's panel
     eng::GameObject* retryButton = nullptr;      // tap: the arena again

@@ -48,9 +48,12 @@
 #include "engine/ui/ui_input.h"             // Required for: UIInput
 #include "engine/ui/widgets.h"              // Required for: Text
 #include "game/arena/arena_manager.h"       // Required for: ArenaManager
+#include "game/arena/arena_records.h"       // Required for: ArenaRecordsStore
+#include "game/arena/arena_run.h"           // Required for: ArenaRun
 #include "game/arena/tutorial_quests.h"     // Required for: TutorialQuests, TutorialStep
 #include "game/crowd/entity_manager.h"
-#include "game/equipment/anvil_manager.h"  // Required for: AnvilManager
+#include "game/equipment/anvil_manager.h"     // Required for: AnvilManager
+#include "game/hud/damage_numbers_manager.h"  // Required for: DamageNumbersManager
 #include "game/hud/death_overlay.h"
 #include "game/hud/hero_status_manager.h"
 #include "game/hud/settings.h"  // Required for: Settings
@@ -436,6 +439,26 @@ TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
     EXPECT_GT(ReadableShare(fight, boss, 8, red), 0.6f)
         << "and so does the boss at " << boss.x << ", " << boss.y;
 
+    // While it stands its name and health bar sit at the top, in either language.
+    ASSERT_TRUE(hud.bossPlate && hud.bossPlate->activeSelf());
+    const Rect plate = ScreenRectOf(hud.bossPlate);
+    EXPECT_GT(ColoursIn(Shoot("boss-bar-en"), plate), 8);
+    game::Loc::SetLanguage(game::Lang::RU);
+    Frames(1);
+    EXPECT_GT(ColoursIn(Shoot("boss-bar-ru"), plate), 8);
+    game::Loc::SetLanguage(game::Lang::EN);
+
+    // A burst of fifty hits on the enemies around the boss in a quarter of a second: numbers
+    // that would cover one another climb above them, and a total per enemy grows in place.
+    game::DamageNumbersManager* numbers = FindObjectOfType<game::DamageNumbersManager>();
+    ASSERT_NE(numbers, nullptr);
+    const Vec3 crowdAt = hud.crowd->GetPool()[0].position + Vec3(0, 1.6f, 0);
+    for (int hit = 0; hit < 50; ++hit) {
+        numbers->SpawnNumber(2 + hit % 8, crowdAt, 180 + 61 * hit, hit % 5 == 0 ? 1 : 0);
+        if (hit % 4 == 3) Frames(1);
+    }
+    Shoot("damage-burst");
+
     // The killing blow as the enemies deal it, once the hunt is off and the last swing is over
     // (leaving an attack puts the player back to idle): the death overlay comes up the next
     // frame with the run's figures and its two ways on.
@@ -591,6 +614,27 @@ Transform* FindUnder(Transform& root, const std::string& name) {
     for (Transform* c : root.children())
         if (Transform* t = FindUnder(*c, name)) return t;
     return nullptr;
+}
+
+TEST_F(ScreenshotsTest, TheMainMenuWithAKeptRunAndRecordsInBothLanguages) {
+    game::ArenaRecordsStore::Submit({754, 1203, 41});
+    Prefs::SetString(game::ArenaRun::PREFS_KEY, "{}");  // a run kept: New Run asks first
+    Load(content::HOME_SCENE);
+    const content::HomeHud& hud = content::CurrentHomeHud();
+    ASSERT_TRUE(hud.records && hud.records->activeSelf());
+    const Rect records = ScreenRectOf(hud.records);
+    const Picture en = Shoot("menu-records-en");
+    EXPECT_GT(ColoursIn(en, records), 8);
+    EXPECT_GT(ColoursIn(en, ScreenRectOf(hud.newRunButton)), 8);
+    // Records and buttons keep apart.
+    for (const GameObject* b : {hud.continueButton, hud.newRunButton, hud.title}) {
+        const Rect r = ScreenRectOf(b);
+        EXPECT_TRUE(r.max.y <= records.min.y || r.min.y >= records.max.y) << b->name;
+    }
+    Tap(hud.languageButton);
+    ASSERT_EQ(game::Loc::Current(), game::Lang::RU);
+    const Picture ru = Shoot("menu-records-ru");
+    EXPECT_GT(ChangedShare(en, ru, records), 0.02f);
 }
 
 TEST_F(ScreenshotsTest, TheMainMenuShowsTheHeroineInALitCornerOfTheArena) {
