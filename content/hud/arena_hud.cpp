@@ -13,6 +13,7 @@
 #include "game/equipment/anvil_manager.h"
 #include "game/hud/boss_hud.h"                  // Required for: BossHud
 #include "game/hud/death_overlay.h"             // Required for: DeathOverlay
+#include "game/hud/hud_panels.h"                // Required for: HudPanels
 #include "game/hud/hud_shortcuts.h"             // Required for: HudShortcuts
 #include "game/hud/level_badge.h"               // Required for: LevelBadge
 #include "game/hud/low_health_vignette.h"       // Required for: LowHealthVignette
@@ -93,6 +94,7 @@ void BuildSettingsMenu(eng::Transform* canvas, ArenaHud& hud) {
     IconOn(panel, HudIcon::Gear);
     menu->menuPanel = panel;
     hud.menuPanel = panel;
+    hud.pauseMenu = menu;
     eng::Transform* p = &panel->transform();
     auto option = [&](const char* name, eng::Text*& text, std::function<void()> fn) {
         text = Widget<eng::Text>("Label",
@@ -279,7 +281,8 @@ ArenaHud BuildArenaHud(const ArenaHudTargets& targets) {
     eng::Transform* star = hud.expBar->gameObject()->transform().parent()->Find("Icon");
     auto* level = Widget<eng::Text>("Level", star);
     level->bold = true;
-    level->color = eng::Color{0.25f, 0.14f, 0.02f, 1};
+    // Near black: at least 4.5:1 against the star's darkest gold under the digits.
+    level->color = eng::Color{0.06f, 0.04f, 0.01f, 1};
     eng::CreateGameObject("LevelBadge", c)->AddComponent<game::LevelBadge>()->levelText = level;
     eng::GameObject* clock = eng::CreateGameObject("ArenaClock", c);
     clock->AddComponent<eng::Image>()->sprite = &PillSprite();
@@ -287,6 +290,11 @@ ArenaHud BuildArenaHud(const ArenaHudTargets& targets) {
     BuildBossHud(c, hud);
     BuildDeathOverlay(c, hud);
     BuildShortcuts(c, hud);
+    auto* panels = canvas->AddComponent<game::HudPanels>();
+    panels->heroPanel = hud.equipment.hero;
+    panels->comparePopup = hud.equipment.popup;
+    panels->pauseMenu = hud.pauseMenu;
+    panels->deathCard = hud.deathOverlay;
     for (const char* panel : {"HeroPanel", "ComparePopup", "Tooltip", "MenuPanel", "DeathPanel"})
         RaiseToTop(c, panel);
     ApplyArenaHudLayout(canvas);

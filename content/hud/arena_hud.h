@@ -27,6 +27,7 @@ class DeathOverlay;
 class DynamicJoystick;
 class EntityManager;
 class HudShortcuts;
+class SettingsMenuController;
 class PlayerView;
 class TutorialQuests;
 }  // namespace game
@@ -43,6 +44,7 @@ struct ArenaHud {
     eng::GameObject* pauseButton = nullptr;
     eng::GameObject* speedButton = nullptr;
     eng::GameObject* menuPanel = nullptr;
+    game::SettingsMenuController* pauseMenu = nullptr;  // the menu behind the pause button
     eng::Text* timerText = nullptr;
     eng::Text* questTitle = nullptr;
     eng::Text* questProgress = nullptr;

@@ -62,7 +62,7 @@ constexpr HudPlacement PORTRAIT[] = {
     At("StoreButton", BOTTOM, CENTER, Vec2(PAIR_X, 48 + ROW / 2 + ROW_STEP), Vec2(PAIR_W, ROW),
        BUTTON),
     At("LanguageButton", BOTTOM, CENTER, Vec2(0, 48 + ROW / 2), Vec2(620, ROW), BUTTON),
-    At("Records", Vec2(0.5f, 0.85f), CENTER, Vec2(0, -120), Vec2(900, 72),
+    At("Records", Vec2(0.5f, 0.85f), CENTER, Vec2(0, -112), Vec2(900, 64),
        {0.10f, 0.10f, 0.16f, 0.72f}),
     Fill("Records/Text", 8, {}, 36, true),
     MENU_LABELS,
