@@ -6,10 +6,14 @@
 #include <string>
 
 #include "content/hud/arena_hud_layout.h"  // Required for: ApplyArenaHudLayout
-#include "content/hud/hud_art.h"           // Required for: HudIcon, HudIconSprite, ButtonDiscSprite
-#include "engine/scene/game_object.h"      // Required for: GameObject, CreateGameObject
-#include "engine/ui/widgets.h"             // Required for: Text, Image, Button
-#include "game/arena/tutorial_quests.h"    // Required for: TutorialQuests
+#include "content/hud/edge_arrow.h"      // Required for: EdgeArrow, BuildEdgeArrow, PointEdgeArrow
+#include "content/hud/hud_art.h"         // Required for: HudIcon, HudIconSprite, ButtonDiscSprite
+#include "engine/render/camera.h"        // Required for: Camera
+#include "engine/scene/game_object.h"    // Required for: GameObject, CreateGameObject
+#include "engine/ui/canvas.h"            // Required for: Canvas
+#include "engine/ui/widgets.h"           // Required for: Text, Image, Button
+#include "game/arena/tutorial_quests.h"  // Required for: TutorialQuests
+#include "game/crowd/entity_manager.h"   // Required for: EntityManager
 #include "game/equipment/anvil_manager.h"
 #include "game/hud/boss_hud.h"                  // Required for: BossHud
 #include "game/hud/death_overlay.h"             // Required for: DeathOverlay
@@ -230,6 +234,45 @@ void BuildShortcuts(eng::Transform* canvas, ArenaHud& hud) {
     hud.shortcuts = keys;
 }
 
+// While the tutorial asks for the training dummy's death and the dummy stands out of view (off
+// screen or behind the camera), an arrow at the screen's edge points to it.
+class DummyArrow : public eng::Component {
+public:
+    static constexpr float CLEAR_TOP = 440;    // the bars, the slots and the quest panel
+    static constexpr float AIM_HEIGHT = 1.2f;  // metres above its feet: its chest
+
+    EdgeArrow arrow;
+    game::TutorialQuests* tutorial = nullptr;
+    eng::GameObject* canvasObject = nullptr;  // the HUD, a canvas once laid out
+
+protected:
+    void Update() override {
+        const eng::Camera* camera = eng::Camera::main();
+        game::EntityManager* crowd = game::EntityManager::Instance();
+        const game::HotData* dummy = crowd ? &crowd->GetPool()[1] : nullptr;
+        const bool wanted =
+            camera && dummy && tutorial && game::IsAlive(dummy->state) &&
+            tutorial->CurrentStep() == game::TutorialQuests::TutorialStep::KillDummy;
+        if (!wanted) {
+            if (arrow.root && arrow.root->activeSelf()) arrow.root->SetActive(false);
+            return;
+        }
+        const eng::Canvas* canvas =
+            canvasObject ? canvasObject->GetComponent<eng::Canvas>() : nullptr;
+        eng::Vec2 seenAt;
+        PointEdgeArrow(arrow, *camera, dummy->position + eng::Vec3(0, AIM_HEIGHT, 0), canvas,
+                       CLEAR_TOP, seenAt);
+    }
+};
+
+void BuildDummyArrow(eng::Transform* canvas, ArenaHud& hud) {
+    auto* view = eng::CreateGameObject("DummyArrowView", canvas)->AddComponent<DummyArrow>();
+    view->arrow = BuildEdgeArrow(canvas, "DummyArrow");
+    view->tutorial = hud.tutorial;
+    view->canvasObject = canvas->gameObject();
+    hud.dummyArrow = view->arrow.root;
+}
+
 // Moves a panel to the end of the canvas's children: the centred panels draw over the buttons
 // along the edges and take the touches first.
 void RaiseToTop(eng::Transform* canvas, const char* name) {
@@ -288,6 +331,7 @@ ArenaHud BuildArenaHud(const ArenaHudTargets& targets) {
     clock->AddComponent<eng::Image>()->sprite = &PillSprite();
     hud.timerText = clock->AddComponent<eng::Text>("00:00");
     BuildBossHud(c, hud);
+    BuildDummyArrow(c, hud);
     BuildDeathOverlay(c, hud);
     BuildShortcuts(c, hud);
     auto* panels = canvas->AddComponent<game::HudPanels>();

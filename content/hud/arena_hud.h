@@ -3,7 +3,8 @@
 // The forge HUD (slots, popup, tooltip, hero panel), the floating joystick, the three attack
 // buttons, auto-hunt and the forge button through the action-button manager, the pause and
 // speed buttons with the settings menu and the debug panel, the health and experience bars,
-// the arena clock, the tutorial quest panel, the boss's plate and banners, the death overlay
+// the arena clock, the tutorial quest panel with an edge arrow toward its dummy, the boss's
+// plate and banners, the death overlay
 // and the keyboard shortcuts, then
 // the layout for the screen's shape. The level creates the game's components and hands over
 // the few the HUD writes into; the widgets the level's other components write come back in
@@ -51,6 +52,7 @@ struct ArenaHud {
     eng::Image* healthBar = nullptr;
     eng::Image* expBar = nullptr;
     game::DynamicJoystick* joystick = nullptr;
+    eng::GameObject* dummyArrow = nullptr;       // at the edge, toward the tutorial's dummy
     eng::GameObject* bossPlate = nullptr;        // the boss's name and bar, while it stands
     eng::GameObject* bossBanner = nullptr;       // its arrival's and its fall's banner
     game::DeathOverlay* deathOverlay = nullptr;  // shown when the hero dies

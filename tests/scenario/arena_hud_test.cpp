@@ -16,6 +16,7 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/prefs.h"            // Required for: Prefs
 #include "engine/platform/system_language.h"  // Required for: OverrideSystemLanguage
+#include "engine/render/camera.h"             // Required for: Camera
 #include "engine/ui/canvas.h"                 // Required for: GetScreenRect
 #include "engine/ui/rect_transform.h"         // Required for: Rect, RectTransform
 #include "engine/ui/ui_draw.h"                // Required for: UIDrawBatch
@@ -374,6 +375,54 @@ TEST_F(ArenaHudTest, TheLevelNumberStandsOutOfEveryPartOfTheStarUnderIt) {
     }
     EXPECT_EQ(samples, all) << "every digit pixel sits on the star's face";
     EXPECT_GE(worst, 4.5);
+}
+
+TEST_F(ArenaHudTest, AnArrowAtTheEdgePointsToTheTutorialsDummyUntilItIsInView) {
+    Load(1080, 1920);
+    const content::ArenaHud& hud = content::CurrentArenaHud();
+    ASSERT_NE(hud.dummyArrow, nullptr);
+    EXPECT_FALSE(hud.dummyArrow->activeSelf());  // the forge quest first: nothing to point at
+    for (int i = 0; i < 5; ++i) hud.tutorial->RegisterForgeUse();
+    RunFrames(2);
+    ASSERT_EQ(hud.tutorial->CurrentStep(), TutorialQuests::TutorialStep::KillDummy);
+    const eng::Camera* camera = eng::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const eng::Vec3 eye = camera->transform().position();
+    const eng::Vec3 ahead = camera->transform().forward();
+    const eng::Vec3 flatAhead = glm::normalize(eng::Vec3(ahead.x, 0, ahead.z));
+    HotData& dummy = hud.crowd->GetPool()[1];
+    const float ground = dummy.position.y;
+    struct Case {
+        const char* where;
+        eng::Vec3 at;
+        bool arrow;
+    };
+    const eng::Vec3 side = glm::normalize(glm::cross(flatAhead, eng::Vec3(0, 1, 0)));
+    const Case cases[] = {
+        {"behind the camera", eye - flatAhead * 6.0f, true},
+        {"far off to the side", eye + flatAhead * 3.0f + side * 40.0f, true},
+        {"in front of the camera", eye + flatAhead * 9.0f, false},
+    };
+    for (const Case& c : cases) {
+        dummy.position = eng::Vec3(c.at.x, ground, c.at.z);
+        RunFrames(1);
+        EXPECT_EQ(hud.dummyArrow->activeSelf(), c.arrow) << c.where;
+        if (!c.arrow) continue;
+        // On the screen, clear of its edges.
+        const Vec2 centre = CentreOf(hud.dummyArrow);
+        EXPECT_GT(centre.x, 0) << c.where;
+        EXPECT_LT(centre.x, 1080) << c.where;
+        EXPECT_GT(centre.y, 0) << c.where;
+        EXPECT_LT(centre.y, 1920) << c.where;
+    }
+    // The dummy killed: the quest is done and the arrow goes.
+    dummy.position = eng::Vec3(eye.x - flatAhead.x * 6, ground, eye.z - flatAhead.z * 6);
+    RunFrames(1);
+    ASSERT_TRUE(hud.dummyArrow->activeSelf());
+    hud.crowd->GetDataPool()[1].health = 0;
+    hud.crowd->SetState(1, EntityState::Death);
+    RunFrames(1);
+    EXPECT_FALSE(hud.dummyArrow->activeSelf());
 }
 
 // Turning the phone (or resizing the window across square) re-places the HUD for the new shape.
