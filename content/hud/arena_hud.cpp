@@ -250,8 +250,12 @@ protected:
         const eng::Camera* camera = eng::Camera::main();
         game::EntityManager* crowd = game::EntityManager::Instance();
         const game::HotData* dummy = crowd ? &crowd->GetPool()[1] : nullptr;
+        // Its death animation is no target any more.
+        const bool standing = dummy && game::IsAlive(dummy->state) &&
+                              dummy->state != game::EntityState::Death &&
+                              crowd->GetDataPool()[1].health > 0;
         const bool wanted =
-            camera && dummy && tutorial && game::IsAlive(dummy->state) &&
+            camera && standing && tutorial &&
             tutorial->CurrentStep() == game::TutorialQuests::TutorialStep::KillDummy;
         if (!wanted) {
             if (arrow.root && arrow.root->activeSelf()) arrow.root->SetActive(false);
