@@ -8,7 +8,9 @@
 #include "engine/core/random.h"       // Required for: Random
 #include "engine/core/string_id.h"    // Required for: PropertyToID
 #include "engine/core/time.h"         // Required for: Time
+#include "engine/render/camera.h"     // Required for: Camera
 #include "engine/render/draw_list.h"  // Required for: DrawList
+#include "engine/scene/transform.h"   // Required for: Transform (the camera's axes)
 
 namespace game {
 
@@ -78,8 +80,7 @@ void DamageNumbersManager::SpawnNumber(int32_t monsterIdx, eng::Vec3 worldPos, i
     const int32_t n = FormatValueToGlyphs(value, type, _tempGlyphs);
     if (n <= 0) return;
     // A merged total stays where it rises, only climbing if, wider now, it would cover another.
-    const eng::Vec3 drawnAt = position + eng::Vec3(0.0f, age * RISE_PER_AGE, 0.0f);
-    lift = LiftClearOfNeighbours(drawnAt, lift, n, type);
+    lift = LiftClearOfNeighbours(position, lift + age * RISE_PER_AGE, n, type) - age * RISE_PER_AGE;
     WriteGlyphs(n, monsterIdx, position, age, lift, value, type);
 }
 
@@ -89,27 +90,34 @@ int32_t DamageNumbersManager::GlyphCount(int32_t serial) const {
     return n;
 }
 
-// Every number rises at the same rate, so heights compared now stay apart for good. The new
-// number starts at `lift` and climbs above each neighbour it would cover until none is
-// left; each step passes one neighbour, so it ends.
+// Numbers face the camera and rise along its up axis, so they are compared in the camera's
+// plane: across its right axis and up its up axis (the lift and the rise included). Every
+// number rises at the same rate, so numbers apart now stay apart for good. The new number
+// starts at `lift` and climbs above each neighbour it would cover until none is left; each
+// step passes one neighbour, so it ends. Without a camera the world's axes stand in.
 float DamageNumbersManager::LiftClearOfNeighbours(eng::Vec3 position, float lift, int32_t n,
                                                   int32_t type) const {
+    eng::Vec3 right(1.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f);
+    if (const eng::Camera* camera = eng::Camera::main()) {
+        right = camera->transform().right();
+        up = camera->transform().up();
+    }
     const float halfHeight = DrawnHeight(type) * 0.5f;
     const float halfWidth = DrawnWidth(n, type) * 0.5f;
+    const float mineX = glm::dot(position, right);
+    const float mineY = glm::dot(position, up);
     for (int32_t pass = 0; pass <= MAX_DAMAGE_NUMBERS; ++pass) {
         bool moved = false;
         int32_t lastSerial = 0;
         for (const DamageNumber& r : _dmgLogicPool) {
             if (!r.active || r.serial == lastSerial) continue;
             lastSerial = r.serial;  // a number's characters lie next to each other
-            const float dx = r.pos.x - position.x, dz = r.pos.z - position.z;
             const float reach = halfWidth + DrawnWidth(GlyphCount(r.serial), r.type) * 0.5f;
-            if (dx * dx + dz * dz >= reach * reach) continue;
-            const float theirs = r.pos.y + r.age * RISE_PER_AGE + r.lift;
+            if (std::fabs(glm::dot(r.pos, right) - mineX) >= reach) continue;
+            const float theirs = glm::dot(r.pos, up) + r.age * RISE_PER_AGE + r.lift;
             const float gap = halfHeight + DrawnHeight(r.type) * 0.5f;
-            const float mine = position.y + lift;
-            if (std::fabs(theirs - mine) >= gap) continue;
-            lift = theirs + gap - position.y;
+            if (std::fabs(theirs - (mineY + lift)) >= gap) continue;
+            lift = theirs + gap - mineY;
             moved = true;
         }
         if (!moved) break;

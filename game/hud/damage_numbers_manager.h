@@ -2,7 +2,7 @@
 //
 // Each character of a number is one record of a fixed pool of 128; hits on the same slot in
 // quick succession merge into one growing number. A new number that would be drawn over one
-// already rising in the same place (anchors closer than the two numbers' widths, heights
+// already rising (seen from the camera: closer across than their half widths, their heights
 // overlapping) is lifted above it: every number rises at the same rate, so numbers that do not
 // overlap when the new one appears never do. A lone number is not lifted. Every frame the
 // records age; the manager
