@@ -183,6 +183,7 @@ protected:
         ResetEngine(7);
         game::Loc::ResetForTests();
         Prefs::UseMemory();
+        game::ArenaRun::ResetForTests();
         OverrideSystemLanguage("en");
         SetUrlHandler(RecordUrl);
         std::string error;
@@ -283,6 +284,7 @@ TEST_F(ScreenshotsTest, TheMainMenuInEnglishAndInRussian) {
 }
 
 TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
+    game::ArenaRun::EnterFromMenu(false);  // a run from the menu: its death card shows records
     Load(content::GLOAM_SCENE);
     const content::ArenaHud& hud = content::CurrentArenaHud();
     ASSERT_TRUE(hud.crowd && hud.arena && hud.tutorial && hud.equipment.forge);
@@ -474,6 +476,8 @@ TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
     EXPECT_GE(hud.deathOverlay->kills(), 2);  // the dummy and some of the wave
     EXPECT_GE(hud.deathOverlay->playerLevel(), 2);
     const Picture dead = Shoot("death-overlay");
+    EXPECT_TRUE(hud.deathOverlay->recordsBeaten().Any());  // the first run sets every record
+    EXPECT_NE(hud.deathOverlay->recordsText->text().find("New record!"), std::string::npos);
     EXPECT_GT(ChangedShare(alive, dead, ScreenRectOf(hud.deathPanel)), 0.3f);
 }
 
@@ -483,6 +487,8 @@ TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
 // the clock stopped and the crowd standing down.
 TEST_F(ScreenshotsTest, TheArenasLabelsBadgeHairAndDeathAsAPlayerSeesThem) {
     OverrideSystemLanguage("ru");
+    game::ArenaRun::EnterFromMenu(false);
+    game::ArenaRecordsStore::Submit({300, 500, 30});  // records this short run does not beat
     Load(content::GLOAM_SCENE);
     const content::ArenaHud& hud = content::CurrentArenaHud();
     ASSERT_EQ(game::Loc::Current(), game::Lang::RU);
@@ -582,6 +588,9 @@ TEST_F(ScreenshotsTest, TheArenasLabelsBadgeHairAndDeathAsAPlayerSeesThem) {
     EXPECT_EQ(hero.health, bodyHealth);
     EXPECT_EQ(hud.deathOverlay->minuteReached(), hud.arena->GetCurrentMinute());
     Shoot("death-overlay-after-3s");
+    EXPECT_FALSE(hud.deathOverlay->recordsBeaten().Any());
+    EXPECT_EQ(hud.deathOverlay->recordsText->text(),
+              "Best: 05:00 \u00b7 500 kills \u00b7 level 30");
 }
 
 // The share of the pixels inside `r` whose colour differs clearly from `c`.
