@@ -84,12 +84,6 @@ void DamageNumbersManager::SpawnNumber(int32_t monsterIdx, eng::Vec3 worldPos, i
     WriteGlyphs(n, monsterIdx, position, age, lift, value, type);
 }
 
-int32_t DamageNumbersManager::GlyphCount(int32_t serial) const {
-    int32_t n = 0;
-    for (const DamageNumber& r : _dmgLogicPool) n += r.active && r.serial == serial;
-    return n;
-}
-
 // Numbers face the camera and rise along its up axis, so they are compared in the camera's
 // plane: across its right axis and up its up axis (the lift and the rise included). Every
 // number rises at the same rate, so numbers apart now stay apart for good. The new number
@@ -102,22 +96,36 @@ float DamageNumbersManager::LiftClearOfNeighbours(eng::Vec3 position, float lift
         right = camera->transform().right();
         up = camera->transform().up();
     }
+    // The numbers showing, each once, with its middle and half extents in the camera's plane.
+    struct Drawn {
+        int32_t serial;
+        float x, y, halfWidth, halfHeight;
+    };
+    Drawn drawn[MAX_DAMAGE_NUMBERS];
+    int32_t count = 0;
+    for (const DamageNumber& r : _dmgLogicPool) {
+        if (!r.active) continue;
+        int32_t i = 0;
+        while (i < count && drawn[i].serial != r.serial) ++i;
+        if (i == count) {
+            drawn[count++] = {r.serial, glm::dot(r.pos, right),
+                              glm::dot(r.pos, up) + r.age * RISE_PER_AGE + r.lift, 0,
+                              DrawnHeight(r.type) * 0.5f};
+        }
+        drawn[i].halfWidth += DrawnWidth(1, r.type) * 0.5f;
+    }
     const float halfHeight = DrawnHeight(type) * 0.5f;
     const float halfWidth = DrawnWidth(n, type) * 0.5f;
     const float mineX = glm::dot(position, right);
     const float mineY = glm::dot(position, up);
-    for (int32_t pass = 0; pass <= MAX_DAMAGE_NUMBERS; ++pass) {
+    for (int32_t pass = 0; pass <= count; ++pass) {
         bool moved = false;
-        int32_t lastSerial = 0;
-        for (const DamageNumber& r : _dmgLogicPool) {
-            if (!r.active || r.serial == lastSerial) continue;
-            lastSerial = r.serial;  // a number's characters lie next to each other
-            const float reach = halfWidth + DrawnWidth(GlyphCount(r.serial), r.type) * 0.5f;
-            if (std::fabs(glm::dot(r.pos, right) - mineX) >= reach) continue;
-            const float theirs = glm::dot(r.pos, up) + r.age * RISE_PER_AGE + r.lift;
-            const float gap = halfHeight + DrawnHeight(r.type) * 0.5f;
-            if (std::fabs(theirs - (mineY + lift)) >= gap) continue;
-            lift = theirs + gap - mineY;
+        for (int32_t i = 0; i < count; ++i) {
+            const Drawn& d = drawn[i];
+            if (std::fabs(d.x - mineX) >= halfWidth + d.halfWidth) continue;
+            const float gap = halfHeight + d.halfHeight;
+            if (std::fabs(d.y - (mineY + lift)) >= gap) continue;
+            lift = d.y + gap - mineY;
             moved = true;
         }
         if (!moved) break;

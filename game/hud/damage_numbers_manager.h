@@ -86,7 +86,6 @@ private:
     // The lift, `lift` or more, that puts a number of `n` glyphs of `type` drawn at `position`
     // clear of every number already rising there.
     float LiftClearOfNeighbours(eng::Vec3 position, float lift, int32_t n, int32_t type) const;
-    int32_t GlyphCount(int32_t serial) const;
 
     static inline uint8_t _tempGlyphs[32];               // one number's glyphs
     int32_t _nextSerial = 1;                             // the next number's serial
