@@ -1,12 +1,13 @@
-// arena_records.cpp — the records' JSON text, merging a run into them and keeping them in the
+// arena_records.cpp — the records' text, merging a run into them and keeping them in the
 // settings store.
 #include "game/arena/arena_records.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "engine/core/log.h"        // Required for: Log
 #include "engine/platform/prefs.h"  // Required for: Prefs
@@ -16,63 +17,55 @@ namespace game {
 
 namespace {
 
-using Json = nlohmann::json;
+constexpr int32_t MAX_SECONDS = 24 * 3600;  // no run lasts a day
+constexpr int32_t MAX_FIGURE = 100000000;   // far beyond any run's kills or levels
 
-constexpr double MAX_SECONDS = 24 * 3600;  // no run lasts a day
-constexpr int64_t MAX_FIGURE = 100000000;  // far beyond any run's kills or levels
-
-bool ReadCount(const Json& doc, const char* key, int32_t& out, std::string& why) {
-    const auto it = doc.find(key);
-    if (it == doc.end() || !it->is_number_integer()) {
-        why = fmt::format("\"{}\" is missing or not an integer", key);
-        return false;
+// The next whole number of `text` from `at`, after one space unless it is the first.
+bool ReadNumber(std::string_view text, size_t& at, bool first, int32_t& out) {
+    if (!first) {
+        if (at >= text.size() || text[at] != ' ') return false;
+        ++at;
     }
-    const bool negative = !it->is_number_unsigned() && it->get<int64_t>() < 0;
-    if (negative || it->get<uint64_t>() > static_cast<uint64_t>(MAX_FIGURE)) {
-        why = fmt::format("\"{}\" is out of range", key);
-        return false;
-    }
-    out = static_cast<int32_t>(it->get<int64_t>());
+    const char* begin = text.data() + at;
+    const auto [end, error] = std::from_chars(begin, text.data() + text.size(), out);
+    if (error != std::errc() || end == begin) return false;
+    at += static_cast<size_t>(end - begin);
     return true;
 }
 
 }  // namespace
 
+// "version seconds kills level": four whole numbers, one space apart.
 std::string EncodeArenaRecords(const ArenaRecords& r) {
-    const Json doc = {{"version", ArenaRecords::VERSION},
-                      {"seconds", r.bestSeconds},
-                      {"kills", r.mostKills},
-                      {"level", r.highestLevel}};
-    return doc.dump();
+    return std::to_string(ArenaRecords::VERSION) + ' ' +
+           std::to_string(static_cast<int32_t>(r.bestSeconds)) + ' ' + std::to_string(r.mostKills) +
+           ' ' + std::to_string(r.highestLevel);
 }
 
 std::optional<ArenaRecords> DecodeArenaRecords(std::string_view text, std::string& why) {
-    const Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        why = "it is not a JSON object";
+    int32_t figures[4] = {};
+    size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (!ReadNumber(text, at, i == 0, figures[i])) {
+            why = "it is not four whole numbers";
+            return std::nullopt;
+        }
+    }
+    if (at != text.size()) {
+        why = "something follows its four numbers";
         return std::nullopt;
     }
-    const auto version = doc.find("version");
-    if (version == doc.end() || !version->is_number_integer() ||
-        version->get<int64_t>() != ArenaRecords::VERSION) {
-        why = fmt::format("it is not of records version {}", ArenaRecords::VERSION);
+    if (figures[0] != ArenaRecords::VERSION) {
+        why = "it is not of this game's records version";
         return std::nullopt;
     }
-    ArenaRecords r;
-    const auto seconds = doc.find("seconds");
-    if (seconds == doc.end() || !seconds->is_number()) {
-        why = "\"seconds\" is missing or not a number";
+    const bool inRange = figures[1] >= 0 && figures[1] <= MAX_SECONDS && figures[2] >= 0 &&
+                         figures[2] <= MAX_FIGURE && figures[3] >= 0 && figures[3] <= MAX_FIGURE;
+    if (!inRange) {
+        why = "a figure is out of range";
         return std::nullopt;
     }
-    const double s = seconds->get<double>();
-    if (!std::isfinite(s) || s < 0 || s > MAX_SECONDS) {
-        why = "\"seconds\" is out of range";
-        return std::nullopt;
-    }
-    r.bestSeconds = static_cast<float>(s);
-    if (!ReadCount(doc, "kills", r.mostKills, why) || !ReadCount(doc, "level", r.highestLevel, why))
-        return std::nullopt;
-    return r;
+    return ArenaRecords{static_cast<float>(figures[1]), figures[2], figures[3]};
 }
 
 ArenaRecords MergeRecords(const ArenaRecords& kept, const ArenaRecords& run,
@@ -110,7 +103,9 @@ ArenaRecords ArenaRecordsStore::Load() {
 
 RecordsBeaten ArenaRecordsStore::Submit(const ArenaRecords& run) {
     RecordsBeaten beaten;
-    const ArenaRecords merged = MergeRecords(Load(), run, beaten);
+    ArenaRecords whole = run;  // kept in whole seconds: a fraction more is no record
+    whole.bestSeconds = std::floor(run.bestSeconds);
+    const ArenaRecords merged = MergeRecords(Load(), whole, beaten);
     if (!beaten.Any() && eng::Prefs::HasKey(PREFS_KEY)) return beaten;
     eng::Prefs::SetString(PREFS_KEY, EncodeArenaRecords(merged));
     if (!eng::Prefs::Save()) eng::Log::Warning("ArenaRecords: the records could not be saved");

@@ -1,6 +1,7 @@
 // arena_records.h — the arena's best figures kept between runs: time survived, kills, level.
 //
-// One small versioned JSON text in the settings store beside the stored run. Reading a value
+// One short versioned text in the settings store beside the stored run: the version, then the
+// whole seconds, the kills and the level, one space apart. Reading a value
 // that is not a whole record of this version gives one warning and no record (all zero), never
 // a half-read one; the next run that ends writes a good record over it. A run's figures are
 // offered when it ends, and each one that beats the kept best replaces it.
@@ -16,7 +17,7 @@ namespace game {
 struct ArenaRecords {
     static constexpr int32_t VERSION = 1;  // raised whenever a field changes meaning
 
-    float bestSeconds = 0;     // the longest arena clock reached
+    float bestSeconds = 0;     // the longest arena clock reached (kept in whole seconds)
     int32_t mostKills = 0;     // the most enemies killed in one run
     int32_t highestLevel = 0;  // the highest player level reached
 

@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(ArenaRecordsTest, ARecordComesBackEqualFromItsText) {
-    const ArenaRecords r{754.25f, 1203, 41};
+    const ArenaRecords r{754, 1203, 41};
     std::string why;
     const auto back = DecodeArenaRecords(EncodeArenaRecords(r), why);
     ASSERT_TRUE(back) << why;
@@ -38,18 +38,18 @@ TEST_F(ArenaRecordsTest, ARecordComesBackEqualFromItsText) {
 TEST_F(ArenaRecordsTest, ATextThatIsNotAWholeRecordOfThisVersionIsRefused) {
     const char* bad[] = {
         "",
-        "not json",
-        "[1,2,3]",
-        "{\"seconds\":10,\"kills\":1,\"level\":2}",                    // no version
-        "{\"version\":2,\"seconds\":10,\"kills\":1,\"level\":2}",      // a later game's
-        "{\"version\":1,\"kills\":1,\"level\":2}",                     // no time
-        "{\"version\":1,\"seconds\":\"10\",\"kills\":1,\"level\":2}",  // time as text
-        "{\"version\":1,\"seconds\":-1,\"kills\":1,\"level\":2}",
-        "{\"version\":1,\"seconds\":1e300,\"kills\":1,\"level\":2}",
-        "{\"version\":1,\"seconds\":10,\"kills\":-5,\"level\":2}",
-        "{\"version\":1,\"seconds\":10,\"kills\":1.5,\"level\":2}",
-        "{\"version\":1,\"seconds\":10,\"kills\":1,\"level\":99999999999}",
-        "{\"version\":1,\"seconds\":10,\"kills\":1}",  // no level
+        "not numbers",
+        "{\"version\":1,\"seconds\":10,\"kills\":1,\"level\":2}",
+        "1 10 1",       // no level
+        "2 10 1 2",     // a later game's
+        "1 -1 1 2",     // time before the run
+        "1 86401 1 2",  // beyond a day
+        "1 10 -5 2",
+        "1 10 1.5 2",
+        "1 10 1 99999999999",
+        "1 10 1 2 ",  // something after it
+        "1  10 1 2",  // two spaces
+        "1 10 1 2\n7",
     };
     for (const char* text : bad) {
         std::string why;
@@ -83,7 +83,8 @@ TEST_F(ArenaRecordsTest, EachFigureIsBeatenOnItsOwnAndATieIsNoRecord) {
 
 TEST_F(ArenaRecordsTest, TheStoreKeepsTheBestOfEveryRun) {
     EXPECT_FALSE(ArenaRecordsStore::Load().Any());  // a first start: none
-    EXPECT_TRUE(ArenaRecordsStore::Submit({125, 40, 6}).Any());
+    EXPECT_TRUE(ArenaRecordsStore::Submit({125.7f, 40, 6}).Any());
+    EXPECT_FALSE(ArenaRecordsStore::Submit({125.9f, 40, 6}).Any());  // kept in whole seconds
     const RecordsBeaten second = ArenaRecordsStore::Submit({90, 55, 6});
     EXPECT_FALSE(second.seconds);
     EXPECT_TRUE(second.kills);
@@ -99,7 +100,7 @@ TEST_F(ArenaRecordsTest, TheStoreKeepsTheBestOfEveryRun) {
 
 TEST_F(ArenaRecordsTest, AnUnreadableRecordIsNoneWithOneWarningAndTheNextRunReplacesIt) {
     eng::test::LogCapture log;
-    eng::Prefs::SetString(ArenaRecordsStore::PREFS_KEY, "{\"version\":1,\"seconds\":\"x\"}");
+    eng::Prefs::SetString(ArenaRecordsStore::PREFS_KEY, "1 x 3 4");
     EXPECT_FALSE(ArenaRecordsStore::Load().Any());
     EXPECT_FALSE(ArenaRecordsStore::Load().Any());
     EXPECT_EQ(log.Count(LogLevel::Warning, "ArenaRecords"), 1);
