@@ -313,6 +313,25 @@ TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
     }
     ASSERT_EQ(hud.tutorial->CurrentStep(), Step::KillDummy);
 
+    // The training dummy behind the camera (turned half round if it stands in view): an arrow
+    // at the screen's edge points back to it.
+    {
+        game::CameraController* rig = FindObjectOfType<game::CameraController>();
+        ASSERT_NE(rig, nullptr);
+        const bool turned = !hud.dummyArrow->activeSelf();
+        if (turned) {
+            rig->Turn(Vec2(180.0f / rig->sensitivity, 0));
+            Frames(3);
+        }
+        EXPECT_TRUE(hud.dummyArrow->activeSelf());
+        const Picture away = Shoot("tutorial-dummy-arrow");
+        EXPECT_GT(ColoursIn(away, ScreenRectOf(hud.dummyArrow)), 8);
+        if (turned) {
+            rig->Turn(Vec2(180.0f / rig->sensitivity, 0));
+            Frames(3);
+        }
+    }
+
     // Auto-hunt kills the training dummy, and the first wave comes through the gates and runs
     // at the player.
     Tap(hud.autoHuntButton);
