@@ -4,8 +4,9 @@
 // warning), one more value is set, the store is saved and read back twice: the second save
 // must write exactly the text of the first, and the value set must survive. The file round
 // trip runs in a folder of this process; the same text also goes through a storage in memory,
-// as the web build keeps it. The stored arena run is read from the loaded store and from the
-// raw text: any record that reads back must write and read again to the same record.
+// as the web build keeps it. The stored arena run and the arena's records are read from the
+// loaded store and from the raw text: any record that reads back must write and read again to
+// the same record.
 #include <unistd.h>
 
 #include <cstddef>
@@ -19,6 +20,7 @@
 
 #include "engine/core/log.h"              // Required for: Log, LogLevel
 #include "engine/platform/prefs.h"        // Required for: PrefsStorage, Prefs
+#include "game/arena/arena_records.h"     // Required for: ArenaRecords, ArenaRecordsStore
 #include "game/arena/arena_run.h"         // Required for: ArenaRun, PREFS_KEY
 #include "game/arena/arena_run_record.h"  // Required for: ArenaRunRecord, EncodeArenaRun
 
@@ -63,6 +65,15 @@ void CheckRunRecord(const std::string& text) {
     if (!again || !(*again == *r)) std::abort();
 }
 
+void CheckRecords(const std::string& text) {
+    std::string why;
+    const std::optional<game::ArenaRecords> r = game::DecodeArenaRecords(text, why);
+    if (!r) return;
+    const std::optional<game::ArenaRecords> again =
+        game::DecodeArenaRecords(game::EncodeArenaRecords(*r), why);
+    if (!again || !(*again == *r)) std::abort();
+}
+
 void RoundTrip(const std::string& key) {
     eng::Prefs::SetInt(key, 12345);
     if (!eng::Prefs::Save()) std::abort();
@@ -85,6 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::Prefs::UseStorage(&storage);
     CheckRunRecord(text);
     CheckRunRecord(eng::Prefs::GetString(game::ArenaRun::PREFS_KEY));
+    CheckRecords(text);
+    CheckRecords(eng::Prefs::GetString(game::ArenaRecordsStore::PREFS_KEY));
+    game::ArenaRecordsStore::Load();  // an unreadable record is no record, never a crash
     RoundTrip(key);
     const std::string first = *storage.text;
     eng::Prefs::UseStorage(&storage);

@@ -6,12 +6,18 @@
 #include <string>
 
 #include "content/hud/arena_hud_layout.h"  // Required for: ApplyArenaHudLayout
-#include "content/hud/hud_art.h"           // Required for: HudIcon, HudIconSprite, ButtonDiscSprite
-#include "engine/scene/game_object.h"      // Required for: GameObject, CreateGameObject
-#include "engine/ui/widgets.h"             // Required for: Text, Image, Button
-#include "game/arena/tutorial_quests.h"    // Required for: TutorialQuests
+#include "content/hud/edge_arrow.h"      // Required for: EdgeArrow, BuildEdgeArrow, PointEdgeArrow
+#include "content/hud/hud_art.h"         // Required for: HudIcon, HudIconSprite, ButtonDiscSprite
+#include "engine/render/camera.h"        // Required for: Camera
+#include "engine/scene/game_object.h"    // Required for: GameObject, CreateGameObject
+#include "engine/ui/canvas.h"            // Required for: Canvas
+#include "engine/ui/widgets.h"           // Required for: Text, Image, Button
+#include "game/arena/tutorial_quests.h"  // Required for: TutorialQuests
+#include "game/crowd/entity_manager.h"   // Required for: EntityManager
 #include "game/equipment/anvil_manager.h"
+#include "game/hud/boss_hud.h"                  // Required for: BossHud
 #include "game/hud/death_overlay.h"             // Required for: DeathOverlay
+#include "game/hud/hud_panels.h"                // Required for: HudPanels
 #include "game/hud/hud_shortcuts.h"             // Required for: HudShortcuts
 #include "game/hud/level_badge.h"               // Required for: LevelBadge
 #include "game/hud/low_health_vignette.h"       // Required for: LowHealthVignette
@@ -92,6 +98,7 @@ void BuildSettingsMenu(eng::Transform* canvas, ArenaHud& hud) {
     IconOn(panel, HudIcon::Gear);
     menu->menuPanel = panel;
     hud.menuPanel = panel;
+    hud.pauseMenu = menu;
     eng::Transform* p = &panel->transform();
     auto option = [&](const char* name, eng::Text*& text, std::function<void()> fn) {
         text = Widget<eng::Text>("Label",
@@ -174,6 +181,7 @@ void BuildDeathOverlay(eng::Transform* canvas, ArenaHud& hud) {
     overlay->panel = panel;
     overlay->titleText = Widget<eng::Text>("Title", &card->transform());
     overlay->statsText = Widget<eng::Text>("Stats", &card->transform());
+    overlay->recordsText = Widget<eng::Text>("Records", &card->transform());
     eng::Transform* c = &card->transform();
     hud.retryButton = ButtonObject(
         "RetryButton", c, [overlay] { overlay->OnRetryClick(); }, &PillSprite());
@@ -183,6 +191,27 @@ void BuildDeathOverlay(eng::Transform* canvas, ArenaHud& hud) {
     overlay->homeButtonText = Widget<eng::Text>("Label", &hud.homeButton->transform());
     hud.deathOverlay = overlay;
     hud.deathPanel = panel;
+}
+
+// The boss's plate (name over a bar) under the equipment row, and the banner below it.
+void BuildBossHud(eng::Transform* canvas, ArenaHud& hud) {
+    auto* boss = eng::CreateGameObject("BossHud", canvas)->AddComponent<game::BossHud>();
+    eng::GameObject* plate = eng::CreateGameObject("BossPlate", canvas);
+    plate->AddComponent<eng::Image>()->sprite = &PillSprite();
+    boss->plate = plate;
+    boss->nameText = Widget<eng::Text>("Name", &plate->transform());
+    boss->nameText->bold = true;
+    boss->healthFill = BuildBar("Bar", &plate->transform(), HudIcon::Skull);
+    eng::GameObject* banner = eng::CreateGameObject("BossBanner", canvas);
+    banner->AddComponent<eng::Image>()->sprite = &PillSprite();
+    boss->banner = banner;
+    boss->bannerText = banner->AddComponent<eng::Text>();
+    boss->bannerText->bold = true;
+    boss->bannerText->color = eng::Color{1.0f, 0.84f, 0.36f, 1};
+    plate->SetActive(false);
+    banner->SetActive(false);
+    hud.bossPlate = plate;
+    hud.bossBanner = banner;
 }
 
 void BuildShortcuts(eng::Transform* canvas, ArenaHud& hud) {
@@ -203,6 +232,49 @@ void BuildShortcuts(eng::Transform* canvas, ArenaHud& hud) {
     keys->menuPanel = hud.menuPanel;
     keys->deathPanel = hud.deathPanel;
     hud.shortcuts = keys;
+}
+
+// While the tutorial asks for the training dummy's death and the dummy stands out of view (off
+// screen or behind the camera), an arrow at the screen's edge points to it.
+class DummyArrow : public eng::Component {
+public:
+    static constexpr float CLEAR_TOP = 440;    // the bars, the slots and the quest panel
+    static constexpr float AIM_HEIGHT = 1.2f;  // metres above its feet: its chest
+
+    EdgeArrow arrow;
+    game::TutorialQuests* tutorial = nullptr;
+    eng::GameObject* canvasObject = nullptr;  // the HUD, a canvas once laid out
+
+protected:
+    void Update() override {
+        const eng::Camera* camera = eng::Camera::main();
+        game::EntityManager* crowd = game::EntityManager::Instance();
+        const game::HotData* dummy = crowd ? &crowd->GetPool()[1] : nullptr;
+        // Its death animation is no target any more.
+        const bool standing = dummy && game::IsAlive(dummy->state) &&
+                              dummy->state != game::EntityState::Death &&
+                              crowd->GetDataPool()[1].health > 0;
+        const bool wanted =
+            camera && standing && tutorial &&
+            tutorial->CurrentStep() == game::TutorialQuests::TutorialStep::KillDummy;
+        if (!wanted) {
+            if (arrow.root && arrow.root->activeSelf()) arrow.root->SetActive(false);
+            return;
+        }
+        const eng::Canvas* canvas =
+            canvasObject ? canvasObject->GetComponent<eng::Canvas>() : nullptr;
+        eng::Vec2 seenAt;
+        PointEdgeArrow(arrow, *camera, dummy->position + eng::Vec3(0, AIM_HEIGHT, 0), canvas,
+                       CLEAR_TOP, seenAt);
+    }
+};
+
+void BuildDummyArrow(eng::Transform* canvas, ArenaHud& hud) {
+    auto* view = eng::CreateGameObject("DummyArrowView", canvas)->AddComponent<DummyArrow>();
+    view->arrow = BuildEdgeArrow(canvas, "DummyArrow");
+    view->tutorial = hud.tutorial;
+    view->canvasObject = canvas->gameObject();
+    hud.dummyArrow = view->arrow.root;
 }
 
 // Moves a panel to the end of the canvas's children: the centred panels draw over the buttons
@@ -256,13 +328,21 @@ ArenaHud BuildArenaHud(const ArenaHudTargets& targets) {
     eng::Transform* star = hud.expBar->gameObject()->transform().parent()->Find("Icon");
     auto* level = Widget<eng::Text>("Level", star);
     level->bold = true;
-    level->color = eng::Color{0.25f, 0.14f, 0.02f, 1};
+    // Near black: at least 4.5:1 against the star's darkest gold under the digits.
+    level->color = eng::Color{0.06f, 0.04f, 0.01f, 1};
     eng::CreateGameObject("LevelBadge", c)->AddComponent<game::LevelBadge>()->levelText = level;
     eng::GameObject* clock = eng::CreateGameObject("ArenaClock", c);
     clock->AddComponent<eng::Image>()->sprite = &PillSprite();
     hud.timerText = clock->AddComponent<eng::Text>("00:00");
+    BuildBossHud(c, hud);
+    BuildDummyArrow(c, hud);
     BuildDeathOverlay(c, hud);
     BuildShortcuts(c, hud);
+    auto* panels = canvas->AddComponent<game::HudPanels>();
+    panels->heroPanel = hud.equipment.hero;
+    panels->comparePopup = hud.equipment.popup;
+    panels->pauseMenu = hud.pauseMenu;
+    panels->deathCard = hud.deathOverlay;
     for (const char* panel : {"HeroPanel", "ComparePopup", "Tooltip", "MenuPanel", "DeathPanel"})
         RaiseToTop(c, panel);
     ApplyArenaHudLayout(canvas);

@@ -3,7 +3,9 @@
 // The forge HUD (slots, popup, tooltip, hero panel), the floating joystick, the three attack
 // buttons, auto-hunt and the forge button through the action-button manager, the pause and
 // speed buttons with the settings menu and the debug panel, the health and experience bars,
-// the arena clock, the tutorial quest panel, the death overlay and the keyboard shortcuts, then
+// the arena clock, the tutorial quest panel with an edge arrow toward its dummy, the boss's
+// plate and banners, the death overlay
+// and the keyboard shortcuts, then
 // the layout for the screen's shape. The level creates the game's components and hands over
 // the few the HUD writes into; the widgets the level's other components write come back in
 // ArenaHud.
@@ -26,6 +28,7 @@ class DeathOverlay;
 class DynamicJoystick;
 class EntityManager;
 class HudShortcuts;
+class SettingsMenuController;
 class PlayerView;
 class TutorialQuests;
 }  // namespace game
@@ -42,12 +45,16 @@ struct ArenaHud {
     eng::GameObject* pauseButton = nullptr;
     eng::GameObject* speedButton = nullptr;
     eng::GameObject* menuPanel = nullptr;
+    game::SettingsMenuController* pauseMenu = nullptr;  // the menu behind the pause button
     eng::Text* timerText = nullptr;
     eng::Text* questTitle = nullptr;
     eng::Text* questProgress = nullptr;
     eng::Image* healthBar = nullptr;
     eng::Image* expBar = nullptr;
     game::DynamicJoystick* joystick = nullptr;
+    eng::GameObject* dummyArrow = nullptr;       // at the edge, toward the tutorial's dummy
+    eng::GameObject* bossPlate = nullptr;        // the boss's name and bar, while it stands
+    eng::GameObject* bossBanner = nullptr;       // its arrival's and its fall's banner
     game::DeathOverlay* deathOverlay = nullptr;  // shown when the hero dies
     eng::GameObject* deathPanel = nullptr;       // the overlay's panel
     eng::GameObject* retryButton = nullptr;      // tap: the arena again

@@ -99,8 +99,8 @@ constexpr HudPlacement PORTRAIT[] = {
     At("HealthBar/Icon", LEFT, CENTER, Vec2(-8, 0), Vec2(66), NATURAL),
     At("ExpBar", TOP_LEFT, TOP_LEFT, Vec2(74, -104), Vec2(300, 28), TRACK),
     Fill("ExpBar/Fill", 4, {0.98f, 0.80f, 0.22f, 1}),
-    At("ExpBar/Icon", LEFT, CENTER, Vec2(-8, 0), Vec2(72), NATURAL),
-    At("ExpBar/Icon/Level", CENTER, CENTER, Vec2(0, -4), Vec2(72, 48), {}, 33, true),
+    At("ExpBar/Icon", LEFT, CENTER, Vec2(-8, 0), Vec2(92), NATURAL),
+    At("ExpBar/Icon/Level", CENTER, CENTER, Vec2(0, -2), Vec2(92, 48), {}, 33, true),
     At("QuestPanel", TOP_LEFT, TOP_LEFT, Vec2(24, -300), Vec2(600, 120), NATURAL),
     At("QuestPanel/Icon", LEFT, LEFT, Vec2(14, 0), Vec2(84), NATURAL),
     At("QuestPanel/QuestTitle", TOP_LEFT, TOP_LEFT, Vec2(108, -14), Vec2(476, 50), {}, 35),
@@ -122,6 +122,15 @@ constexpr HudPlacement PORTRAIT[] = {
     Fill("Hand/Icon", 12),
     Fill("Body/Icon", 12),
     Fill("Feet/Icon", 12),
+    // Below the quest's and the debug panel's places: the boss's name over its health bar. Its
+    // banners come and go over the middle, as the panels do.
+    At("BossPlate", TOP, TOP, Vec2(0, -516), Vec2(820, 124), LABEL),
+    At("BossPlate/Name", TOP, TOP, Vec2(0, -6), Vec2(780, 54), {}, 40, true),
+    At("BossPlate/Bar", BOTTOM, BOTTOM, Vec2(24, 14), Vec2(700, 40), TRACK),
+    Fill("BossPlate/Bar/Fill", 4, {0.86f, 0.16f, 0.30f, 1}),
+    At("BossPlate/Bar/Icon", LEFT, CENTER, Vec2(-10, 0), Vec2(64), NATURAL),
+    At("BossBanner", CENTER, CENTER, Vec2(0, 200), Vec2(940, 120), {0.08f, 0.04f, 0.10f, 0.80f}, 58,
+       true),
     // Top right: pause, speed and the hero's figures.
     At("PauseButton", TOP_RIGHT, TOP_RIGHT, Vec2(-16, -24), Vec2(132), DARK_FACE),
     Fill("PauseButton/Icon", 22, NATURAL),
@@ -173,10 +182,11 @@ constexpr HudPlacement PORTRAIT[] = {
     MenuLine("MenuPanel/HomeButton", 9),
     MENU_LABELS,
     Fill("DeathPanel", 0, SHADE),
-    At("DeathPanel/Card", CENTER, CENTER, Vec2(0), Vec2(800, 720), NATURAL),
+    At("DeathPanel/Card", CENTER, CENTER, Vec2(0), Vec2(800, 840), NATURAL),
     At("DeathPanel/Card/Icon", TOP, TOP, Vec2(0, -30), Vec2(150), NATURAL),
     At("DeathPanel/Card/Title", TOP, TOP, Vec2(0, -190), Vec2(740, 90), {}, 72, true),
     At("DeathPanel/Card/Stats", TOP, TOP, Vec2(0, -300), Vec2(680, 200), {}, 44),
+    At("DeathPanel/Card/Records", TOP, TOP, Vec2(0, -510), Vec2(740, 110), {}, 36, true),
     At("DeathPanel/Card/RetryButton", BOTTOM, BOTTOM, Vec2(-190, 40), Vec2(340, 132), RETRY_FACE),
     Fill("DeathPanel/Card/RetryButton/Label", 0, {}, 44, true),
     At("DeathPanel/Card/HomeButton", BOTTOM, BOTTOM, Vec2(190, 40), Vec2(340, 132), HOME_FACE),
@@ -212,10 +222,11 @@ constexpr HudPlacement LANDSCAPE[] = {
     MenuCell("MenuPanel/ContinueButton", 7),
     MenuCell("MenuPanel/RestartButton", 8),
     MenuCell("MenuPanel/HomeButton", 9),
-    At("DeathPanel/Card", CENTER, CENTER, Vec2(0), Vec2(820, 700), NATURAL),
+    At("DeathPanel/Card", CENTER, CENTER, Vec2(0), Vec2(820, 800), NATURAL),
     At("DeathPanel/Card/Icon", TOP, TOP, Vec2(0, -24), Vec2(130), NATURAL),
     At("DeathPanel/Card/Title", TOP, TOP, Vec2(0, -160), Vec2(760, 90), {}, 68, true),
     At("DeathPanel/Card/Stats", TOP, TOP, Vec2(0, -266), Vec2(680, 200), {}, 42),
+    At("DeathPanel/Card/Records", TOP, TOP, Vec2(0, -470), Vec2(780, 110), {}, 36, true),
 };
 
 #undef CARD_PARTS

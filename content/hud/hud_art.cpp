@@ -563,8 +563,9 @@ void DrawHeart(Painter& pt) {
 void DrawStar(Painter& pt) {
     std::array<Vec2, 10> v{};
     for (int i = 0; i < 10; ++i) {
-        const float r = i % 2 == 0 ? 54.0f : 23.0f, a = (i * 36.0f - 90) * 3.14159265f / 180.0f;
-        v[i] = Vec2(64 + r * std::cos(a), 68 + r * std::sin(a));
+        // A full star: its inner corners far enough out that the level's digits sit on gold.
+        const float r = i % 2 == 0 ? 56.0f : 36.0f, a = (i * 36.0f - 90) * 3.14159265f / 180.0f;
+        v[i] = Vec2(64 + r * std::cos(a), 66 + r * std::sin(a));
     }
     auto star = [v](Vec2 p) { return Polygon(p, v) - 2; };
     pt.Outline(star);

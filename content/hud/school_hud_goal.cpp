@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/hud/edge_arrow.h"  // Required for: EdgeArrow, BuildEdgeArrow, PointEdgeArrow
 #include "content/hud/hud_art.h"     // Required for: ButtonDiscSprite, PanelSprite, PillSprite
 #include "content/hud/school_hud.h"  // Required for: SchoolHud
 #include "engine/core/time.h"        // Required for: Time
@@ -45,7 +46,6 @@ constexpr float PLATE_RANGE = 14;           // metres from the camera within whi
 constexpr float PLATE_HEIGHT = 2.45f;       // a plate hangs over its doorway
 constexpr float SIGHT_SLACK = 0.5f;         // the wall a plate hangs on does not hide it
 constexpr float SIGHT_CHECK_PERIOD = 0.2f;  // seconds between the plates' sight checks
-constexpr float EDGE_INSET = 70;            // canvas units between the arrow and the edge
 constexpr float EDGE_CLEAR_TOP = 300;       // the arrow keeps off the period and the objective
 
 // The steps' keys, in order.
@@ -109,6 +109,7 @@ public:
     SchoolGoalWidgets goal;
     SchoolGoalPlaces places;
     eng::Canvas* canvas = nullptr;
+    EdgeArrow arrow;  // the goal's edge arrow (its widgets are the goal's)
     eng::GameObject* plates[PLATE_COUNT] = {};
     Vec3 platePoints[PLATE_COUNT] = {};
 
@@ -240,39 +241,10 @@ private:
             SetShown(goal.edgeArrow, false);
             return;
         }
-        const float scale = Scale();
-        const Vec2 size = Vec2(static_cast<float>(eng::Screen::width()),
-                               static_cast<float>(eng::Screen::height())) /
-                          scale;
-        const Vec3 s = camera->WorldToScreenPoint(at);
-        const Vec2 p = Vec2(s.x, s.y) / scale;
-        const bool inView = s.z > 0 && p.x >= 0 && p.x <= size.x && p.y >= 0 && p.y <= size.y;
+        Vec2 p;
+        const bool inView = PointEdgeArrow(arrow, *camera, at, canvas, EDGE_CLEAR_TOP, p);
         SetShown(goal.marker, inView);
-        SetShown(goal.edgeArrow, !inView);
-        if (inView) {
-            MoveTo(goal.marker, p);
-            return;
-        }
-        // Out of view: from the screen's middle toward the point (turned back when it lies
-        // behind the camera, whose projection mirrors it), to the inset rim.
-        const Vec2 mid = size * 0.5f;
-        Vec2 dir = s.z > 0 ? p - mid : mid - p;
-        if (!(std::isfinite(dir.x) && std::isfinite(dir.y)) || glm::length(dir) < 1e-3f)
-            dir = Vec2(0, -1);
-        const Vec2 lo(EDGE_INSET), hi = size - Vec2(EDGE_INSET, EDGE_CLEAR_TOP);
-        const Vec2 c = (lo + hi) * 0.5f;
-        float t = INFINITY;
-        for (int i = 0; i < 2; ++i)
-            if (std::abs(dir[i]) > 1e-6f)
-                t = std::min(t, ((dir[i] > 0 ? hi[i] : lo[i]) - c[i]) / dir[i]);
-        MoveTo(goal.edgeArrow, c + dir * t);
-        const int glyph =
-            std::abs(dir.x) > std::abs(dir.y) ? (dir.x > 0 ? 1 : 3) : (dir.y > 0 ? 0 : 2);
-        if (glyph != arrowGlyph_ && goal.edgeArrowText) {
-            static const char* const GLYPHS[] = {"\u25B2", "\u25B6", "\u25BC", "\u25C0"};
-            goal.edgeArrowText->SetText(GLYPHS[glyph]);
-            arrowGlyph_ = glyph;
-        }
+        if (inView) MoveTo(goal.marker, p);
     }
 
     // A plate shows while its doorway is near the camera, in front of it and not behind a
@@ -309,7 +281,8 @@ private:
     game::RagdollInstance* rivalBody_ = nullptr;
     SchoolStep step_ = SchoolStep::KillRival;
     SchoolStep shownStep_ = SchoolStep::Count;
-    int mask_ = -1, lang_ = -1, arrowGlyph_ = -1;
+    int mask_ = -1, lang_ = -1;
+
     float sightClock_ = 0;
     bool sighted_[PLATE_COUNT] = {};
 };
@@ -355,15 +328,9 @@ void BuildSchoolGoal(eng::Transform* canvas, SchoolGoalWidgets& out) {
     marker->SetActive(false);
     out.marker = marker;
 
-    eng::GameObject* arrow = eng::CreateGameObject("GoalArrow", canvas);
-    Floating(arrow, Vec2(110));
-    arrow->AddComponent<eng::Image>()->sprite = &ButtonDiscSprite();
-    arrow->GetComponent<eng::Image>()->color = Color{0.12f, 0.12f, 0.18f, 0.75f};
-    out.edgeArrowText = Widget<eng::Text>("Glyph", &arrow->transform());
-    out.edgeArrowText->color = GOLD;
-    CentredText(out.edgeArrowText, 64);
-    arrow->SetActive(false);
-    out.edgeArrow = arrow;
+    const EdgeArrow arrow = BuildEdgeArrow(canvas, "GoalArrow");
+    out.edgeArrow = arrow.root;
+    out.edgeArrowText = arrow.glyph;
 
     BuildCard(canvas, out);
 }
@@ -373,6 +340,7 @@ void BindSchoolGoal(const SchoolHud& hud, const SchoolGoalPlaces& places) {
     eng::Transform* c = &hud.canvas->transform();
     auto* view = eng::CreateGameObject("SchoolGoalView", c)->AddComponent<SchoolGoalView>();
     view->goal = hud.goal;
+    view->arrow = EdgeArrow{hud.goal.edgeArrow, hud.goal.edgeArrowText};
     view->places = places;
     view->canvas = hud.canvas->GetComponent<eng::Canvas>();
     eng::GameObject* holder = hud.goal.plates;

@@ -17,6 +17,7 @@
 #include "game/bridge/link_opener.h"           // Required for: LinkOpener
 #include "game/bridge/telegram_bridge.h"       // Required for: TelegramBridge
 #include "game/hud/main_menu.h"                // Required for: MainMenu, NEW_RUN_KEY
+#include "game/hud/menu_records.h"             // Required for: MenuRecords
 #include "game/localization/localized_text.h"  // Required for: LocalizedText
 
 namespace content {
@@ -61,6 +62,9 @@ constexpr HudPlacement PORTRAIT[] = {
     At("StoreButton", BOTTOM, CENTER, Vec2(PAIR_X, 48 + ROW / 2 + ROW_STEP), Vec2(PAIR_W, ROW),
        BUTTON),
     At("LanguageButton", BOTTOM, CENTER, Vec2(0, 48 + ROW / 2), Vec2(620, ROW), BUTTON),
+    At("Records", Vec2(0.5f, 0.85f), CENTER, Vec2(0, -112), Vec2(900, 64),
+       {0.10f, 0.10f, 0.16f, 0.72f}),
+    Fill("Records/Text", 8, {}, 36, true),
     MENU_LABELS,
 };
 
@@ -74,6 +78,8 @@ constexpr HudPlacement LANDSCAPE[] = {
     At("SchoolButton", RIGHT, RIGHT, Vec2(-60, 0), Vec2(600, ROW), SCHOOL),
     At("LanguageButton", RIGHT, RIGHT, Vec2(-60, -ROW_STEP), Vec2(600, ROW), BUTTON),
     At("StoreButton", RIGHT, RIGHT, Vec2(-60, -2 * ROW_STEP), Vec2(600, ROW), BUTTON),
+    At("Records", TOP_LEFT, TOP_LEFT, Vec2(60, -190), Vec2(860, 72), {0.10f, 0.10f, 0.16f, 0.72f}),
+    Fill("Records/Text", 8, {}, 36, true),
     MENU_LABELS,
 };
 
@@ -142,6 +148,12 @@ void BuildHome() {
     auto* store = menu->gameObject()->AddComponent<game::LinkOpener>();
     g_hud.storeButton = MenuButton("StoreButton", c, [store] { store->OpenStorePage(); });
     LocalizedLabel("Label", &g_hud.storeButton->transform(), "store");
+    g_hud.records = eng::CreateGameObject("Records", c);
+    g_hud.records->AddComponent<eng::Image>()->sprite = &PillSprite();
+    auto* records = menu->gameObject()->AddComponent<game::MenuRecords>();
+    records->panel = g_hud.records;
+    records->text =
+        eng::CreateGameObject("Text", &g_hud.records->transform())->AddComponent<eng::Text>();
     ApplyHudLayout(hud, LayoutFor(eng::Screen::width(), eng::Screen::height()));
     hud->AddComponent<HomeMenuOrientation>()->landscape =
         eng::Screen::width() > eng::Screen::height();

@@ -3,12 +3,13 @@
 // The game's title under an anvil emblem over the backdrop (the protagonist idling in a lit
 // corner of the arena, home_level_backdrop), a Continue button that loads the arena, a School
 // Day button that loads the school, a language button that switches English and Russian and a
-// store button that opens the game's store page (game/bridge/link_opener), all in the chosen
-// language and laid out so they fit portrait and landscape screens.
+// store button that opens the game's store page (game/bridge/link_opener) and, once a run has
+// ended, the arena's records under the title, all in the chosen language and laid out so they
+// fit portrait and landscape screens.
 #pragma once
 
 #include "content/levels/home_level_backdrop.h"  // Required for: MenuBackdrop
-#include "game/scene_names.h"  // Required for: HOME_SCENE
+#include "game/scene_names.h"                    // Required for: HOME_SCENE
 
 namespace eng {
 class GameObject;
@@ -25,7 +26,8 @@ struct HomeHud {
     eng::GameObject* languageButton = nullptr;
     eng::GameObject* storeButton = nullptr;  // opens the game's store page
     eng::GameObject* title = nullptr;
-    MenuBackdrop backdrop;  // the camera and the heroine behind the buttons
+    eng::GameObject* records = nullptr;  // the arena's records, hidden while there are none
+    MenuBackdrop backdrop;               // the camera and the heroine behind the buttons
 };
 
 void RegisterHomeLevel();

@@ -238,6 +238,10 @@ void ArenaManager::OnBossDeath() {
     ChangeEnvironment(EnvironmentState::Default, BOSS_DEATH_BLEND);
 }
 
+bool ArenaManager::IsBossFight() const {
+    return _isBossSpawned && TutorialDone(tutorialQuests);
+}
+
 void ArenaManager::OnBoss_1_ChangedAnimation() {
     EntityManager* crowd = Crowd();
     if (!crowd) return;

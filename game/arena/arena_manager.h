@@ -53,6 +53,8 @@ public:
     int32_t GetCurrentMinute() const { return _lastMinute; }
     float arenaSeconds() const { return _arenaSeconds; }
     bool isBossSpawned() const { return _isBossSpawned; }
+    // Slot 1 holds a boss, not the tutorial's dummy.
+    bool IsBossFight() const;
 
 protected:
     void Awake() override;

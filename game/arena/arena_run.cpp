@@ -11,6 +11,7 @@
 #include "engine/scene/scene.h"             // Required for: SceneManager
 #include "game/arena/ability_manager.h"
 #include "game/arena/arena_manager.h"
+#include "game/arena/arena_records.h"    // Required for: ArenaRecordsStore
 #include "game/arena/tutorial_quests.h"  // Required for: TutorialQuests, TutorialStep
 #include "game/crowd/entity_manager.h"
 #include "game/equipment/anvil_manager.h"   // Required for: AnvilManager
@@ -72,6 +73,7 @@ EquipmentItemPtr MakeItem(const ItemDefinitionSO& def, const SavedItem& saved) {
 
 void ArenaRun::DeclareStoredKeys() {
     eng::Prefs::AcceptText(PREFS_KEY);
+    ArenaRecordsStore::DeclareStoredKeys();  // the records sit beside the run
 }
 
 void ArenaRun::EnterFromMenu(bool resume) {

@@ -47,8 +47,9 @@ public:
     // continue the stored run instead of starting afresh.
     static void EnterFromMenu(bool resume);
     static bool HasStoredRun();
-    static void DiscardStoredRun();  // removed from the store and the store saved
-    static void ResetForTests();     // back to a program that has not seen the menu
+    static bool KeepsRuns() { return keepsRuns_; }  // the menu has been used
+    static void DiscardStoredRun();                 // removed from the store and the store saved
+    static void ResetForTests();                    // back to a program that has not seen the menu
 
     // Stores the run now; false when it is over or cannot be stored.
     bool Store();

@@ -11,6 +11,7 @@
 #include "engine/ui/widgets.h"
 #include "game/arena/ability_manager.h"  // Required for: AbilityManager
 #include "game/arena/arena_manager.h"    // Required for: ArenaManager
+#include "game/arena/arena_run.h"        // Required for: ArenaRun
 #include "game/crowd/entity_manager.h"   // Required for: EntityManager
 #include "game/localization/loc.h"       // Required for: Loc
 
@@ -18,11 +19,16 @@ namespace game {
 
 namespace {
 
-constexpr size_t STATS_CAPACITY = 256;  // three short lines with their markup
+constexpr size_t STATS_CAPACITY = 256;          // three short lines with their markup
+constexpr const char* RECORD_GOLD = "#FFD54A";  // a figure that beat its record
 
-void AppendFigure(std::string& sb, const char* key, int32_t value) {
+void AppendFigure(std::string& sb, const char* key, int32_t value, bool record = false) {
     sb += Loc::Get(key);
-    fmt::format_to(std::back_inserter(sb), "<pos=78%><b>{0}</b>\n", value);
+    if (record)
+        fmt::format_to(std::back_inserter(sb), "<pos=78%><color={1}><b>{0} \u25B2</b></color>\n",
+                       value, RECORD_GOLD);
+    else
+        fmt::format_to(std::back_inserter(sb), "<pos=78%><b>{0}</b>\n", value);
 }
 
 }  // namespace
@@ -69,8 +75,16 @@ void DeathOverlay::Show() {
         _level = ability->currentLevel;
     else if (EntityManager* crowd = EntityManager::Instance())
         _level = crowd->GetDataPool()[0].level;
+    KeepRecords(arena ? arena->arenaSeconds() : 0);
     RefreshUI();
     if (panel) panel->SetActive(true);
+}
+
+// Only a run that keeps its save counts: a demo or test arena leaves the player's records alone.
+void DeathOverlay::KeepRecords(float seconds) {
+    if (!ArenaRun::KeepsRuns()) return;
+    _beaten = ArenaRecordsStore::Submit({seconds, _kills, _level});
+    _records = ArenaRecordsStore::Load();
 }
 
 void DeathOverlay::RefreshUI() {
@@ -80,9 +94,16 @@ void DeathOverlay::RefreshUI() {
     if (!statsText) return;
     _sb.clear();
     AppendFigure(_sb, "death_minute", _minute);
-    AppendFigure(_sb, "death_kills", _kills);
-    AppendFigure(_sb, "death_level", _level);
+    AppendFigure(_sb, "death_kills", _kills, _beaten.kills);
+    AppendFigure(_sb, "death_level", _level, _beaten.level);
     statsText->SetText(_sb);
+    if (!recordsText) return;
+    _sb.clear();
+    if (_beaten.Any())
+        fmt::format_to(std::back_inserter(_sb), "<color={0}><b>{1}</b></color>\n", RECORD_GOLD,
+                       Loc::Get("new_record"));
+    _sb += FormatRecordsLine(_records);
+    recordsText->SetText(_sb);
 }
 
 // Both load at the end of the frame; an unknown scene is refused by the scene manager with an

@@ -15,6 +15,21 @@ void TimeManager::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
 }
 
+void TimeManager::Update() {
+    if (slowMotionLeft_ <= 0 || isPaused_) return;
+    slowMotionLeft_ -= eng::Time::UnscaledDeltaTime();
+    if (slowMotionLeft_ <= 0) {
+        slowMotionLeft_ = 0;
+        ApplyTimeScale();
+    }
+}
+
+void TimeManager::StartSlowMotion(float realSeconds) {
+    if (realSeconds <= slowMotionLeft_) return;
+    slowMotionLeft_ = realSeconds;
+    ApplyTimeScale();
+}
+
 bool TimeManager::ToggleFastForward() {
     isFastForward_ = !isFastForward_;
     ApplyTimeScale();
@@ -36,14 +51,16 @@ void TimeManager::SetForgePopupActive(bool isOpen) {
     ApplyTimeScale();
 }
 
-// First match wins: a pause stops everything, an open compare popup slows the game even in
-// fast-forward, and the fast-forward flag comes back into force once neither applies.
+// First match wins: a pause stops everything, an open compare popup or a slow motion slows the
+// game even in fast-forward, and the fast-forward flag comes back into force once none applies.
 void TimeManager::ApplyTimeScale() {
     float scale = 1.0f;
     if (isPaused_)
         scale = 0.0f;
     else if (isForgePopupOpen_)
         scale = forgeSlowMultiplier;
+    else if (slowMotionLeft_ > 0)
+        scale = slowMotionMultiplier;
     else if (isFastForward_)
         scale = fastSpeedMultiplier;
     eng::Time::SetTimeScale(scale);

@@ -103,6 +103,14 @@ void UIItemComparePopup::Choose(bool keepEquipped) {
         onChoiceMade(std::move(pending), std::move(equipped));
 }
 
+void UIItemComparePopup::Dismiss() {
+    if (!isOpen_) return;
+    _onChoiceMade = nullptr;
+    _equippedItem = nullptr;
+    _pendingItem = nullptr;
+    ClosePopup();
+}
+
 void UIItemComparePopup::ClosePopup() {
     isOpen_ = false;
     gameObject()->SetActive(false);

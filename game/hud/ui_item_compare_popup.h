@@ -43,6 +43,8 @@ public:
     void Open(EquipmentItemPtr equipped, EquipmentItemPtr pending, ChoiceCallback onChoiceMade);
     // Between Open and the player's choice.
     bool IsOpen() const { return isOpen_; }
+    // Closes without a choice (the run has ended under it): nothing is equipped or scrapped.
+    void Dismiss();
     const EquipmentItemPtr& equippedItem() const { return _equippedItem; }  // the pair shown
     const EquipmentItemPtr& pendingItem() const { return _pendingItem; }
 

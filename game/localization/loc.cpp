@@ -162,6 +162,14 @@ constexpr Row ROWS[] = {
     // The main menu's fresh start of the arena, and its question while a run is kept.
     {"new_run", "New Run", "Новый забег"},                   // 120
     {"new_run_confirm", "Discard run?", "Сбросить забег?"},  // 121
+    // The arena's records on the death card and the main menu ({0} time, {1} kills, {2} level).
+    {"records_line", "Best: {0} \u00b7 {1} kills \u00b7 level {2}",
+     "Рекорды: {0} \u00b7 убийств {1} \u00b7 уровень {2}"},  // 122
+    {"new_record", "New record!", "Новый рекорд!"},          // 123
+    // The arena boss's plate ({0}: its level) and the banners of its arrival and its fall.
+    {"boss_plate", "Gloam Warden \u00b7 level {0}", "Страж Сумрака \u00b7 уровень {0}"},  // 124
+    {"boss_arrives", "The Gloam Warden comes!", "Идёт Страж Сумрака!"},                   // 125
+    {"boss_defeated", "Gloam Warden defeated!", "Страж Сумрака повержен!"},               // 126
 };
 
 using Table = std::unordered_map<std::string_view, const Row*>;

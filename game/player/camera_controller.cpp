@@ -36,6 +36,13 @@ constexpr float CLIMB_PITCHES[] = {30.0f, 45.0f, 60.0f, MAX_CLIMB_PITCH};
 constexpr float SWINGS[] = {30.0f, 60.0f, 90.0f, 135.0f, 180.0f};
 // A full-width swipe turns at least this far, however few pixels the screen has.
 constexpr float FULL_SWIPE_DEGREES = 240.0f;
+constexpr float FRAME_SHARE = 0.85f;  // of the half view her head and feet stay within
+
+// Degrees below the horizontal of the way from `eye` to `p`.
+float DegreesBelow(const Vec3& eye, const Vec3& p) {
+    const Vec3 d = p - eye;
+    return std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)) * eng::RAD2DEG;
+}
 
 // Share of the remaining way covered this frame at `sharpness` per second.
 float EaseFactor(float sharpness, float dt) {
@@ -134,8 +141,25 @@ void CameraController::LateUpdate() {
     // A shake only turns the camera: its place stays the cleared one.
     const eng::Quat shake =
         CameraShake::Step(eng::Time::UnscaledDeltaTime(), eng::Time::RealtimeSinceStartup());
-    _transform->SetPositionAndRotation(
-        ClearedPosition(head, _currentFocus + rot * Vec3(0, 0, -1) * dist), rot * shake);
+    const Vec3 eye = ClearedPosition(head, _currentFocus + rot * Vec3(0, 0, -1) * dist);
+    _transform->SetPositionAndRotation(eye, FrameHer(eye, rot, head, player) * shake);
+}
+
+// Pulled in close by a wall, or looking up from low, the orbit's direction can leave her feet
+// (or her head) out of the frame: the view tilts up or down just enough to hold both, and
+// aims between them when she is too near for both to fit. In the open it is left alone.
+eng::Quat CameraController::FrameHer(const Vec3& eye, const eng::Quat& view, const Vec3& head,
+                                     const Vec3& feet) const {
+    if (!_cam) return view;
+    const float half = 0.5f * _cam->fieldOfView * FRAME_SHARE;
+    const Vec3 forward = view * Vec3(0, 0, 1);
+    const float looking = DegreesBelow(Vec3(0.0f), forward);
+    const float toHead = DegreesBelow(eye, head), toFeet = DegreesBelow(eye, feet);
+    const float lowest = toFeet - half, highest = toHead + half;
+    const float wanted =
+        lowest <= highest ? std::clamp(looking, lowest, highest) : 0.5f * (toHead + toFeet);
+    if (wanted == looking) return view;
+    return eng::AngleAxisDeg(wanted - looking, view * Vec3(1, 0, 0)) * view;
 }
 
 // How far from her head the camera comes to rest with the orbit turned by `dodge`.

@@ -5,8 +5,10 @@
 // horizontally, slower vertically, independent of the frame rate) and pulls in, on the
 // player's side, when level geometry lies between the player's head and the camera; when that
 // would bring it nearer than a metre to her head it climbs a little and turns aside until it
-// sees her, and eases back onto the player's orbit once clear. On screens narrower than 16:9 its
-// vertical field of view widens to keep the 16:9 horizontal view, up to a cap.
+// sees her, and eases back onto the player's orbit once clear. Wherever it ends, it tilts, if it
+// must, so that her head and her feet (where her rings are drawn) stay in the frame. On screens
+// narrower than 16:9 its vertical field of view widens to keep the 16:9 horizontal view, up to a
+// cap.
 #pragma once
 
 #include <cstdint>
@@ -86,6 +88,8 @@ private:
     eng::Vec3 ClearedPosition(const eng::Vec3& head, const eng::Vec3& wanted) const;
     float Clearance(const eng::Vec3& head, float dist, WallDodge dodge) const;
     WallDodge DodgeWalls(const eng::Vec3& head, float dist) const;
+    eng::Quat FrameHer(const eng::Vec3& eye, const eng::Quat& view, const eng::Vec3& head,
+                       const eng::Vec3& feet) const;
 
     float _yaw = 0;     // degrees about the vertical, not wrapped
     float _pitch = 15;  // degrees, positive looks down

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/string_id.h"            // Required for: PropertyToID
@@ -340,6 +341,89 @@ TEST_F(DamageNumbersTest, WithoutAMeshOrMaterialNothingIsDrawnAndTheErrorIsLogge
     EXPECT_EQ(Render(), nullptr);
     EXPECT_EQ(Render(), nullptr);
     EXPECT_EQ(log.Count(eng::LogLevel::Error, "DamageNumbersManager"), 1);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// One number as it is drawn: its anchor, the height of its middle and its half extents.
+struct DrawnNumber {
+    eng::Vec3 anchor;
+    float middle = 0, halfWidth = 0, halfHeight = 0;
+};
+
+// Every active number as the shader draws it at its biggest (the pop at spawn), so a pair
+// apart here is apart on screen.
+std::vector<DrawnNumber> DrawnNumbers(const DamageNumbersManager& dn) {
+    std::vector<DrawnNumber> out;
+    std::vector<int32_t> serials;
+    for (int k = 0; k < POOL; ++k) {
+        const Record& r = dn.record(k);
+        if (!r.active) continue;
+        const float size =
+            DamageNumbersManager::GlyphSize(r.type) * DamageNumbersManager::POP_SCALE;
+        size_t i = 0;
+        while (i < serials.size() && serials[i] != r.serial) ++i;
+        if (i == serials.size()) {
+            serials.push_back(r.serial);
+            out.push_back({r.pos, r.pos.y + r.age * DamageNumbersManager::RISE_PER_AGE + r.lift, 0,
+                           size * 0.5f});
+        }
+        out[i].halfWidth += DamageNumbersManager::GLYPH_ADVANCE * size * 0.5f;
+    }
+    return out;
+}
+
+TEST_F(DamageNumbersTest, ABurstOfFiftyHitsInOnePlaceNeverDrawsTwoNumbersOverEachOther) {
+    const Vec3 place(3.0f, 1.5f, -2.0f);
+    int hits = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        // Five hits a frame for ten frames on ten enemies standing together, some critical,
+        // and the hero struck there too.
+        for (int h = 0; h < 5 && hits < 50; ++h, ++hits) {
+            const int32_t slot = hits % 10 == 9 ? 0 : 2 + hits % 9;
+            const int32_t type = slot == 0 ? 2 : hits % 4 == 0 ? 1 : 0;
+            dn->SpawnNumber(slot, place + Vec3(0.05f * (hits % 3), 0, 0), 100 + 997 * hits, type);
+        }
+        const std::vector<DrawnNumber> shown = DrawnNumbers(*dn);
+        for (size_t a = 0; a < shown.size(); ++a) {
+            for (size_t b = a + 1; b < shown.size(); ++b) {
+                const Vec3 d = shown[a].anchor - shown[b].anchor;
+                const bool sideBySide =
+                    std::sqrt(d.x * d.x + d.z * d.z) >= shown[a].halfWidth + shown[b].halfWidth;
+                const bool aboveEachOther = std::fabs(shown[a].middle - shown[b].middle) >=
+                                            shown[a].halfHeight + shown[b].halfHeight - 1e-4f;
+                EXPECT_TRUE(sideBySide || aboveEachOther)
+                    << "frame " << frame << ": " << a << " and " << b;
+            }
+        }
+        RunFrames(1);
+    }
+    EXPECT_EQ(hits, 50);
+    EXPECT_EQ(ActiveCount(), 0);  // each still lives its 2/3 s and goes
+}
+
+TEST_F(DamageNumbersTest, ALoneNumberRisesUnliftedAndAMergedTotalKeepsItsPlace) {
+    dn->SpawnNumber(4, Vec3(0.0f), 250, 1);
+    ASSERT_NE(Render(), nullptr);
+    EXPECT_EQ(dn->record(0).lift, 0.0f);
+    EXPECT_EQ(dn->dataArray()[0].w, 0.0f);
+    const Vec3 at = dn->record(0).pos;
+    RunFrames(3);
+    dn->SpawnNumber(4, Vec3(5.0f), 50, 1);  // merges: "300" where "250" was
+    EXPECT_EQ(dn->record(0).pos, at);
+    EXPECT_EQ(dn->record(0).rawValue, 300);
+    EXPECT_EQ(dn->record(0).lift, 0.0f);
+    // A second enemy's number in the same place climbs above it, and says so to the shader.
+    dn->SpawnNumber(5, Vec3(0.0f), 75, 0);
+    Render();
+    float lifted = 0;
+    for (int k = 0; k < POOL; ++k)
+        if (dn->record(k).active && dn->record(k).monsterIdx == 5) lifted = dn->dataArray()[k].w;
+    EXPECT_GT(lifted, 0.0f);
 }
 
 }  // namespace

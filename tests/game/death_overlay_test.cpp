@@ -13,6 +13,8 @@
 #include "forge_test_support.h"          // Required for: ForgeTest
 #include "game/arena/ability_manager.h"  // Required for: AbilityManager
 #include "game/arena/arena_manager.h"    // Required for: ArenaManager
+#include "game/arena/arena_records.h"    // Required for: ArenaRecordsStore
+#include "game/arena/arena_run.h"        // Required for: ArenaRun
 #include "game/arena/tutorial_quests.h"  // Required for: TutorialQuests, TutorialStep
 #include "game/hud/death_overlay.h"      // Required for: DeathOverlay, RETRY_SCENE
 #include "game/localization/loc.h"       // Required for: Loc, Lang
@@ -41,6 +43,7 @@ protected:
         overlay->statsText = Text("Stats");
         overlay->retryButtonText = Text("Retry");
         overlay->homeButtonText = Text("Home");
+        overlay->recordsText = Text("Records");
     }
     void TearDown() override {
         eng::Time::SetTimeScale(1.0f);
@@ -142,6 +145,43 @@ TEST_F(DeathOverlayTest, AnEnemyStillDyingCountsOnceAndAHitThatKillsNothingNotAt
     EXPECT_EQ(overlay->kills(), 2);  // the dummy and slot 5
     EXPECT_EQ(overlay->minuteReached(), 0);
     EXPECT_EQ(overlay->playerLevel(), 1);
+}
+
+TEST_F(DeathOverlayTest, ARunFromTheMenuMarksTheFiguresThatBeatTheRecordsAndKeepsThem) {
+    ArenaRun::EnterFromMenu(false);
+    ArenaRecordsStore::Submit({30, 1, 5});  // an earlier run: short, one kill, level 5
+    FinishTutorial();
+    Kill(2);
+    RunFrames(1);
+    RunToMinute(1);
+    KillHero();
+    RunFrames(1);
+    ASSERT_TRUE(overlay->IsShown());
+    EXPECT_TRUE(overlay->recordsBeaten().kills);    // 2 > 1
+    EXPECT_FALSE(overlay->recordsBeaten().level);   // 1 < 5
+    EXPECT_TRUE(overlay->recordsBeaten().seconds);  // a minute > 30 s
+    EXPECT_EQ(overlay->statsText->text(),
+              "Minute reached:<pos=78%><b>1</b>\nKills:<pos=78%><color=#FFD54A><b>2 \u25B2</b>"
+              "</color>\nLevel:<pos=78%><b>1</b>\n");
+    EXPECT_EQ(
+        overlay->recordsText->text(),
+        "<color=#FFD54A><b>New record!</b></color>\nBest: 01:00 \u00b7 2 kills \u00b7 level 5");
+    EXPECT_EQ(ArenaRecordsStore::Load().mostKills, 2);
+    Loc::SetLanguage(Lang::RU);
+    EXPECT_EQ(overlay->recordsText->text(),
+              "<color=#FFD54A><b>Новый рекорд!</b></color>\nРекорды: 01:00 \u00b7 убийств 2 "
+              "\u00b7 уровень 5");
+}
+
+TEST_F(DeathOverlayTest, AnArenaLoadedWithoutTheMenuLeavesTheRecordsAlone) {
+    ArenaRecordsStore::Submit({30, 1, 5});
+    FinishTutorial();
+    KillHero();
+    RunFrames(1);
+    ASSERT_TRUE(overlay->IsShown());
+    EXPECT_FALSE(overlay->recordsBeaten().Any());
+    EXPECT_EQ(overlay->recordsText->text(), "");
+    EXPECT_EQ(ArenaRecordsStore::Load(), (ArenaRecords{30, 1, 5}));
 }
 
 struct SceneCase {

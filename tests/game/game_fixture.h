@@ -17,6 +17,7 @@
 #include "engine/scene/game_object.h"  // Required for: CreateGameObject
 #include "engine/scene/scene.h"        // Required for: AwakeBatch
 #include "engine_fixture.h"
+#include "game/arena/arena_records.h"   // Required for: ArenaRecordsStore
 #include "game/arena/arena_run.h"       // Required for: ArenaRun
 #include "game/crowd/entity_manager.h"  // Required for: EntityManager
 #include "game/game_layers.h"           // Required for: GameLayers, DefineGameLayers
@@ -68,6 +69,7 @@ protected:
         eng::Prefs::UseMemory();
         ArenaRun::ResetForTests();
         CameraShake::Reset();
+        ArenaRecordsStore::ResetForTests();
         eng::Physics::ResetWorld();
         eng::Layers::ResetToDefaults();
         layers = DefineGameLayers();

@@ -63,8 +63,9 @@ TEST_F(LocTest, TheTableHoldsEveryRowExactly) {
     // The 71 rows above, then the death overlay's six, the drag button's two, the store, the
     // school day's five, the popup, sword button and shake switch's five, the pause menu's
     // three ways out, the school day's goal (card, line, switch, plates: 22), the exit's
-    // question (4) and the main menu's New Run with its question.
-    EXPECT_EQ(Loc::TableSize(), 121);
+    // question (4), the main menu's New Run with its question, the arena's records (2)
+    // and the boss's plate and banners (3).
+    EXPECT_EQ(Loc::TableSize(), 126);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.en) << r.key;
     Loc::SetLanguage(Lang::RU);
     for (const Row& r : rows) EXPECT_EQ(Loc::Get(r.key), r.ru) << r.key;

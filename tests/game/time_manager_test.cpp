@@ -101,6 +101,27 @@ TEST_F(TimeManagerTest, TheFastForwardFlagSurvivesAPauseAndAPopup) {
     EXPECT_FLOAT_EQ(Time::TimeScale(), 0);
 }
 
+TEST_F(TimeManagerTest, ASlowMotionRunsItsRealSecondsOutsidePausesThenGivesBackTheSpeed) {
+    TimeManager* tm = MakeTimeManager();
+    tm->SetFastForward(true);
+    tm->StartSlowMotion(1.0f);  // 60 frames of 1/60 s
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 0.3f);
+    tm->StartSlowMotion(0.2f);  // a shorter one does not cut it short
+    RunFrames(30);
+    EXPECT_TRUE(tm->IsSlowMotion());
+    tm->SetPaused(true);  // the pause button still stops the game, and the slow motion's clock
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 0);
+    RunFrames(120);
+    tm->SetPaused(false);
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 0.3f);
+    tm->SetForgePopupActive(true);
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 0.3f);
+    tm->SetForgePopupActive(false);
+    RunFrames(32);
+    EXPECT_FALSE(tm->IsSlowMotion());
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 2);  // fast-forward again, as before the slow motion
+}
+
 TEST_F(TimeManagerTest, TheSceneSetMultipliersAreTheOnesApplied) {
     TimeManager* tm = MakeTimeManager();
     tm->fastSpeedMultiplier = 3.5f;

@@ -48,9 +48,12 @@
 #include "engine/ui/ui_input.h"             // Required for: UIInput
 #include "engine/ui/widgets.h"              // Required for: Text
 #include "game/arena/arena_manager.h"       // Required for: ArenaManager
+#include "game/arena/arena_records.h"       // Required for: ArenaRecordsStore
+#include "game/arena/arena_run.h"           // Required for: ArenaRun
 #include "game/arena/tutorial_quests.h"     // Required for: TutorialQuests, TutorialStep
 #include "game/crowd/entity_manager.h"
-#include "game/equipment/anvil_manager.h"  // Required for: AnvilManager
+#include "game/equipment/anvil_manager.h"     // Required for: AnvilManager
+#include "game/hud/damage_numbers_manager.h"  // Required for: DamageNumbersManager
 #include "game/hud/death_overlay.h"
 #include "game/hud/hero_status_manager.h"
 #include "game/hud/settings.h"  // Required for: Settings
@@ -180,6 +183,7 @@ protected:
         ResetEngine(7);
         game::Loc::ResetForTests();
         Prefs::UseMemory();
+        game::ArenaRun::ResetForTests();
         OverrideSystemLanguage("en");
         SetUrlHandler(RecordUrl);
         std::string error;
@@ -280,6 +284,7 @@ TEST_F(ScreenshotsTest, TheMainMenuInEnglishAndInRussian) {
 }
 
 TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
+    game::ArenaRun::EnterFromMenu(false);  // a run from the menu: its death card shows records
     Load(content::GLOAM_SCENE);
     const content::ArenaHud& hud = content::CurrentArenaHud();
     ASSERT_TRUE(hud.crowd && hud.arena && hud.tutorial && hud.equipment.forge);
@@ -307,6 +312,25 @@ TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
         RunUntil(0.5f, [] { return false; });
     }
     ASSERT_EQ(hud.tutorial->CurrentStep(), Step::KillDummy);
+
+    // The training dummy behind the camera (turned half round if it stands in view): an arrow
+    // at the screen's edge points back to it.
+    {
+        game::CameraController* rig = FindObjectOfType<game::CameraController>();
+        ASSERT_NE(rig, nullptr);
+        const bool turned = !hud.dummyArrow->activeSelf();
+        if (turned) {
+            rig->Turn(Vec2(180.0f / rig->sensitivity, 0));
+            Frames(3);
+        }
+        EXPECT_TRUE(hud.dummyArrow->activeSelf());
+        const Picture away = Shoot("tutorial-dummy-arrow");
+        EXPECT_GT(ColoursIn(away, ScreenRectOf(hud.dummyArrow)), 8);
+        if (turned) {
+            rig->Turn(Vec2(180.0f / rig->sensitivity, 0));
+            Frames(3);
+        }
+    }
 
     // Auto-hunt kills the training dummy, and the first wave comes through the gates and runs
     // at the player.
@@ -436,6 +460,26 @@ TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
     EXPECT_GT(ReadableShare(fight, boss, 8, red), 0.6f)
         << "and so does the boss at " << boss.x << ", " << boss.y;
 
+    // While it stands its name and health bar sit at the top, in either language.
+    ASSERT_TRUE(hud.bossPlate && hud.bossPlate->activeSelf());
+    const Rect plate = ScreenRectOf(hud.bossPlate);
+    EXPECT_GT(ColoursIn(Shoot("boss-bar-en"), plate), 8);
+    game::Loc::SetLanguage(game::Lang::RU);
+    Frames(1);
+    EXPECT_GT(ColoursIn(Shoot("boss-bar-ru"), plate), 8);
+    game::Loc::SetLanguage(game::Lang::EN);
+
+    // A burst of fifty hits on the enemies around the boss in a quarter of a second: numbers
+    // that would cover one another climb above them, and a total per enemy grows in place.
+    game::DamageNumbersManager* numbers = FindObjectOfType<game::DamageNumbersManager>();
+    ASSERT_NE(numbers, nullptr);
+    const Vec3 crowdAt = hud.crowd->GetPool()[0].position + Vec3(0, 1.6f, 0);
+    for (int hit = 0; hit < 50; ++hit) {
+        numbers->SpawnNumber(2 + hit % 8, crowdAt, 180 + 61 * hit, hit % 5 == 0 ? 1 : 0);
+        if (hit % 4 == 3) Frames(1);
+    }
+    Shoot("damage-burst");
+
     // The killing blow as the enemies deal it, once the hunt is off and the last swing is over
     // (leaving an attack puts the player back to idle): the death overlay comes up the next
     // frame with the run's figures and its two ways on.
@@ -451,6 +495,8 @@ TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
     EXPECT_GE(hud.deathOverlay->kills(), 2);  // the dummy and some of the wave
     EXPECT_GE(hud.deathOverlay->playerLevel(), 2);
     const Picture dead = Shoot("death-overlay");
+    EXPECT_TRUE(hud.deathOverlay->recordsBeaten().Any());  // the first run sets every record
+    EXPECT_NE(hud.deathOverlay->recordsText->text().find("New record!"), std::string::npos);
     EXPECT_GT(ChangedShare(alive, dead, ScreenRectOf(hud.deathPanel)), 0.3f);
 }
 
@@ -460,6 +506,8 @@ TEST_F(ScreenshotsTest, TheArenaFromTheFirstWaveToTheBossFogAndDeath) {
 // the clock stopped and the crowd standing down.
 TEST_F(ScreenshotsTest, TheArenasLabelsBadgeHairAndDeathAsAPlayerSeesThem) {
     OverrideSystemLanguage("ru");
+    game::ArenaRun::EnterFromMenu(false);
+    game::ArenaRecordsStore::Submit({300, 500, 30});  // records this short run does not beat
     Load(content::GLOAM_SCENE);
     const content::ArenaHud& hud = content::CurrentArenaHud();
     ASSERT_EQ(game::Loc::Current(), game::Lang::RU);
@@ -559,6 +607,9 @@ TEST_F(ScreenshotsTest, TheArenasLabelsBadgeHairAndDeathAsAPlayerSeesThem) {
     EXPECT_EQ(hero.health, bodyHealth);
     EXPECT_EQ(hud.deathOverlay->minuteReached(), hud.arena->GetCurrentMinute());
     Shoot("death-overlay-after-3s");
+    EXPECT_FALSE(hud.deathOverlay->recordsBeaten().Any());
+    EXPECT_EQ(hud.deathOverlay->recordsText->text(),
+              "Best: 05:00 \u00b7 500 kills \u00b7 level 30");
 }
 
 // The share of the pixels inside `r` whose colour differs clearly from `c`.
@@ -591,6 +642,27 @@ Transform* FindUnder(Transform& root, const std::string& name) {
     for (Transform* c : root.children())
         if (Transform* t = FindUnder(*c, name)) return t;
     return nullptr;
+}
+
+TEST_F(ScreenshotsTest, TheMainMenuWithAKeptRunAndRecordsInBothLanguages) {
+    game::ArenaRecordsStore::Submit({754, 1203, 41});
+    Prefs::SetString(game::ArenaRun::PREFS_KEY, "{}");  // a run kept: New Run asks first
+    Load(content::HOME_SCENE);
+    const content::HomeHud& hud = content::CurrentHomeHud();
+    ASSERT_TRUE(hud.records && hud.records->activeSelf());
+    const Rect records = ScreenRectOf(hud.records);
+    const Picture en = Shoot("menu-records-en");
+    EXPECT_GT(ColoursIn(en, records), 8);
+    EXPECT_GT(ColoursIn(en, ScreenRectOf(hud.newRunButton)), 8);
+    // Records and buttons keep apart.
+    for (const GameObject* b : {hud.continueButton, hud.newRunButton, hud.title}) {
+        const Rect r = ScreenRectOf(b);
+        EXPECT_TRUE(r.max.y <= records.min.y || r.min.y >= records.max.y) << b->name;
+    }
+    Tap(hud.languageButton);
+    ASSERT_EQ(game::Loc::Current(), game::Lang::RU);
+    const Picture ru = Shoot("menu-records-ru");
+    EXPECT_GT(ChangedShare(en, ru, records), 0.02f);
 }
 
 TEST_F(ScreenshotsTest, TheMainMenuShowsTheHeroineInALitCornerOfTheArena) {

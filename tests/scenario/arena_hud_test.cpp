@@ -1,6 +1,11 @@
 // The arena's HUD laid out on screen: every widget placed, drawn, and reachable by a finger.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
 #include "content/game_assets.h"         // Required for: DefaultAssetDir, LoadGameAssets
 #include "content/hud/hud_art.h"         // Required for: HudIcon, HudIconSprite
 #include "content/levels.h"              // Required for: RegisterLevels
@@ -11,6 +16,7 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/prefs.h"            // Required for: Prefs
 #include "engine/platform/system_language.h"  // Required for: OverrideSystemLanguage
+#include "engine/render/camera.h"             // Required for: Camera
 #include "engine/ui/canvas.h"                 // Required for: GetScreenRect
 #include "engine/ui/rect_transform.h"         // Required for: Rect, RectTransform
 #include "engine/ui/ui_draw.h"                // Required for: UIDrawBatch
@@ -20,7 +26,8 @@
 #include "game/crowd/entity_manager.h"     // Required for: EntityManager
 #include "game/equipment/anvil_manager.h"  // Required for: AnvilManager
 #include "game/hud/death_overlay.h"
-#include "game/hud/hero_status_manager.h"  // Required for: HeroStatusManager
+#include "game/hud/hero_status_manager.h"       // Required for: HeroStatusManager
+#include "game/hud/settings_menu_controller.h"  // Required for: SettingsMenuController
 #include "game/hud/ui_item_compare_popup.h"
 #include "game/localization/loc.h"      // Required for: Loc
 #include "game/player/input_manager.h"  // Required for: InputManager
@@ -223,6 +230,199 @@ TEST_F(ArenaHudTest, ThePauseMenuReplacesTheHeroPanel) {
     Tap(CentreOf(hud.pauseButton));
     EXPECT_TRUE(hud.menuPanel->activeSelf());
     EXPECT_FALSE(hero->statsPanel->activeSelf());
+}
+
+// The four panels of the middle of the screen, in the order they outrank one another.
+enum class Panel { Hero, Popup, Pause, Death };
+constexpr Panel PANELS[] = {Panel::Hero, Panel::Popup, Panel::Pause, Panel::Death};
+constexpr const char* PANEL_NAMES[] = {"hero panel", "compare popup", "pause menu", "death card"};
+
+class ArenaPanelsTest : public ArenaHudTest {
+protected:
+    void Open(Panel p) {
+        const content::ArenaHud& hud = content::CurrentArenaHud();
+        switch (p) {
+            case Panel::Hero:
+                if (!hud.equipment.hero->statsPanel->activeSelf())
+                    hud.equipment.hero->TogglePanel();
+                break;
+            case Panel::Popup: {
+                const AnvilManager* forge = hud.equipment.forge;
+                auto item = [forge](ItemRank rank) {
+                    auto i = std::make_shared<EquipmentItem>();
+                    i->definition = &forge->itemDatabase->front();
+                    i->rank = rank;
+                    return i;
+                };
+                hud.equipment.popup->Open(
+                    item(ItemRank::F), item(ItemRank::A),
+                    [this](EquipmentItemPtr, EquipmentItemPtr) { ++choices; });
+                break;
+            }
+            case Panel::Pause:
+                if (!hud.pauseMenu->isMenuOpened()) hud.pauseMenu->OnPauseClick();
+                break;
+            case Panel::Death:
+                KillHero();
+                break;
+        }
+        RunFrames(1);
+    }
+    static bool Shown(Panel p) {
+        const content::ArenaHud& hud = content::CurrentArenaHud();
+        switch (p) {
+            case Panel::Hero:
+                return hud.equipment.hero->statsPanel->activeInHierarchy();
+            case Panel::Popup:
+                return hud.equipment.popup->gameObject()->activeInHierarchy();
+            case Panel::Pause:
+                return hud.menuPanel->activeInHierarchy();
+            case Panel::Death:
+                return hud.deathPanel->activeInHierarchy();
+        }
+        return false;
+    }
+    int choices = 0;  // the popup's choice handed on
+};
+
+TEST_F(ArenaPanelsTest, OfAnyTwoPanelsOpenedOneAfterTheOtherOnlyTheHigherRankedShows) {
+    for (const Panel first : PANELS) {
+        for (const Panel second : PANELS) {
+            if (first == second) continue;
+            Load(1080, 1920);
+            const std::string pair = std::string(PANEL_NAMES[static_cast<int>(first)]) + ", then " +
+                                     PANEL_NAMES[static_cast<int>(second)];
+            Open(first);
+            ASSERT_TRUE(Shown(first)) << pair;
+            Open(second);
+            const Panel top = std::max(first, second);
+            for (const Panel p : PANELS)
+                EXPECT_EQ(Shown(p), p == top) << pair << ": " << PANEL_NAMES[static_cast<int>(p)];
+            // Under the death card nothing slows the game any more.
+            if (top == Panel::Death) {
+                EXPECT_EQ(eng::Time::TimeScale(), 1.0f) << pair;
+            }
+            EXPECT_EQ(choices, 0) << pair;  // no choice made for the player
+            eng::test::ResetEngine();
+            eng::Physics::ResetWorld();
+        }
+    }
+}
+
+TEST_F(ArenaPanelsTest, ThePopupHiddenUnderThePauseMenuComesBackWithItsChoiceWhenItCloses) {
+    Load(1080, 1920);
+    const content::ArenaHud& hud = content::CurrentArenaHud();
+    Open(Panel::Popup);
+    Open(Panel::Pause);
+    ASSERT_FALSE(Shown(Panel::Popup));
+    EXPECT_TRUE(hud.equipment.popup->IsOpen());
+    EXPECT_EQ(eng::Time::TimeScale(), 0.0f);
+    hud.pauseMenu->OnContinueClick();
+    RunFrames(1);
+    EXPECT_TRUE(Shown(Panel::Popup));
+    EXPECT_FALSE(Shown(Panel::Pause));
+    EXPECT_FLOAT_EQ(eng::Time::TimeScale(), 0.3f);  // the popup's slowdown again
+    Tap(CentreOf(hud.equipment.replaceCard));
+    EXPECT_EQ(choices, 1);
+    EXPECT_FALSE(Shown(Panel::Popup));
+}
+
+// WCAG's relative luminance of an sRGB colour and the contrast ratio of two of them.
+double Luminance(double r, double g, double b) {
+    const auto lin = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+double ContrastRatio(double la, double lb) {
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(ArenaHudTest, TheLevelNumberStandsOutOfEveryPartOfTheStarUnderIt) {
+    Load(1080, 1920);
+    eng::Transform* icon =
+        content::CurrentArenaHud().expBar->gameObject()->transform().parent()->Find("Icon");
+    ASSERT_NE(icon, nullptr);
+    const eng::Image* star = icon->gameObject()->GetComponent<eng::Image>();
+    const eng::Text* level = icon->Find("Level")->gameObject()->GetComponent<eng::Text>();
+    ASSERT_TRUE(level && star && star->sprite && star->sprite->texture);
+    const double ink = Luminance(level->color.r, level->color.g, level->color.b);
+    // The star's picture under the box two digits of the number take: 0.62 of the font size
+    // wide each and 0.72 of it tall, around the text's middle, in the picture's pixels.
+    const eng::Sprite& s = *star->sprite;
+    const eng::UITexture& t = *s.texture;
+    const eng::RectTransform* iconRect = icon->gameObject()->GetComponent<eng::RectTransform>();
+    const eng::RectTransform* textRect = level->gameObject()->GetComponent<eng::RectTransform>();
+    ASSERT_TRUE(iconRect && textRect);
+    const Vec2 perUnit(s.width / iconRect->sizeDelta.x, s.height / iconRect->sizeDelta.y);
+    const Vec2 half(0.62f * level->fontSize * perUnit.x, 0.36f * level->fontSize * perUnit.y);
+    const Vec2 mid = Vec2(s.width, s.height) * 0.5f + textRect->anchoredPosition * perUnit;
+    double worst = 1e9;
+    int samples = 0, all = 0;
+    for (int y = static_cast<int>(mid.y - half.y); y < static_cast<int>(mid.y + half.y); ++y) {
+        for (int x = static_cast<int>(mid.x - half.x); x < static_cast<int>(mid.x + half.x); ++x) {
+            const int px = static_cast<int>(s.uvMin.x * t.width) + x;
+            const int row = static_cast<int>(s.uvMin.y * t.height) + y;
+            const uint8_t* c = &t.pixels[(static_cast<size_t>(row) * t.width + px) * 4];
+            ++all;
+            if (c[3] < 250) continue;  // not the star's face
+            const double face =
+                Luminance(c[0] / 255.0 * star->color.r, c[1] / 255.0 * star->color.g,
+                          c[2] / 255.0 * star->color.b);
+            worst = std::min(worst, ContrastRatio(ink, face));
+            ++samples;
+        }
+    }
+    EXPECT_EQ(samples, all) << "every digit pixel sits on the star's face";
+    EXPECT_GE(worst, 4.5);
+}
+
+TEST_F(ArenaHudTest, AnArrowAtTheEdgePointsToTheTutorialsDummyUntilItIsInView) {
+    Load(1080, 1920);
+    const content::ArenaHud& hud = content::CurrentArenaHud();
+    ASSERT_NE(hud.dummyArrow, nullptr);
+    EXPECT_FALSE(hud.dummyArrow->activeSelf());  // the forge quest first: nothing to point at
+    for (int i = 0; i < 5; ++i) hud.tutorial->RegisterForgeUse();
+    RunFrames(2);
+    ASSERT_EQ(hud.tutorial->CurrentStep(), TutorialQuests::TutorialStep::KillDummy);
+    const eng::Camera* camera = eng::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const eng::Vec3 eye = camera->transform().position();
+    const eng::Vec3 ahead = camera->transform().forward();
+    const eng::Vec3 flatAhead = glm::normalize(eng::Vec3(ahead.x, 0, ahead.z));
+    HotData& dummy = hud.crowd->GetPool()[1];
+    const float ground = dummy.position.y;
+    struct Case {
+        const char* where;
+        eng::Vec3 at;
+        bool arrow;
+    };
+    const eng::Vec3 side = glm::normalize(glm::cross(flatAhead, eng::Vec3(0, 1, 0)));
+    const Case cases[] = {
+        {"behind the camera", eye - flatAhead * 6.0f, true},
+        {"far off to the side", eye + flatAhead * 3.0f + side * 40.0f, true},
+        {"in front of the camera", eye + flatAhead * 9.0f, false},
+    };
+    for (const Case& c : cases) {
+        dummy.position = eng::Vec3(c.at.x, ground, c.at.z);
+        RunFrames(1);
+        EXPECT_EQ(hud.dummyArrow->activeSelf(), c.arrow) << c.where;
+        if (!c.arrow) continue;
+        // On the screen, clear of its edges.
+        const Vec2 centre = CentreOf(hud.dummyArrow);
+        EXPECT_GT(centre.x, 0) << c.where;
+        EXPECT_LT(centre.x, 1080) << c.where;
+        EXPECT_GT(centre.y, 0) << c.where;
+        EXPECT_LT(centre.y, 1920) << c.where;
+    }
+    // The dummy killed: the quest is done and the arrow goes.
+    dummy.position = eng::Vec3(eye.x - flatAhead.x * 6, ground, eye.z - flatAhead.z * 6);
+    RunFrames(1);
+    ASSERT_TRUE(hud.dummyArrow->activeSelf());
+    hud.crowd->GetDataPool()[1].health = 0;
+    hud.crowd->SetState(1, EntityState::Death);
+    RunFrames(1);
+    EXPECT_FALSE(hud.dummyArrow->activeSelf());
 }
 
 // Turning the phone (or resizing the window across square) re-places the HUD for the new shape.

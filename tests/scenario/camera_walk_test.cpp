@@ -15,8 +15,10 @@
 #include "content/levels.h"              // Required for: RegisterLevels
 #include "content/levels/gloam_level.h"  // Required for: CurrentArenaHud
 #include "engine/physics/character_controller.h"
-#include "engine/physics/collider.h"  // Required for: Collider, BoxCollider
-#include "engine/physics/physics.h"   // Required for: RaycastHit, Physics
+#include "engine/physics/collider.h"   // Required for: Collider, BoxCollider
+#include "engine/physics/physics.h"    // Required for: RaycastHit, Physics
+#include "engine/platform/platform.h"  // Required for: Screen
+#include "engine/render/camera.h"      // Required for: Camera
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"    // Required for: MeshRenderer
 #include "engine/scene/game_object.h"       // Required for: GameObject
@@ -53,10 +55,28 @@ protected:
         rig = eng::FindObjectOfType<CameraController>();
         crowd = content::CurrentArenaHud().crowd;
         ASSERT_TRUE(rig && crowd && crowd->_cc && crowd->_pt);
+        extraCheck = [this](const std::string& where) { ExpectHeadAndFeetOnScreen(where); };
     }
     void TearDown() override {
         CameraWalkFixture::TearDown();
         Loc::ResetForTests();
+    }
+
+    // However high it has climbed, her head and the ring at her feet are on the screen.
+    void ExpectHeadAndFeetOnScreen(const std::string& where) {
+        const eng::Camera* camera = eng::Camera::main();
+        if (!camera) return;
+        for (const Vec3& point : {Head(), crowd->GetPool()[0].position}) {
+            const Vec3 sp = camera->WorldToScreenPoint(point);
+            const float w = static_cast<float>(eng::Screen::width());
+            const float h = static_cast<float>(eng::Screen::height());
+            if (!(sp.z > 0.1f && sp.x > 0 && sp.x < w && sp.y > 0 && sp.y < h)) {
+                ADD_FAILURE() << where << ": " << (point == Head() ? "her head" : "her feet")
+                              << " at screen (" << sp.x << ", " << sp.y << ", " << sp.z
+                              << ") at yaw " << rig->yaw() << " pitch " << rig->pitch();
+                ++failures;
+            }
+        }
     }
 };
 

@@ -393,8 +393,9 @@ void main() {
 // ---- damage numbers ------------------------------------------------------------------------
 
 // _DmgPosAgeArray[id] = (x, y, z, age); _DmgDataArray[id] = (glyph 0..15, kind, character
-// index, 0). Kinds: 0 ordinary, 1 critical, 2 damage taken, 5 experience. The first character
-// of a number carries the largest index, so x grows to the right as the index falls.
+// index, metres lifted above the numbers under it). Kinds: 0 ordinary, 1 critical, 2 damage
+// taken, 5 experience. The first character of a number carries the largest index, so x grows
+// to the right as the index falls.
 const char* const DAMAGE_VS = R"(
 in vec3 a_position;
 in vec2 a_uv;
@@ -424,7 +425,7 @@ void main() {
     else if (kind == 5) { color = vec3(0.55, 0.8, 1.0); size = 0.3; }
     size *= 1.0 + 0.35 * (1.0 - smoothstep(0.0, 0.2, age));  // a short pop when it appears
     float alpha = 1.0 - smoothstep(0.55, 1.0, age);
-    vec3 center = posAge.xyz + u_cameraUp * (age * 1.2);
+    vec3 center = posAge.xyz + u_cameraUp * (age * 1.2 + data.w);
     float x = (-data.z * 0.62 + a_position.x) * size;
     vec3 world = center + u_cameraRight * x + u_cameraUp * (a_position.y * size);
     float glyph = floor(data.x + 0.5);
