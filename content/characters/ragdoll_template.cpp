@@ -1,6 +1,5 @@
 #include "content/characters/ragdoll_template.h"
 
-#include <algorithm>
 #include <string>
 
 #include "content/characters/character_builder.h"  // Required for: AttachLook, CrowdMesh

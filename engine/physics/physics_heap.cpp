@@ -112,6 +112,24 @@ void Free(void* block) {
     l.bytes += ClassBytes(h.sizeClass);
 }
 
+void KeepSpare(size_t size, size_t count) {
+    const uint32_t c = ClassOf(size);
+    if (c == LARGE) return;
+    Lists& l = L();
+    size_t have = 0;
+    {
+        std::lock_guard<std::mutex> hold(l.lock);
+        for (const FreeBlock* f = l.head[c]; f && have < count; f = f->next) ++have;
+    }
+    for (; have < count; ++have) {
+        char* raw = static_cast<char*>(std::malloc(HEADER + ClassBytes(c)));
+        if (!raw) return;
+        char* block = raw + HEADER;
+        *HeaderOf(block) = {c, static_cast<uint32_t>(HEADER)};
+        Free(block);
+    }
+}
+
 size_t HeldBlocks() {
     Lists& l = L();
     std::lock_guard<std::mutex> hold(l.lock);

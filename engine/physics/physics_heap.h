@@ -23,6 +23,10 @@ void* Allocate(size_t size, int alignment);
 // Gives back a block from Allocate (nullptr is ignored).
 void Free(void* block);
 
+// Tops the free list of `size`'s class up to `count` blocks (no more than 64 KB ones), so a
+// scene whose bodies touch in more ways than before draws on them, not on the system heap.
+void KeepSpare(size_t size, size_t count);
+
 // Blocks waiting on the free lists, and their bytes.
 size_t HeldBlocks();
 size_t HeldBytes();

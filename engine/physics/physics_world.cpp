@@ -239,6 +239,11 @@ PhysicsWorld::PhysicsWorld() {
     // from it, so a pile of limbs does not jump apart.
     world.getSolverInfo().m_splitImpulse = 1;
     world.getSolverInfo().m_splitImpulsePenetrationThreshold = -0.02f;
+    // Spare small blocks for the pairs and contacts of bodies that meet in new ways later on
+    // (a body dragged into a room it never lay in): taken from the free lists, not the heap.
+    // The solver's own arrays grow by doubling into the larger classes.
+    for (size_t bytes = 16; bytes <= 1024; bytes *= 2) physics_heap::KeepSpare(bytes, 256);
+    for (size_t bytes = 2048; bytes <= 65536; bytes *= 2) physics_heap::KeepSpare(bytes, 4);
     dispatcher.setNearCallback(FilteredNearCallback);
     standalone.reserve(256);
     bodies.reserve(64);

@@ -112,19 +112,24 @@ void RagdollInstance::JoinPosedParts() {
     }
 }
 
-// Each part keeps its own colour, multiplied by the tint as the crowd's shader multiplies it.
+// Each part keeps its own colours, one for each of its material slots (a head's skin and its
+// hair), multiplied by the tint as the crowd's shader multiplies them.
 void RagdollInstance::TintParts() {
     const eng::Vec4 tint = UnpackTint(_packedValue);
     eng::MaterialPropertyBlock block;
     for (eng::MeshRenderer* part : skinParts) {
-        if (!part || !part->material) continue;
-        const eng::Color& c = part->material->color;
-        const eng::Vec4 rgba(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a);
-        block.Clear();
-        part->GetPropertyBlock(block);
-        block.SetVectorArray(BASE_COLOR, &rgba, 1);
-        block.SetFloat(PackedValueID, _packedValue);
-        part->SetPropertyBlock(block);
+        if (!part) continue;
+        for (int slot = 0; slot < part->slotCount(); ++slot) {
+            const eng::Material* m = part->GetMaterial(slot);
+            if (!m) continue;
+            const eng::Color& c = m->color;
+            const eng::Vec4 rgba(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a);
+            block.Clear();
+            part->GetPropertyBlock(block);  // the part's own overrides (its outline)
+            block.SetVectorArray(BASE_COLOR, &rgba, 1);
+            block.SetFloat(PackedValueID, _packedValue);
+            part->SetPropertyBlock(block, slot);
+        }
     }
 }
 

@@ -78,8 +78,9 @@ TEST_F(RagdollRenderTest, TumblingAndBakedBodiesShowTheirTint) {
     EXPECT_GT(reddishNear(falling->GetWorldPosition()), 20);
 }
 
+// Her hair's yellow, not her skin's pink-beige (whose blue is much nearer its green).
 bool Blonde(const Rgb& p) {
-    return p.r > 170 && p.g > 140 && p.r > p.b + 50;
+    return p.r > 150 && p.g > 120 && p.g > p.b + 60;
 }
 
 // The rival's body on its back, seen from above: her long blonde hair shows round her
