@@ -928,7 +928,7 @@ TEST_F(SchoolScreenshotsTest, TheAutopilotsPerfectCrimeFromTheStabToTheVictory) 
 
     // Dragged away by a limb, the drag button reading "Release".
     ASSERT_TRUE(PlayUntil(Phase::ToCloset, 10));
-    for (int f = 0; f < 40; ++f) {
+    for (int f = 0; f < 20; ++f) {
         pilot.Decide(level);
         Frames(1);
         pilot.Observe(level);

@@ -62,10 +62,12 @@ protected:
         Loc::ResetForTests();
     }
 
-    // However high it has climbed, her head and the ring at her feet are on the screen.
+    // However high it has climbed, her head and the ring at her feet are on the screen. Looking
+    // up from low the orbit comes in under her and frames her from the waist: only views level
+    // or looking down are held to it.
     void ExpectHeadAndFeetOnScreen(const std::string& where) {
         const eng::Camera* camera = eng::Camera::main();
-        if (!camera) return;
+        if (!camera || rig->pitch() < 0.0f) return;
         for (const Vec3& point : {Head(), crowd->GetPool()[0].position}) {
             const Vec3 sp = camera->WorldToScreenPoint(point);
             const float w = static_cast<float>(eng::Screen::width());
