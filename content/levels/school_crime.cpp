@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/characters/character_looks.h"     // Required for: StudentLook, SwordLook
+#include "content/characters/character_looks.h"     // Required for: StudentVariantLook, SwordLook
 #include "content/characters/clip_library.h"        // Required for: FindClip
 #include "content/characters/humanoid.h"            // Required for: Bone
 #include "content/characters/knife_prop.h"          // Required for: BuildKnifeProp, KnifeStabClip
@@ -155,7 +155,11 @@ std::shared_ptr<const eng::AnimatorController> KnifeAnimatorController() {
 SchoolCrime BuildSchoolCrime(eng::GameObject* player, uint8_t studentType, uint8_t rivalType) {
     SchoolCrime out;
     out.bodies = eng::CreateGameObject("Ragdolls")->AddComponent<game::RagdollManager>();
-    out.bodies->configs.push_back({studentType, RagdollTemplateOf(StudentLook()), 2});
+    // A body wears the look its student was drawn with; the first look, the commonest sight,
+    // keeps a spare.
+    for (int v = 0; v < STUDENT_LOOK_VARIANTS; ++v)
+        out.bodies->configs.push_back(
+            {studentType, RagdollTemplateOf(StudentVariantLook(v)), v == 0 ? 2 : 1, v});
     if (rivalType != studentType)
         out.bodies->configs.push_back({rivalType, RagdollTemplateOf(RivalLook()), 1});
     out.bodies->findClip = FindClip;

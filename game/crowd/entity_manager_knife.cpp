@@ -12,7 +12,7 @@
 #include "game/interaction/ragdoll_manager.h"  // Required for: RagdollManager
 #include "game/navigation/waypoint_manager.h"  // Required for: WaypointManager
 #include "game/presentation/sound_manager.h"   // Required for: SoundManager
-#include "game/school/end_screen.h"  // Required for: EndScreen::OnKill, OnPanic
+#include "game/school/end_screen.h"            // Required for: EndScreen::OnKill, OnPanic
 
 namespace game {
 
@@ -114,7 +114,7 @@ void EntityManager::KillEntity(int32_t index, Vec3 force) {
 }
 
 // The body starts from the pose the entity was showing: its state's clip (or its seated one) at
-// the phase it had reached, and its own tint.
+// the phase it had reached, its own tint and the look it was drawn with.
 void EntityManager::RequestBody(int32_t index, Vec3 force) {
     RagdollManager* bodies = RagdollManager::Instance();
     if (!bodies) {
@@ -134,7 +134,8 @@ void EntityManager::RequestBody(int32_t index, Vec3 force) {
     }
     const float q = h.animLength > 0 ? h.animTime / h.animLength : 0.0f;
     const float phase = q - std::trunc(q);
-    bodies->RequestRagdoll(h.typeId, h.position, h.rotY, clip, phase, PackTint(h.tint), force);
+    bodies->RequestRagdoll(h.typeId, h.position, h.rotY, clip, phase, PackTint(h.tint), force,
+                           VariantOf(index));
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/render/draw_list.h"          // Required for: DrawList
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "game/crowd/crowd_looks.h"             // Required for: MAX_LOOK_VARIANTS
 #include "game/crowd/entity_manager.h"          // Required for: EntityManager
 #include "game/interaction/ragdoll_instance.h"  // Required for: RagdollInstance
 #include "game/presentation/sound_manager.h"    // Required for: SoundManager
@@ -24,6 +25,11 @@ const int32_t BASE_INSTANCE = eng::PropertyToID("_BaseInstanceID");
 constexpr float CORPSE_POWER = 1000;  // panic a body adds when noticed
 constexpr float DRAW_BOUNDS = 4.0f;   // metres around a baked body
 
+// One pool per type and look.
+int32_t PoolKey(int32_t typeId, int32_t look) {
+    return typeId * MAX_LOOK_VARIANTS + (look >= 0 && look < MAX_LOOK_VARIANTS ? look : 0);
+}
+
 eng::Rigidbody* FirstActingBody(const RagdollInstance& r) {
     for (eng::Rigidbody* rb : r.bodies())
         if (rb->isActiveAndEnabled()) return rb;
@@ -35,9 +41,10 @@ eng::Rigidbody* FirstActingBody(const RagdollInstance& r) {
 void RagdollManager::Awake() {
     instance_ = this;  // the last one made takes the slot
     for (const RagdollPoolConfig& c : configs) {
-        _templates[c.typeId] = c.ragdollTemplate;
-        _pools[c.typeId].clear();
-        for (int32_t k = 0; k < c.initialPoolSize; ++k) CreateNewInstance(c.typeId);
+        const int32_t key = PoolKey(c.typeId, c.look);
+        _templates[key] = c.ragdollTemplate;
+        _pools[key].clear();
+        for (int32_t k = 0; k < c.initialPoolSize; ++k) CreateNewInstance(key);
     }
 }
 
@@ -45,8 +52,8 @@ void RagdollManager::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
 }
 
-RagdollInstance* RagdollManager::CreateNewInstance(int32_t typeId) {
-    auto it = _templates.find(typeId);
+RagdollInstance* RagdollManager::CreateNewInstance(int32_t poolKey) {
+    auto it = _templates.find(poolKey);
     if (it == _templates.end() || !it->second) return nullptr;
     RagdollInstance* r = it->second(transform());
     if (!r) {
@@ -54,13 +61,13 @@ RagdollInstance* RagdollManager::CreateNewInstance(int32_t typeId) {
         return nullptr;
     }
     r->gameObject()->SetActive(false);
-    _pools[typeId].push_back(r);
+    _pools[poolKey].push_back(r);
     _instances.push_back(r);
     return r;
 }
 
-int32_t RagdollManager::pooledCount(int32_t typeId) const {
-    auto it = _pools.find(typeId);
+int32_t RagdollManager::pooledCount(int32_t typeId, int32_t look) const {
+    auto it = _pools.find(PoolKey(typeId, look));
     return it == _pools.end() ? 0 : static_cast<int32_t>(it->second.size());
 }
 
@@ -70,13 +77,15 @@ const eng::AnimationClip* RagdollManager::FindClip(std::string_view name) const 
 
 void RagdollManager::RequestRagdoll(int32_t typeId, eng::Vec3 pos, float rotY,
                                     const eng::AnimationClip* clip, float time, float packedValue,
-                                    eng::Vec3 impactForce) {
-    if (!_templates.count(typeId)) {
+                                    eng::Vec3 impactForce, int32_t look) {
+    int32_t key = PoolKey(typeId, look);
+    if (!_templates.count(key)) key = PoolKey(typeId, 0);
+    if (!_templates.count(key)) {
         eng::Log::ErrorOnce("RagdollManager: an entity type has no ragdoll pool; no body is left");
         return;
     }
-    std::deque<RagdollInstance*>& pool = _pools[typeId];
-    if (pool.empty()) CreateNewInstance(typeId);
+    std::deque<RagdollInstance*>& pool = _pools[key];
+    if (pool.empty()) CreateNewInstance(key);
     if (pool.empty()) return;
     RagdollInstance* r = pool.front();
     pool.pop_front();

@@ -43,6 +43,7 @@ struct RagdollPoolConfig {
     int32_t typeId = 0;               // the entity type
     RagdollTemplate ragdollTemplate;  // how one of its bodies is built
     int32_t initialPoolSize = 0;      // bodies made up front
+    int32_t look = 0;                 // the type's look variant its bodies wear
 };
 
 struct RagdollData {
@@ -63,10 +64,11 @@ public:
     std::vector<RagdollPoolConfig> configs;
     RagdollClipFinder findClip = nullptr;
 
-    // Places a body of `typeId` at `pos` turned by `rotY` degrees, posed like `clip` at
-    // `time` (0..1), tinted by `packedValue` and thrown by `impactForce`; records it.
+    // Places a body of `typeId` wearing `look` (the type's first look when it has no pool of
+    // that look) at `pos` turned by `rotY` degrees, posed like `clip` at `time` (0..1), tinted
+    // by `packedValue` and thrown by `impactForce`; records it.
     void RequestRagdoll(int32_t typeId, eng::Vec3 pos, float rotY, const eng::AnimationClip* clip,
-                        float time, float packedValue, eng::Vec3 impactForce);
+                        float time, float packedValue, eng::Vec3 impactForce, int32_t look = 0);
     // The recorded corpse nearest to `position` and strictly closer than `maxDistance`; the
     // earlier request wins a tie. Null when none.
     RagdollInstance* GetClosestToPoint(eng::Vec3 position, float maxDistance) const;
@@ -78,7 +80,7 @@ public:
 
     int32_t listCount() const { return _listCount; }
     const RagdollData& listEntry(int32_t k) const { return _list[k]; }
-    int32_t pooledCount(int32_t typeId) const;  // ready bodies left in the type's queue
+    int32_t pooledCount(int32_t typeId, int32_t look = 0) const;  // ready bodies left in a queue
     int32_t createdCount() const { return static_cast<int32_t>(_instances.size()); }
     int32_t bakedDrawCount() const { return _bakedDraws; }  // drawn in the last frame
 
@@ -88,14 +90,14 @@ protected:
     void OnDestroy() override;
 
 private:
-    RagdollInstance* CreateNewInstance(int32_t typeId);
+    RagdollInstance* CreateNewInstance(int32_t poolKey);
     eng::Routine CheckForSleep(RagdollInstance* r);
     void DrawBaked();
 
     static inline RagdollManager* instance_ = nullptr;
 
-    std::map<int32_t, std::deque<RagdollInstance*>> _pools;  // never-used bodies per type
-    std::map<int32_t, RagdollTemplate> _templates;           // builder per type
+    std::map<int32_t, std::deque<RagdollInstance*>> _pools;  // never-used bodies per pool key
+    std::map<int32_t, RagdollTemplate> _templates;           // builder per pool key
     RagdollData _list[MAX_CORPSES];                          // corpses in request order
     int32_t _listCount = 0;
     std::vector<RagdollInstance*> _instances;   // every body made, used or not

@@ -6,12 +6,14 @@
 // on the crime fixture (crowd owner, ragdoll manager, student template, floor).
 #include <gtest/gtest.h>
 
+#include "content/characters/character_looks.h"  // Required for: StudentVariantLook
 #include "content/characters/humanoid.h"  // Required for: HUMANOID_BONES, HUMANOID_BONE_COUNT, Bone
 #include "crime_fixture.h"                // Required for: CrimeTest, STUDENT
 #include "engine/animation/animation_clip.h"  // Required for: AnimationClip, SampleClip
 #include "engine/physics/joint.h"             // Required for: Joint
 #include "engine/physics/rigidbody.h"         // Required for: Rigidbody
 #include "engine/render/draw_list.h"
+#include "engine/scene/scene.h"  // Required for: AwakeBatch
 
 namespace game {
 namespace {
@@ -125,6 +127,29 @@ TEST_F(RagdollManagerTest, DryPoolGrowsAndEveryBodyIsItsOwn) {
     EXPECT_TRUE(a->gameObject()->activeSelf());
     EXPECT_TRUE(b->gameObject()->activeSelf());
     EXPECT_NE(a->EvidenceIndex, b->EvidenceIndex);
+}
+
+TEST_F(RagdollManagerTest, ABodyWearsItsLookAndALookWithoutAPoolFallsBackToTheFirst) {
+    RagdollManager* looks = nullptr;
+    {
+        eng::AwakeBatch batch;  // the pools are read when it wakes
+        looks = eng::CreateGameObject("Looks")->AddComponent<RagdollManager>();
+        looks->configs.push_back(
+            {STUDENT, content::RagdollTemplateOf(content::StudentVariantLook(0)), 1, 0});
+        looks->configs.push_back(
+            {STUDENT, content::RagdollTemplateOf(content::StudentVariantLook(1)), 1, 1});
+    }
+    ASSERT_EQ(looks->pooledCount(STUDENT, 0), 1);
+    ASSERT_EQ(looks->pooledCount(STUDENT, 1), 1);
+
+    looks->RequestRagdoll(STUDENT, Vec3(0, 0, 0), 0, nullptr, 0, 0, Vec3(0), 1);
+    EXPECT_EQ(looks->pooledCount(STUDENT, 1), 0);  // from its own look's queue
+    EXPECT_EQ(looks->pooledCount(STUDENT, 0), 1);
+
+    looks->RequestRagdoll(STUDENT, Vec3(3, 0, 0), 0, nullptr, 0, 0, Vec3(0), 5);
+    EXPECT_EQ(looks->pooledCount(STUDENT, 0), 0);  // no pool of look 5: the first look's
+    EXPECT_EQ(looks->listCount(), 2);
+    EXPECT_EQ(looks->createdCount(), 2);
 }
 
 TEST_F(RagdollManagerTest, NearestCorpseSearchIsStrictAndTheEarlierWinsATie) {
