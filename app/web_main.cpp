@@ -119,8 +119,13 @@ int PixelCeiling() {
 
 // The 3D image's pixels for this frame: the ceiling, lowered by the governor while the frames
 // shown so far came slower than it holds. Only the drawing changes, never the simulation.
-void GovernScenePixels() {
+// While the context is lost nothing is drawn: no frame is judged and no target resized.
+void GovernScenePixels(const eng::WebPlatform& platform) {
     WebRun& run = Run();
+    if (platform.contextLost()) {
+        run.lastFrameMs = -1;
+        return;
+    }
     run.governor.SetCeiling(PixelCeiling());
     const double now = emscripten_get_now();
     if (run.lastFrameMs >= 0) run.governor.OnFrame(now - run.lastFrameMs);
@@ -129,7 +134,7 @@ void GovernScenePixels() {
 }
 
 void Frame(eng::WebPlatform& platform) {
-    GovernScenePixels();
+    GovernScenePixels(platform);
     eng::PlayerLoop::RunFrame(platform);
     CountInput();
     SendPlayerEvents();
