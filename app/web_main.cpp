@@ -21,6 +21,7 @@
 // Telegram become haptic feedback. When the browser restores a lost WebGL context the renderer
 // is rebuilt on it.
 #include <emscripten.h>
+#include <emscripten/html5.h>  // Required for: emscripten_is_webgl_context_lost
 #include <fmt/format.h>
 
 #include <algorithm>  // Required for: std::min
@@ -119,10 +120,12 @@ int PixelCeiling() {
 
 // The 3D image's pixels for this frame: the ceiling, lowered by the governor while the frames
 // shown so far came slower than it holds. Only the drawing changes, never the simulation.
-// While the context is lost nothing is drawn: no frame is judged and no target resized.
+// While the context is lost nothing is drawn: no frame is judged and no target resized (also
+// in the frame that can still come before the page hears of the loss).
 void GovernScenePixels(const eng::WebPlatform& platform) {
     WebRun& run = Run();
-    if (platform.contextLost()) {
+    if (platform.contextLost() ||
+        emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context())) {
         run.lastFrameMs = -1;
         return;
     }
