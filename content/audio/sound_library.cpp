@@ -95,14 +95,21 @@ struct Library {
     int nextVariant = 0;                                       // its next variant
 };
 
+// The index of the effect recipe `name`, or -1 when there is none.
+int RecipeIndex(std::string_view name) {
+    const std::span<const EffectRecipe> recipes = EffectRecipes();
+    for (size_t i = 0; i < recipes.size(); ++i)
+        if (name == recipes[i].name) return static_cast<int>(i);
+    return -1;
+}
+
 Library& EffectLibrary() {
     static Library lib = [] {
         Library l;
         const std::span<const EffectRecipe> recipes = EffectRecipes();
         l.byEffect.resize(recipes.size());
         for (std::string_view first : FIRST_EFFECTS)
-            for (size_t i = 0; i < recipes.size(); ++i)
-                if (recipes[i].name == first) l.order.push_back(i);
+            if (const int i = RecipeIndex(first); i >= 0) l.order.push_back(static_cast<size_t>(i));
         for (size_t i = 0; i < recipes.size(); ++i)
             if (std::find(l.order.begin(), l.order.end(), i) == l.order.end()) l.order.push_back(i);
         return l;
@@ -198,10 +205,9 @@ const Playlist& Music() {
 }  // namespace
 
 std::span<const eng::AudioClip* const> EffectClips(std::string_view name) {
-    const std::span<const EffectRecipe> recipes = EffectRecipes();
-    for (size_t i = 0; i < recipes.size(); ++i)
-        if (name == recipes[i].name) return Effects().byEffect[i];
-    return {};
+    const int i = RecipeIndex(name);
+    return i < 0 ? std::span<const eng::AudioClip* const>{}
+                 : Effects().byEffect[static_cast<size_t>(i)];
 }
 
 const eng::AudioClip* HallwayMurmurClip() {
@@ -231,11 +237,10 @@ std::vector<game::SoundPreset> BuildSoundPresets(std::optional<SoundScene> scene
 
 std::vector<game::SoundPreset> BuildSoundPresetsSoFar(std::optional<SoundScene> scene) {
     const Library& lib = EffectLibrary();
-    const std::span<const EffectRecipe> recipes = EffectRecipes();
     auto clipsOf = [&](std::string_view name) -> std::span<const eng::AudioClip* const> {
-        for (size_t i = 0; i < recipes.size(); ++i)
-            if (name == recipes[i].name) return lib.byEffect[i];
-        return {};
+        const int i = RecipeIndex(name);
+        return i < 0 ? std::span<const eng::AudioClip* const>{}
+                     : lib.byEffect[static_cast<size_t>(i)];
     };
     std::vector<game::SoundPreset> presets;
     presets.reserve(RANGES.size());
